@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelCore/Search/SearchHaystack.h"
+
+namespace quellio {
+
+/// The haystack of every clip of a list, in the list's order, kept from one keystroke to the next.
+class SearchIndex {
+public:
+    SearchIndex() = default;
+    explicit SearchIndex(std::span<const ClipRef> clips) { update(clips); }
+
+    /// Follows a change of the list. Only clips that are new, or differ from their former self, are read.
+    void update(std::span<const ClipRef> clips);
+
+    std::span<const SearchHaystack> haystacks() const { return haystacks_; }
+
+private:
+    std::vector<SearchHaystack> haystacks_;
+};
+
+}  // namespace quellio

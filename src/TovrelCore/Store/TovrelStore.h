@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelCore/Clips/ClipRichPayload.h"
+#include "TovrelCore/Clips/Pinboard.h"
+#include "TovrelCore/Settings/RetentionPeriod.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
+
+namespace quellio {
+
+class Database;
+struct UndoRecord;
+
+enum class WALCheckpointMode { passive, truncate };
+
+/// The history on disk: the database of clips and pinboards, the image and thumbnail files beside it, and the undo
+/// stack. Used from one thread at a time, in the application the main thread. Failures are `TovrelStoreError`s and,
+/// unless `changeWasCommitted`, change nothing. An id that names nothing is no failure: nothing happens.
+class TovrelStore {
+public:
+    static constexpr std::int32_t kCurrentSchemaVersion = 1;
+    static constexpr std::size_t kMaxUndoDepth = 20;
+
+    /// Opens the folder, creating what is missing, and keeps every other store out of it until `close`.
+    explicit TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanImagesOnOpen = false);
+    ~TovrelStore();
+    TovrelStore(const TovrelStore&) = delete;
+    TovrelStore& operator=(const TovrelStore&) = delete;
+
+    /// Checkpoints the log, forgets the undo stack and releases the lock. Closing twice is harmless.
+    void close();
+
+    const std::filesystem::path& baseDirectory() const { return baseDirectory_; }
+    std::filesystem::path databaseURL() const;
+    std::filesystem::path imagesDirectory() const;
+    std::filesystem::path thumbnailsDirectory() const;
+    std::filesystem::path lockURL() const;
+
+    // Reading. One bad row fails the whole read, so that damage never passes for a shorter history.
+
+    /// Newest first.
+    std::vector<ClipItem> fetchAllItems(bool includeRichPayloads = true) const;
+    /// The list for the panel: newest first, without rich payloads, and never held twice while it loads.
+    ClipList fetchClipList() const;
+    /// In the pinboard's order.
+    std::vector<ClipItem> fetchItems(Uuid inPinboard) const;
+    std::optional<ClipItem> fetchItem(Uuid id, bool includeRichPayloads = true) const;
+    std::optional<ClipRichPayload> fetchRichPayload(Uuid id) const;
+    std::vector<Pinboard> fetchAllPinboards() const;
+    bool hasItem(std::string_view withContentHash) const;
+    /// Whether a clip names this image, ignoring case.
+    bool hasLiveImageReference(std::string_view imageFilename) const;
+    std::int32_t schemaVersion() const;
+
+    // Changes that cannot be undone.
+
+    /// Stores the clip, or moves the one with the same content hash to the top. Returns the clip as it is stored.
+    ClipItem saveCapturedItem(const ClipItem& item);
+    void updateItemOCRText(Uuid id, std::string_view ocrText);
+    void updateItemImageSize(Uuid id, PixelSize newSize);
+    /// Both return the number of clips removed. Pinned clips always stay.
+    std::size_t applyRetention(RetentionPeriod period, Date relativeTo = Date::now());
+    std::size_t eraseUnpinnedHistory();
+
+    // Undoable changes, each one transaction.
+
+    ClipItem createManualTextItem(std::string_view text, std::optional<std::string> title = std::nullopt,
+                                  std::optional<Uuid> pinboardID = std::nullopt, Date createdAt = Date::now());
+    /// A title of blanks, or none, removes the custom title.
+    void renameItem(Uuid id, const std::optional<std::string>& title);
+    /// Drops the rich forms and derives the kind again.
+    void updateItemText(Uuid id, std::string_view newText);
+    std::optional<ClipItem> updateRotatedImage(Uuid id, std::string_view newPNGData, PixelSize newSize);
+    /// Appends the clips to the pinboard in the given order; without a pinboard, unpins them.
+    void pinItems(const std::vector<Uuid>& ids, std::optional<Uuid> to);
+    void reorderItems(Uuid inPinboard, const std::vector<Uuid>& orderedIDs);
+    void deleteItems(const std::set<Uuid>& ids);
+    Pinboard createPinboard(std::string_view name, PinboardColor color);
+    void updatePinboard(Uuid id, std::string_view name, PinboardColor color);
+    void reorderPinboards(const std::vector<Uuid>& orderedIDs);
+    /// Deletes its clips too.
+    void deletePinboard(Uuid id);
+
+    bool canUndo() const;
+    /// False when there was nothing to undo.
+    bool undo();
+
+    // Image files.
+
+    /// Where the file is, or would be; none for an invalid name, a link, or a folder that was swapped.
+    std::optional<std::filesystem::path> imageURL(std::string_view imageFilename) const;
+    std::optional<std::filesystem::path> thumbnailURL(std::string_view imageFilename) const;
+    /// Replaces a file of that name; without a name, makes one up. Returns the name.
+    std::string saveImageData(std::string_view data, std::optional<std::string> filename = std::nullopt);
+    /// For names made from the content hash, where an existing file already holds the same image.
+    std::string saveImageDataIfAbsent(std::string_view data, const std::string& filename);
+    std::filesystem::path saveThumbnailData(std::string_view data, const std::string& forImageFilename);
+    /// Removes the images that no clip and no undo record names, and the thumbnails that no clip names.
+    std::size_t pruneUnreferencedImages();
+
+    // Row access, for imports and generated histories.
+
+    void upsertItem(const ClipItem& item);
+    void upsertPinboard(const Pinboard& pinboard);
+    void execute(const std::string& sql);
+    /// Commits what `writes` does, or rolls it back when it throws.
+    void inTransaction(const std::function<void()>& writes);
+    /// Only for a change that has been committed.
+    void pushUndoRecord(UndoRecord record);
+    void checkpointWAL(WALCheckpointMode mode);
+
+private:
+    /// What exists only while the store is open.
+    struct Session;
+
+    std::filesystem::path baseDirectory_;
+    std::unique_ptr<Session> session_;
+};
+
+}  // namespace quellio

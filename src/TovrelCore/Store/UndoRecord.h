@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "TovrelCore/Base/Uuid.h"
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelCore/Clips/Pinboard.h"
+
+namespace quellio {
+
+/// A row before a change: its whole value, to be written back, or none when the change created it.
+template <typename Row>
+using UndoState = std::optional<Row>;
+
+/// The prior state of every row that one undoable change touched.
+struct UndoRecord {
+    std::map<Uuid, UndoState<Pinboard>> pinboards{};
+    std::map<Uuid, UndoState<ClipItem>> items{};
+
+    bool empty() const { return pinboards.empty() && items.empty(); }
+};
+
+}  // namespace quellio

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelPlatform/Pasteboard/PasteboardContents.h"
+#include "TovrelPlatform/Pasteboard/PasteboardItem.h"
+
+namespace quellio {
+
+/// A clipboard. Lives on the main thread, and never makes it wait for another application.
+class Pasteboard {
+public:
+    /// The desktop's clipboard. Throws `std::runtime_error` when the display cannot be reached.
+    static std::unique_ptr<Pasteboard> openGeneral();
+
+    virtual ~Pasteboard() = default;
+
+    /// Rises by one with every change, our own writes included.
+    virtual int changeCount() const = 0;
+
+    /// The latest change, or null while its owner has yet to list its types.
+    virtual std::shared_ptr<const PasteboardContents> contents() const = 0;
+
+    /// Replaces the contents (there is no separate clearing step). Returns the change count of this write, or nothing
+    /// when the clipboard could not be taken.
+    virtual std::optional<int> write(const std::vector<PasteboardItem>& items) = 0;
+
+    /// Offers our last write as the primary selection too, which is all that some terminals can paste.
+    virtual bool mirrorToPrimarySelection() = 0;
+
+    /// Fires from the event loop, never inside `write`, when `contents` has something new.
+    Signal<> changed;
+};
+
+}  // namespace quellio

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelPlatform/Applications/ApplicationInfo.h"
+
+namespace quellio {
+
+/// An application, seen through one of its windows.
+struct RunningApplication {
+    /// Absent, and the name empty, when the window does not say whose it is.
+    std::optional<std::string> bundleID;
+    std::string name;
+    ApplicationKind kind = ApplicationKind::ordinary;
+    /// A client whose process is unknown, a remote one for instance, gets a negative number of its own.
+    std::int32_t processID = 0;
+    std::uint32_t window = 0;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+/// The application whose window is active. Our own overlays never are: while one has the keyboard, the application
+/// behind it stays in front. Main thread only.
+namespace frontApplication {
+
+std::optional<RunningApplication> current();
+/// Calls back when another window, of the same application or of another, has come to the front.
+[[nodiscard]] Subscription observe(std::function<void(const RunningApplication&)> onActivated);
+/// Brings the application's window to the front and gives it the keyboard; false when the window is gone.
+bool activate(const RunningApplication& application);
+
+}  // namespace frontApplication
+}  // namespace quellio

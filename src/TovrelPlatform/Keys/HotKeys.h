@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "TovrelCore/Shortcuts/HotkeyBinding.h"
+
+/// Key combinations that reach us whichever application has the keyboard. Main thread only.
+namespace quellio::hotKeys {
+
+using Handle = std::uint64_t;
+
+struct Registration {
+    /// One of `hotkeyStatus`; the handle is valid only with status 0.
+    std::int32_t status = 0;
+    Handle handle = 0;
+};
+
+/// Whether there is a display to grab keys on.
+bool areAvailable();
+/// `onPressed` runs once for each press, however long the keys are held and whichever locks are on.
+Registration add(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
+                 std::function<void()> onPressed);
+void remove(Handle handle);
+
+}  // namespace quellio::hotKeys

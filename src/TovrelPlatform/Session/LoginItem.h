@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+/// The autostart entry that launches this executable when the user logs in.
+namespace quellio::loginItem {
+
+std::filesystem::path file();
+/// False also when the desktop's own settings have switched the entry off.
+bool isEnabled();
+/// Both throw `std::system_error`.
+void enable();
+void disable();
+/// Shows the user their login items, which here is the autostart folder.
+void openSettings();
+
+}  // namespace quellio::loginItem

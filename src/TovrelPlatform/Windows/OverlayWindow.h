@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QWidget>
+
+namespace quellio {
+
+/// What an overlay is for; also its `WM_WINDOW_ROLE`. Panel, sheet and popover take the keyboard, the others never do.
+enum class OverlayRole { panel, loupe, sheet, popover, toast, guide, stack };
+
+/// A borderless window above all others, which the window manager neither moves nor activates. Place it with
+/// `setGeometry`, then `show()` and `hide()` it like any widget. One that takes the keyboard does so when it is shown
+/// or clicked; when it hides, the keyboard returns to the overlay shown before it, else to the window that had it.
+///
+/// The window paints no background of its own where a compositor runs. Without one it is opaque, starts from the
+/// palette's window colour, and is cut to `outline()`.
+class OverlayWindow : public QWidget {
+public:
+    /// A parent only owns the window; it is placed in screen coordinates all the same.
+    explicit OverlayWindow(OverlayRole role, QWidget* parent = nullptr);
+    ~OverlayWindow() override;
+
+    OverlayRole role() const { return role_; }
+    void setVisible(bool visible) override;
+
+    /// Raises a visible overlay and, if its role allows, gives it the keyboard again.
+    void bringToFront();
+    /// Whether clicks pass through to the window below.
+    void setClickThrough(bool isClickThrough);
+
+    qreal cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(qreal radius);
+
+    /// Whether a compositor runs, so that translucent pixels show what is behind them. Cheap enough for every paint.
+    static bool isCompositing();
+
+protected:
+    /// The window's shape: a rectangle with `cornerRadius()` unless overridden. It is read when the window is shown or
+    /// resized; call `updateShape()` when it changes otherwise.
+    virtual QPainterPath outline() const;
+    void updateShape();
+
+    bool event(QEvent* event) override;
+
+private:
+    bool takesKeyboard() const;
+
+    OverlayRole role_;
+    qreal cornerRadius_ = 0;
+};
+
+/// Shows an ordinary window, raises it and gives it the keyboard, whichever application is in front.
+void presentWindow(QWidget& window);
+
+}  // namespace quellio

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
+#include "TovrelCore/Shortcuts/ShortcutConfig.h"
+#include "TovrelPlatform/Keys/HotKeys.h"
+
+namespace quellio {
+
+/// The calls that the manager makes to the desktop, so that it can run without one.
+struct GlobalHotkeyPlatform {
+    /// Answers one of `hotkeyStatus`.
+    std::function<std::int32_t()> handlerInstaller = [] {
+        return hotKeys::areAvailable() ? hotkeyStatus::kSuccess : hotkeyStatus::kNoEventHandler;
+    };
+    std::function<hotKeys::Registration(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
+                                        std::function<void()> onPressed)>
+        hotKeyRegistrar = hotKeys::add;
+    std::function<void(hotKeys::Handle)> hotKeyUnregistrar = hotKeys::remove;
+};
+
+/// Keeps the global shortcuts registered, and reports those that could not be. Main thread only.
+class GlobalHotkeyManager {
+public:
+    using Action = std::function<void()>;
+
+    explicit GlobalHotkeyManager(GlobalHotkeyPlatform platform = {});
+    ~GlobalHotkeyManager();
+    GlobalHotkeyManager(const GlobalHotkeyManager&) = delete;
+    GlobalHotkeyManager& operator=(const GlobalHotkeyManager&) = delete;
+
+    /// The fixed shortcut of `GlobalHotkeyRole::pasteAllStack`.
+    static HotkeyBinding pasteAllBinding();
+
+    /// Replaces whatever was registered before. Every shortcut is tried, whatever happened to the others.
+    HotkeyRegistrationReport registerShortcuts(const ShortcutConfig& shortcuts, Action onToggleStavel,
+                                               Action onToggleStack, Action onPasteAllStack);
+    void unregisterAll();
+
+    const HotkeyRegistrationReport& lastReport() const { return lastReport_; }
+
+private:
+    struct Request {
+        GlobalHotkeyRole role;
+        HotkeyBinding binding;
+        Action action;
+    };
+
+    std::int32_t installHandlerIfNeeded();
+    std::int32_t registerBinding(const Request& request);
+
+    GlobalHotkeyPlatform platform_;
+    bool isHandlerInstalled_ = false;
+    std::vector<hotKeys::Handle> hotKeyRefs_;
+    HotkeyRegistrationReport lastReport_;
+};
+
+}  // namespace quellio

@@ -1,0 +1,26 @@
+# Shared by the scripts in this folder; sourced, not run.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${QUELLIO_JOBS:-$(nproc)}
+
+# Installs those packages of packages.txt that are missing.
+install_packages() {
+    local wanted installed missing sudo=()
+    wanted=$(grep -vE '^(#|$)' "$root/scripts/packages.txt" | sort -u)
+    installed=$(dpkg-query -W -f '${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort -u)
+    mapfile -t missing < <(comm -23 <(echo "$wanted") <(echo "$installed"))
+    ((${#missing[@]})) || return 0
+
+    echo "Installing: ${missing[*]}"
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build PRESET FOLDER [TARGET...]
+build() {
+    local preset=$1 folder=$root/$2
+    shift 2
+    [[ -f $folder/build.ninja ]] || cmake -S "$root" --preset "$preset"
+    cmake --build "$folder" -j "$jobs" ${1:+--target "$@"}
+}

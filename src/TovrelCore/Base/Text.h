@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Unicode-aware work on UTF-8 text. A "character" is what a person sees as one: a grapheme cluster. Invalid bytes
+/// never fail; they count as U+FFFD. Views that are returned point into the argument. Safe on any thread.
+namespace quellio::text {
+
+// Characters. Each looks only at as much of the text as its answer needs.
+
+std::size_t characterCount(std::string_view text);
+bool isLongerThan(std::string_view text, std::size_t characters);
+std::string_view prefix(std::string_view text, std::size_t characters);
+std::string_view suffix(std::string_view text, std::size_t characters);
+std::vector<std::string_view> characters(std::string_view text);
+
+// Code points
+
+/// The code point that starts at `offset`, which is moved past it. `offset` must be inside the text.
+char32_t nextCodePoint(std::string_view text, std::size_t& offset);
+/// The code point that ends at `offset`, which is moved to its start. `offset` must be above zero.
+char32_t previousCodePoint(std::string_view text, std::size_t& offset);
+void appendCodePoint(std::string& text, char32_t codePoint);
+
+/// Unicode's White_Space, which includes the line breaks.
+bool isWhitespace(char32_t codePoint);
+/// LF, VT, FF, CR, NEL and the line and paragraph separators.
+bool isNewline(char32_t codePoint);
+
+// White space and lines
+
+/// Without white space and line breaks at both ends.
+std::string_view trimmed(std::string_view text);
+/// Without white space at both ends; line breaks stay.
+std::string_view trimmedOfSpaces(std::string_view text);
+bool isBlank(std::string_view text);
+bool containsWhitespace(std::string_view text);
+/// The pieces between the separators, empty ones included.
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+template <typename Texts>
+std::string joined(const Texts& texts, std::string_view separator) {
+    std::string result;
+    std::string_view before;
+    for (const auto& text : texts) {
+        result.append(before).append(text);
+        before = separator;
+    }
+    return result;
+}
+
+// Case and normal forms, the same in every locale
+
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+std::string nfc(std::string_view text);
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Encodings
+
+bool isAscii(std::string_view text);
+bool isValidUtf8(std::string_view bytes);
+/// With each invalid sequence replaced by U+FFFD.
+std::string repairedUtf8(std::string bytes);
+/// At most `bytes` bytes, cut between two code points.
+std::string_view bytePrefix(std::string_view text, std::size_t bytes);
+std::size_t utf16Length(std::string_view text);
+std::u16string toUtf16(std::string_view text);
+std::string fromUtf16(std::u16string_view text);
+std::string fromLatin1(std::string_view bytes);
+
+// Building messages
+
+/// Joins texts and integers: `concat("Removed ", count, " clips")`.
+template <typename... Pieces>
+std::string concat(const Pieces&... pieces) {
+    std::string result;
+    const auto append = [&result](const auto& piece) {
+        if constexpr (requires { result.append(piece); }) {
+            result.append(piece);
+        } else {
+            result.append(std::to_string(piece));
+        }
+    };
+    (append(pieces), ...);
+    return result;
+}
+
+}  // namespace quellio::text

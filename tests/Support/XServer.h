@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Support/Core/ChildProcess.h"
+
+namespace quellio {
+
+struct XServerOptions {
+    std::string screen = "1920x1080x24";
+    bool hasWindowManager = true;
+    /// More arguments for Xvfb, such as {"-extension", "XTEST"}.
+    std::vector<std::string> arguments;
+};
+
+/// A private X server, ready for clients when the constructor returns. Every test program with an application already
+/// has one as its DISPLAY; make another only to try a different kind of server.
+class XServer {
+public:
+    explicit XServer(const XServerOptions& options = {});
+
+    /// The value for DISPLAY.
+    const std::string& display() const { return display_; }
+
+private:
+    void startWindowManager();
+
+    ChildProcess server_;
+    std::string display_;
+    std::optional<ChildProcess> windowManager_;
+};
+
+}  // namespace quellio

@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "TovrelCore/Base/Crypto.h"
+#include "TovrelCore/Base/Json.h"
+#include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/UrlParts.h"
+
+namespace quellio {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Base64, RoundTripsAndRefusesAnythingLoose) {
+    const std::pair<Bytes, std::string> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"\xFF\0\xFE"s, "/wD+"}};
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(base64Encoded(bytes), text);
+        EXPECT_EQ(base64Decoded(text), bytes);
+    }
+    for (const char* text : {"Zg", "Zg=", "Z===", "Zg==Zg==", "Zm8\n", "_wD-"})
+        EXPECT_FALSE(base64Decoded(text)) << text;
+}
+
+TEST(Sha256, GivesThePublishedDigest) {
+    EXPECT_EQ(Sha256().update("a").update("bc").finishHex(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Uuid, ReadsEitherCaseAndPrintsUpperCase) {
+    EXPECT_EQ(Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->string(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_FALSE(Uuid::parse("e621e1f8c36c-495a-93fc-0c247a3e6e5f0"));
+    EXPECT_NE(Uuid::random(), Uuid::random());
+}
+
+TEST(Date, WritesAndStrictlyReadsIso8601) {
+    EXPECT_EQ(Date{1740816930.75}.iso8601(), "2025-03-01T08:15:30Z");
+    EXPECT_EQ(Date{-0.25}.iso8601WithMilliseconds(), "1969-12-31T23:59:59.750Z");
+    EXPECT_EQ(Date{1e300}.iso8601(), "9999-12-31T23:59:59Z");
+    EXPECT_EQ(Date::parseIso8601("2025-03-01T09:45:30.5+01:30"), Date{1740816930.5});
+    for (const char* text : {"2025-02-29T00:00:00Z", "2025-03-01T24:00:00Z", "2025-03-01T08:15:30", "2025-03-01",
+                             "2025-03-01T08:15:30Z\n"}) {
+        EXPECT_FALSE(Date::parseIso8601(text)) << text;
+    }
+}
+
+TEST(UrlParts, KeepsEveryPartAsWritten) {
+    EXPECT_EQ(UrlParts::parse("HTTPS://me@Example.COM:8080/a%20b?q=%41?#x#y"),
+              (UrlParts{"HTTPS", "me", "Example.COM", "8080", "/a%20b", "q=%41?", "x#y"}));
+    EXPECT_EQ(UrlParts::parse("http://[::1]:80")->host, "::1");
+    EXPECT_FALSE(UrlParts::parse("example.com/a:b")->scheme);
+    for (const char* text : {"", "1x://a", "http://a b/", "http://a:port", "http://[::1"}) {
+        EXPECT_FALSE(UrlParts::parse(text)) << text;
+    }
+}
+
+TEST(UrlParts, FileUrlsNameOnlyLocalPaths) {
+    const std::string path = "/tmp/a b#1?%é\n";
+    EXPECT_EQ(UrlParts::parse(fileUrl(path))->localFilePath(), path);
+    for (const char* url : {"file://server/a", "file:///a%00b", "file:a", "https:///a"}) {
+        EXPECT_FALSE(UrlParts::parse(url)->localFilePath()) << url;
+    }
+}
+
+TEST(Json, WritesSortedKeysEscapedSlashesAndWholeNumbers) {
+    const Json value{{"b", {20.0, 0.1, nullptr}}, {"a", "x/\n\x01\xFF"}, {"c", Json::array()}};
+    EXPECT_EQ(writeJson(value), "{\"a\":\"x\\/\\n\\u0001\uFFFD\",\"b\":[20,0.1,null],\"c\":[]}");
+    EXPECT_EQ(writeJson(Json{{"a", {1}}}, JsonStyle::pretty), "{\n  \"a\" : [\n    1\n  ]\n}");
+    EXPECT_THROW(writeJson(Json(std::nan(""))), JsonError);
+}
+
+TEST(Json, RefusesWhatTheLibraryWouldLetThrough) {
+    for (const std::string& document :
+         {"{}\0x"s, "[1,]"s, "\"\xFF\""s, std::string(600, '[') + std::string(600, ']')}) {
+        EXPECT_THROW(parseJson(document), JsonError);
+    }
+    const Json value = parseJson(R"({"whole": 3.0, "half": 3.5, "huge": 9223372036854775808, "none": null})");
+    const JsonReader reader(value);
+    EXPECT_EQ(reader.member("whole").integer(), 3);
+    EXPECT_THROW(reader.member("half").integer(), JsonError);
+    EXPECT_THROW(reader.member("huge").integer(), JsonError);
+    EXPECT_THROW(reader.member("whole").boolean(), JsonError);
+    EXPECT_THROW(reader.member("none"), JsonError);
+    EXPECT_FALSE(reader.optionalMember("none"));
+}
+
+TEST(Log, KeepsABoundedNumberOfBoundedMessages) {
+    Logger("test").error("count ", 12, std::string(2000, 'x'));
+    const LogEntry entry = LogStore::shared().entries().back();
+    EXPECT_THAT(entry.message, testing::StartsWith("count 12x"));
+    EXPECT_EQ(entry.message.size(), Logger::kMaxMessageBytes);
+
+    LogStore store;
+    for (std::size_t i = 0; i <= LogStore::kCapacity; ++i) store.append({.message = std::to_string(i)});
+    EXPECT_EQ(store.entries().front().message, "1");
+}
+
+}  // namespace
+}  // namespace quellio

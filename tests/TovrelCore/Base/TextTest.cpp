@@ -1,0 +1,64 @@
+#include <gmock/gmock.h>
+
+#include <span>
+
+#include "TovrelCore/Base/Pattern.h"
+#include "TovrelCore/Base/Text.h"
+
+namespace quellio {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Text, CountsAndCutsByWhatAPersonSeesAsOneCharacter) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"a", "\r\n", "b", "\r", "\0"s},
+        {"x", "e\u0301", "y", "z"},
+        {"a", "👩‍👩‍👧", "🇩🇪", "🇫🇷", "b", "c", "한"},
+        {"é", "\r\n", "é", "\xFF", "a"},
+    };
+    for (const auto& characters : cases) {
+        const std::string whole = text::joined(characters, "");
+        EXPECT_EQ(text::characterCount(whole), characters.size()) << whole;
+        EXPECT_THAT(text::characters(whole), testing::ElementsAreArray(characters));
+        for (std::size_t count = 0; count <= characters.size(); ++count) {
+            EXPECT_EQ(text::prefix(whole, count), text::joined(std::span(characters).first(count), ""));
+            EXPECT_EQ(text::suffix(whole, count), text::joined(std::span(characters).last(count), ""));
+            EXPECT_EQ(text::isLongerThan(whole, count), count < characters.size());
+        }
+    }
+}
+
+TEST(Text, TrimsUnicodeWhiteSpace) {
+    EXPECT_EQ(text::trimmed("\u00A0\n a b\u2028\u3000"), "a b");
+    EXPECT_EQ(text::trimmed(" \t\r\n"), "");
+    EXPECT_EQ(text::trimmedOfSpaces(" \na\n\t"), "\na\n");
+}
+
+TEST(Text, ConvertsCaseFormsAndEncodings) {
+    EXPECT_EQ(text::lowercased("ÀB İ"), "àb i̇");
+    EXPECT_EQ(text::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(text::nfc("e\u0301"), "\u00E9");
+    EXPECT_EQ(text::repairedUtf8("a\xC3(\0"s), "a\uFFFD(\0"s);
+    EXPECT_EQ(text::bytePrefix("a😀", 4), "a");
+    EXPECT_EQ(text::utf16Length("é😀"), 3U);
+    EXPECT_EQ(text::fromUtf16(text::toUtf16("aé😀")), "aé😀");
+    EXPECT_EQ(text::fromUtf16(std::u16string(1, 0xD800)), "\uFFFD");
+    EXPECT_EQ(text::fromLatin1("\xE9"), "é");
+}
+
+TEST(Pattern, MatchesUnicodeAndAnswersInBytes) {
+    const Pattern pattern(R"((\d+)(x)?)");
+    const auto match = pattern.firstMatch("é ٤٢ 7x");
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->begin, 3U);
+    EXPECT_EQ(match->group(1), "٤٢");
+    EXPECT_FALSE(match->groups[2]);
+    EXPECT_EQ(pattern.replacingAll("é ٤٢ 7x!", "$1"), "é $1 $1!");
+    EXPECT_FALSE(pattern.matchesWhole("7 "));
+    EXPECT_FALSE(pattern.isFoundIn({}));
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,115 @@
+#include "TovrelUI/Kit/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include "TovrelUI/Kit/BitmapCache.h"
+
+namespace quellio {
+namespace {
+
+// A corner starts this many radii before the tip, and still passes through the middle of the circular arc.
+constexpr qreal kCornerReach = 1.3;
+constexpr qreal kArcDepthPerRadius = 0.29289;
+
+constexpr BitmapCache::Limits kResampledLimits{.count = 96, .bytes = 24 << 20};
+
+QImage resampleWithCorners(const QImage& image, QSizeF size, qreal radius, qreal scale) {
+    QImage bitmap = makeBitmap(size, scale);
+    // Unlike the painter's own scaling, this averages every source pixel.
+    QImage resampled = image.scaled(bitmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    resampled.setDevicePixelRatio(1);
+    bitmap.setDevicePixelRatio(1);
+    QPainter painter(&bitmap);
+    fillRounded(painter, bitmap.rect(), radius * scale, resampled);
+    painter.end();
+    bitmap.setDevicePixelRatio(scale);
+    return bitmap;
+}
+
+}  // namespace
+
+QPainterPath roundedPath(const QRectF& rect, qreal radius) {
+    const qreal room = std::max(std::min(rect.width(), rect.height()) / 2, 0.0);
+    radius = std::clamp(radius, 0.0, room);
+    const qreal reach = std::min(radius * kCornerReach, room);
+    const qreal control = (8 * kArcDepthPerRadius * radius - reach) / 3;
+
+    QPainterPath path({rect.left() + reach, rect.top()});
+    const auto addCorner = [&](QPointF tip, QPointF back, QPointF onward) {
+        path.lineTo(tip + back * reach);
+        path.cubicTo(tip + back * control, tip + onward * control, tip + onward * reach);
+    };
+    addCorner(rect.topRight(), {-1, 0}, {0, 1});
+    addCorner(rect.bottomRight(), {0, -1}, {-1, 0});
+    addCorner(rect.bottomLeft(), {1, 0}, {0, -1});
+    addCorner(rect.topLeft(), {0, 1}, {1, 0});
+    path.closeSubpath();
+    return path;
+}
+
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& brush) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(roundedPath(rect, radius), brush);
+}
+
+void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width) {
+    // A filled ring, since Qt draws pens of up to one pixel with a coarser rasteriser.
+    QPainterPath ring = roundedPath(rect, radius);
+    ring.addPath(roundedPath(inset(rect, width, width), radius - width));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ring, color);
+}
+
+void fillHairline(QPainter& painter, const QRectF& rect, const QColor& color) {
+    QPainterPath path;
+    path.addRect({snappedToPixels(painter, rect.topLeft()), rect.size()});
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, color);
+}
+
+void drawRoundedImage(QPainter& painter, const QRectF& rect, qreal radius, const QImage& image) {
+    if (image.isNull() || rect.isEmpty()) return;
+    static BitmapCache cache(kResampledLimits);
+    const qreal scale = deviceScale(painter);
+    const std::string key = bitmapKey(image.cacheKey(), rect.width(), rect.height(), radius, scale);
+    drawBitmap(painter, rect.topLeft(),
+               cache.findOrMake(key, [&] { return resampleWithCorners(image, rect.size(), radius, scale); }));
+}
+
+void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // for a view that is scaled while it is pressed
+    painter.drawImage(snappedToPixels(painter, topLeft), bitmap);
+}
+
+QImage makeBitmap(QSizeF size, qreal scale) {
+    QImage bitmap((size * scale).toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    bitmap.setDevicePixelRatio(scale);
+    bitmap.fill(Qt::transparent);
+    return bitmap;
+}
+
+qreal deviceScale(const QPainter& painter) {
+    // The engine's device, which differs from the painter's when a widget is rendered into an image.
+    return painter.paintEngine()->paintDevice()->devicePixelRatio();
+}
+
+QPointF snappedToPixels(const QPainter& painter, QPointF point) {
+    const QTransform& toDevice = painter.deviceTransform();
+    return toDevice.inverted().map(QPointF(toDevice.map(point).toPoint()));
+}
+
+QRectF aspectFitRect(QSizeF size, const QRectF& bounds) {
+    if (size.isEmpty() || bounds.isEmpty()) return bounds;
+    const QSizeF exact = size.scaled(bounds.size(), Qt::KeepAspectRatio);
+    const QSizeF fitted(std::floor(exact.width() * 2) / 2, std::floor(exact.height() * 2) / 2);
+    const QSizeF slack = bounds.size() - fitted;
+    return {bounds.topLeft() + QPointF(std::floor(slack.width()), std::floor(slack.height())) / 2,
+            fitted.expandedTo({1, 1})};
+}
+
+}  // namespace quellio

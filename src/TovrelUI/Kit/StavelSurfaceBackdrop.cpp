@@ -1,0 +1,40 @@
+#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/Shapes.h"
+#include "TovrelUI/Kit/SystemColors.h"
+
+namespace quellio {
+namespace {
+
+// Nothing blurs what lies behind the window, so only a hint of it may show if text is to stay readable.
+constexpr qreal kTopOpacity = 0.96;
+constexpr qreal kBottomOpacity = 0.98;
+
+QBrush surfaceBrush(const QRectF& rect, const SystemAppearance& appearance, bool isTranslucent) {
+    const bool isDark = appearance.isDark;
+    if (AccessibilityDisplayOptions::of(appearance).prefersOpaqueSurfaces()) {
+        return isDark ? SystemColors::windowBackground(appearance) : SystemColors::controlBackground(appearance);
+    }
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, withAlpha(QColor(isDark ? 0x1C202C : 0xF8FAFE), isTranslucent ? kTopOpacity : 1));
+    gradient.setColorAt(1, withAlpha(QColor(isDark ? 0x141822 : 0xEEF2F8), isTranslucent ? kBottomOpacity : 1));
+    return gradient;
+}
+
+}  // namespace
+
+void StavelSurfaceBackdrop::paint(QPainter& painter, const QRectF& rect, const SystemAppearance& appearance) const {
+    const QBrush brush = surfaceBrush(rect, appearance, isComposited);
+    if (isComposited) {
+        fillRounded(painter, rect, cornerRadius, brush);
+    } else {
+        painter.fillRect(rect, brush);
+    }
+}
+
+}  // namespace quellio

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRectF>
+
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+
+class QPainter;
+
+namespace quellio {
+
+/// The rounded background of the floating windows: a soft gradient, or a flat colour under increased contrast or
+/// reduced transparency. A window paints it first, over its whole area.
+struct StavelSurfaceBackdrop {
+    qreal cornerRadius = 0;
+    /// Without a compositor the backdrop is opaque and fills its corners too, which the window's shape cuts off.
+    bool isComposited = OverlayWindow::isCompositing();
+
+    void paint(QPainter& painter, const QRectF& rect,
+               const SystemAppearance& appearance = SystemAppearance::current()) const;
+};
+
+}  // namespace quellio

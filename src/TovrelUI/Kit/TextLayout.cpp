@@ -1,0 +1,271 @@
+#include "TovrelUI/Kit/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include "TovrelUI/Kit/Shapes.h"
+
+namespace quellio {
+namespace {
+
+// Qt rounds font sizes to whole pixels, so text is set at twice its size and painted at half.
+constexpr qreal kMagnification = 2;
+// Wider than any window, yet within the range of Qt's fixed-point numbers.
+constexpr qreal kEndlessWidth = 1e6;
+// No run of visible text averages less than this share of the font size per UTF-16 unit, joined emoji included.
+constexpr qreal kNarrowestUnit = 0.1;
+constexpr qreal kTabWidthPerSize = 2.4;
+constexpr qreal kWidthTolerance = 0.05;
+constexpr QChar kEllipsis = u'…';
+
+bool isLineEnd(QChar character) {
+    const char16_t unit = character.unicode();
+    return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
+}
+
+bool wraps(LineBreak lineBreak) {
+    return lineBreak == LineBreak::wordWrap || lineBreak == LineBreak::characterWrap;
+}
+
+int lineLimitOf(const TextAttributes& attributes, qreal boxHeight) {
+    const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
+    const qreal wanted = attributes.maxLines > 0 ? attributes.maxLines : std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::floor((boxHeight + attributes.lineSpacing) / pitch), 1.0, wanted));
+}
+
+QTextCharFormat formatOf(const TextSpan& span) {
+    QTextCharFormat format;
+    if (span.foreground) format.setForeground(*span.foreground);
+    if (span.background) format.setBackground(*span.background);
+    if (span.isUnderlined) format.setFontUnderline(true);
+    return format;
+}
+
+qreal widthOf(const QTextLine& line) {
+    return line.naturalTextWidth() / kMagnification;
+}
+
+/// Adds lines of the given width until the text or the limit runs out.
+void breakIntoLines(QTextLayout& paragraph, qreal width, int limit) {
+    paragraph.beginLayout();
+    for (int count = 0; count < limit; ++count) {
+        QTextLine line = paragraph.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::min((width + kWidthTolerance) * kMagnification, kEndlessWidth));
+    }
+    paragraph.endLayout();
+}
+
+/// The length of the longest start of a one-line paragraph that fits the width and splits no character.
+int fittingLength(QTextLayout& paragraph, qreal width) {
+    QTextOption option = paragraph.textOption();
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    paragraph.setTextOption(option);
+    breakIntoLines(paragraph, std::max(width, 0.0), 1);
+    const QTextLine line = paragraph.lineAt(0);
+    return widthOf(line) <= width + kWidthTolerance ? line.textLength() : 0;
+}
+
+}  // namespace
+
+/// The text being set, from which paragraphs are cut together with their spans.
+struct TextLayout::Source {
+    struct Range {
+        int start = 0;
+        int end = 0;
+    };
+
+    const QString& text;
+    const std::vector<TextSpan>& spans;
+    const TextAttributes& attributes;
+    qreal width;
+
+    int length() const { return static_cast<int>(text.size()); }
+
+    /// More UTF-16 units than `lines` lines can show.
+    int budget(int lines) const {
+        const qreal perLine = std::max(width, 0.0) / (attributes.font.size * kNarrowestUnit) + 2;
+        return static_cast<int>(std::min<qreal>(perLine * lines, length()));
+    }
+
+    /// Where the paragraph at `start` ends, looking no further than `lines` lines can show.
+    int paragraphEnd(int start, int lines) const {
+        const auto limit = text.begin() + std::min<qsizetype>(qsizetype{start} + budget(lines), length());
+        return static_cast<int>(std::find_if(text.begin() + start, limit, isLineEnd) - text.begin());
+    }
+
+    int afterLineEnd(int end) const { return end + (QStringView(text).mid(end).startsWith(u"\r\n") ? 2 : 1); }
+
+    /// A paragraph of the range, or of two ranges with an ellipsis between them, not yet broken into lines.
+    std::shared_ptr<QTextLayout> cut(Range head, std::optional<Range> tail, QTextOption::WrapMode wrapMode) const {
+        QString shown;
+        QList<QTextLayout::FormatRange> formats;
+        append(head, shown, formats);
+        if (tail) {
+            shown += kEllipsis;
+            append(*tail, shown, formats);
+        }
+        std::replace_if(shown.begin(), shown.end(), isLineEnd, QChar(u' '));
+
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(wrapMode);
+        option.setUseDesignMetrics(true);
+        option.setTabStopDistance(attributes.font.size * kTabWidthPerSize * kMagnification);
+        auto paragraph = std::make_shared<QTextLayout>(shown, attributes.font.toQFont(kMagnification));
+        paragraph->setCacheEnabled(true);
+        paragraph->setTextOption(option);
+        if (!formats.isEmpty()) paragraph->setFormats(formats);
+        return paragraph;
+    }
+
+    std::shared_ptr<QTextLayout> oneLine(Range head, std::optional<Range> tail = std::nullopt) const {
+        auto paragraph = cut(head, tail, QTextOption::NoWrap);
+        breakIntoLines(*paragraph, kEndlessWidth, 1);
+        return paragraph;
+    }
+
+    qreal widthBesideEllipsis() const { return width - widthOf(oneLine({}, Range{})->lineAt(0)); }
+
+    void append(Range range, QString& shown, QList<QTextLayout::FormatRange>& formats) const {
+        const int shift = static_cast<int>(shown.size()) - range.start;
+        shown += QStringView(text).mid(range.start, range.end - range.start);
+        for (const TextSpan& span : spans) {
+            const int start = std::max(span.start, range.start);
+            const int end = std::min(span.start + span.length, range.end);
+            if (start < end) formats.append({start + shift, end - start, formatOf(span)});
+        }
+    }
+};
+
+TextLayout::TextLayout(const QString& text, const TextAttributes& attributes, QSizeF box,
+                       const std::vector<TextSpan>& spans)
+    : attributes_(attributes), boxWidth_(box.width()) {
+    const Source source{text, spans, attributes, boxWidth_};
+    if (wraps(attributes.lineBreak)) {
+        setWrappedLines(source, lineLimitOf(attributes, box.height()));
+    } else {
+        setSingleLine(source);
+    }
+}
+
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+TextLayout::~TextLayout() = default;
+
+void TextLayout::setSingleLine(const Source& source) {
+    const int end = source.budget(1);
+    auto whole = source.oneLine({0, end});
+    isTruncated_ = end < source.length() || widthOf(whole->lineAt(0)) > boxWidth_ + kWidthTolerance;
+    if (!isTruncated_ || attributes_.lineBreak == LineBreak::clip) {
+        lines_.push_back({std::move(whole)});
+    } else if (attributes_.lineBreak == LineBreak::truncateMiddle) {
+        addMiddleTruncatedLine(source);
+    } else {
+        addTruncatedLine(source, 0, end);
+    }
+}
+
+void TextLayout::setWrappedLines(const Source& source, int lineLimit) {
+    const auto wrapMode = attributes_.lineBreak == LineBreak::wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                                       : QTextOption::WrapAnywhere;
+    int start = 0;
+    do {
+        const int linesLeft = lineLimit - lineCount();
+        const int end = source.paragraphEnd(start, linesLeft);
+        auto paragraph = source.cut({start, end}, std::nullopt, wrapMode);
+        breakIntoLines(*paragraph, boxWidth_, linesLeft);
+        for (int index = 0; index < paragraph->lineCount(); ++index) lines_.push_back({paragraph, index});
+
+        const QTextLine last = paragraph->lineAt(paragraph->lineCount() - 1);
+        const bool isComplete = start + last.textStart() + last.textLength() == end &&
+                                (end == source.length() || isLineEnd(source.text[end]));
+        const int next = source.afterLineEnd(end);
+        if (!isComplete || (lineCount() == lineLimit && next < source.length())) {
+            lines_.pop_back();
+            isTruncated_ = true;
+            addTruncatedLine(source, start + last.textStart(), end);
+            return;
+        }
+        start = next;
+    } while (start < source.length());
+}
+
+void TextLayout::addTruncatedLine(const Source& source, int start, int end) {
+    end = std::min(end, start + source.budget(1));
+    end = start + fittingLength(*source.oneLine({start, end}), source.widthBesideEllipsis());
+    while (end > start && source.text[end - 1].isSpace()) --end;
+    lines_.push_back({source.oneLine({start, end}, Source::Range{})});
+}
+
+void TextLayout::addMiddleTruncatedLine(const Source& source) {
+    const qreal available = source.widthBesideEllipsis();
+    const auto start = source.oneLine({0, source.budget(1)});
+    const int headEnd = fittingLength(*start, available / 2);
+    const qreal tailWidth = available - (headEnd > 0 ? widthOf(start->lineAt(0)) : 0);
+
+    // The tail begins one character after the start that would leave exactly its width.
+    const int endStart = std::max(headEnd, source.length() - source.budget(1));
+    const auto end = source.oneLine({endStart, source.length()});
+    const qreal excess = widthOf(end->lineAt(0)) - tailWidth;
+    const int tailStart = endStart + end->nextCursorPosition(fittingLength(*end, excess));
+    lines_.push_back({source.oneLine({0, headEnd}, Source::Range{tailStart, source.length()})});
+}
+
+QSizeF TextLayout::size() const {
+    qreal width = 0;
+    for (const Line& line : lines_) width = std::max(width, widthOf(line.paragraph->lineAt(line.index)));
+    const qreal pitch = attributes_.font.lineHeight() + attributes_.lineSpacing;
+    return {std::min(std::ceil(width), boxWidth_), lineCount() * pitch - attributes_.lineSpacing};
+}
+
+QString TextLayout::lineText(int index) const {
+    const Line& line = lines_.at(static_cast<size_t>(index));
+    const QTextLine textLine = line.paragraph->lineAt(line.index);
+    return line.paragraph->text().mid(textLine.textStart(), textLine.textLength());
+}
+
+qreal TextLayout::alignedOffset(qreal lineWidth) const {
+    if (attributes_.alignment == TextAlignment::left) return 0;
+    const qreal slack = (std::isfinite(boxWidth_) ? boxWidth_ : size().width()) - lineWidth;
+    return attributes_.alignment == TextAlignment::center ? slack / 2 : slack;
+}
+
+void TextLayout::paint(QPainter& painter, QPointF origin) const {
+    const Font& font = attributes_.font;
+    painter.save();
+    painter.setPen(attributes_.color);
+    if (isTruncated_ && attributes_.lineBreak == LineBreak::clip) {
+        const QRectF box(origin, QSizeF(boxWidth_, font.lineHeight()));
+        painter.setClipRect(box.adjusted(0, -font.size, 0, font.size), Qt::IntersectClip);
+    }
+    painter.translate(origin);
+    painter.scale(1 / kMagnification, 1 / kMagnification);
+    qreal baseline = font.baseline();
+    for (const Line& entry : lines_) {
+        const QTextLine line = entry.paragraph->lineAt(entry.index);
+        const QPointF start = QPointF(alignedOffset(widthOf(line)), baseline) * kMagnification;
+        line.draw(&painter, {start.x(), snappedToPixels(painter, start).y() - line.ascent()});
+        baseline += font.lineHeight() + attributes_.lineSpacing;
+    }
+    painter.restore();
+}
+
+qreal textWidth(const QString& text, const Font& font) {
+    return TextLayout(text, {.font = font}).size().width();
+}
+
+void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextAttributes& attributes,
+              const std::vector<TextSpan>& spans) {
+    TextLayout(text, attributes, rect.size(), spans).paint(painter, rect.topLeft());
+}
+
+void drawVerticallyCenteredText(QPainter& painter, const QRectF& rect, const QString& text,
+                                const TextAttributes& attributes, const std::vector<TextSpan>& spans) {
+    const TextLayout layout(text, attributes, rect.size(), spans);
+    layout.paint(painter, {rect.left(), rect.center().y() - layout.size().height() / 2});
+}
+
+}  // namespace quellio

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include "TovrelUI/Kit/Font.h"
+
+class QPainter;
+class QTextLayout;
+
+namespace quellio {
+
+enum class TextAlignment { left, center, right };
+
+/// What happens to text that is wider than its box.
+enum class LineBreak {
+    truncateTail,    ///< one line, ending in "…"
+    truncateMiddle,  ///< one line, with "…" in its middle
+    clip,            ///< one line, cut off at the edge of the box
+    wordWrap,        ///< several lines; the last that fits ends in "…" when more follows
+    characterWrap,   ///< the same, broken at any character
+};
+
+struct TextAttributes {
+    Font font = TextStyle::kBody;
+    QColor color = Qt::black;
+    TextAlignment alignment = TextAlignment::left;
+    LineBreak lineBreak = LineBreak::truncateTail;
+    int maxLines = 0;  ///< of wrapped text; 0 for as many as the box holds
+    qreal lineSpacing = 0;
+};
+
+/// A range of a text, in UTF-16 units, that looks different from the rest. Where spans overlap, the later one wins.
+struct TextSpan {
+    int start = 0;
+    int length = 0;
+    std::optional<QColor> foreground = {};
+    std::optional<QColor> background = {};
+    bool isUnderlined = false;
+};
+
+/// Plain text set in a box, ready to be measured and painted. Only what can be seen is shaped, so a huge text in a
+/// bounded box costs no more than a short one. Main thread only.
+class TextLayout {
+public:
+    static constexpr qreal kUnbounded = std::numeric_limits<qreal>::infinity();
+
+    /// The box always holds at least one line.
+    TextLayout(const QString& text, const TextAttributes& attributes, QSizeF box = {kUnbounded, kUnbounded},
+               const std::vector<TextSpan>& spans = {});
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+    ~TextLayout();
+
+    /// The width of the widest line and the height of all lines.
+    QSizeF size() const;
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    /// What a line shows, with its ellipsis.
+    QString lineText(int index) const;
+    bool isTruncated() const { return isTruncated_; }
+
+    /// Paints the text with the top left corner of its box at `origin`.
+    void paint(QPainter& painter, QPointF origin) const;
+
+private:
+    struct Line {
+        std::shared_ptr<QTextLayout> paragraph;
+        int index = 0;
+    };
+    struct Source;
+
+    void setSingleLine(const Source& source);
+    void setWrappedLines(const Source& source, int lineLimit);
+    void addTruncatedLine(const Source& source, int start, int end);
+    void addMiddleTruncatedLine(const Source& source);
+    qreal alignedOffset(qreal lineWidth) const;
+
+    TextAttributes attributes_;
+    qreal boxWidth_;
+    std::vector<Line> lines_;
+    bool isTruncated_ = false;
+};
+
+/// The width of `text` on one line, rounded up to a whole pixel.
+qreal textWidth(const QString& text, const Font& font);
+
+/// Draws text from the top of `rect`.
+void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextAttributes& attributes,
+              const std::vector<TextSpan>& spans = {});
+
+/// Draws text midway between the top and the bottom of `rect`, as on a button.
+void drawVerticallyCenteredText(QPainter& painter, const QRectF& rect, const QString& text,
+                                const TextAttributes& attributes, const std::vector<TextSpan>& spans = {});
+
+}  // namespace quellio

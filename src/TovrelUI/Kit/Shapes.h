@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <QBrush>
 #include <QImage>
 #include <QPainterPath>
@@ -40,6 +42,11 @@ QPointF snappedToPixels(const QPainter& painter, QPointF point);
 
 inline QRectF inset(const QRectF& rect, qreal horizontal, qreal vertical) {
     return rect.adjusted(horizontal, vertical, -horizontal, -vertical);
+}
+
+/// The top of something `height` high in the middle of `bounds`, rounded up the screen to a whole pixel.
+inline qreal centeredTop(const QRectF& bounds, qreal height) {
+    return bounds.top() + std::floor((bounds.height() - height) / 2);
 }
 
 /// Where a rectangle laid out from left to right lies in a view of the given width and direction.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+#include <QSizeF>
+
+#include "TovrelUI/Cards/ClipCardConfiguration.h"
+#include "TovrelUI/Kit/BitmapCache.h"
+
+/// Turns a card's configuration into its face: header, body and footer on a transparent bitmap. Main thread only.
+namespace quellio::ClipCardRenderer {
+
+/// The faces of all cards. It empties itself when the desktop's accent colour changes, which no key holds.
+BitmapCache& cache();
+
+/// Differs whenever the face would: hover and selection take no part, unless the header shows the selection mark.
+std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+
+QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+
+/// A whole card, with surface, border and `media`: the picture of an image clip or the icon of a file clip, if any.
+QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,
+                         bool mediaHasTransparency);
+
+}  // namespace quellio::ClipCardRenderer

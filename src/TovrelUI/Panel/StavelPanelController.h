@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QRect>
+
+class QMouseEvent;
+
+namespace quellio {
+
+class AppModel;
+class ClipDragController;
+class KeyableOverlayPanel;
+class StavelCardStripNSView;
+class StavelEventMonitor;
+class StavelKeyMap;
+class StavelOpenProbe;
+
+/// Owns the card panel, which rests along the bottom of the screen under the pointer: places it, shows and hides it,
+/// and while it is up passes its keys to the keyboard map and its drags to the drag controller. The application in
+/// front stays in front. Main thread only; the model must outlive the controller.
+class StavelPanelController {
+public:
+    struct Options {
+        /// Whether Tab moves from control to control. Without it the desktop's setting decides.
+        std::function<bool()> fullKeyboardAccessEnabled;
+        /// The area to open in, instead of the screen's.
+        std::function<QRect()> visibleFrameOverride;
+    };
+
+    explicit StavelPanelController(AppModel& model, Options options = {});
+    ~StavelPanelController();
+    StavelPanelController(const StavelPanelController&) = delete;
+    StavelPanelController& operator=(const StavelPanelController&) = delete;
+
+    bool isVisible() const;
+    /// Gives a panel that is already up the keyboard again.
+    void show();
+    void hide();
+
+    /// Frames and lays out the hidden panel, so that the first opening does not have to.
+    void prewarmLayout();
+    /// Fits the panel to its screen again, or to the given area, after the screens have changed.
+    void reclampToScreenParameters(std::optional<QRect> visibleFrameOverride = std::nullopt);
+    /// Saves the height, within its limits, and applies it to a visible panel.
+    void updatePanelHeight(double height);
+
+    KeyableOverlayPanel& panel() const { return *panel_; }
+    StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
+    StavelOpenProbe& openProbe() const { return *openProbe_; }
+
+    /// The panel's frame within a screen's visible frame.
+    static QRect clampedFrame(QRect visibleFrame, double panelHeight);
+
+private:
+    void installContent();
+    void installMonitors();
+    bool handleLeftMouse(const QMouseEvent& event);
+    void placePanel(QRect visibleFrame);
+    std::optional<QRect> visibleFrameForOpening() const;
+    std::optional<QRect> currentVisibleFrame() const;
+
+    AppModel& model_;
+    std::function<QRect()> visibleFrameOverride_;
+    std::unique_ptr<KeyableOverlayPanel> panel_;
+    std::unique_ptr<StavelOpenProbe> openProbe_;
+    std::unique_ptr<ClipDragController> dragController_;
+    std::unique_ptr<StavelKeyMap> keyMap_;
+    /// Exists exactly while the panel is visible.
+    std::unique_ptr<StavelEventMonitor> monitor_;
+    StavelCardStripNSView* cardStrip_ = nullptr;
+};
+
+}  // namespace quellio

@@ -41,6 +41,9 @@ public:
     /// Checkpoints the log, forgets the undo stack and releases the lock. Closing twice is harmless.
     void close();
 
+    /// Expires with the store, for work that comes back to it later. It does not keep the store alive.
+    std::weak_ptr<TovrelStore> weakReference() { return self_; }
+
     const std::filesystem::path& baseDirectory() const { return baseDirectory_; }
     std::filesystem::path databaseURL() const;
     std::filesystem::path imagesDirectory() const;
@@ -126,6 +129,7 @@ private:
 
     std::filesystem::path baseDirectory_;
     std::unique_ptr<Session> session_;
+    std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };
 
 }  // namespace quellio

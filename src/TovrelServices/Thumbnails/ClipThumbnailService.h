@@ -2,19 +2,23 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QSize>
 
 #include "TovrelCore/Clips/ClipItem.h"
-
-class QObject;
+#include "TovrelPlatform/Async/Background.h"
 
 namespace quellio {
 
+class ThumbnailCache;
 class TovrelStore;
+struct DecodedThumbnail;
 
 enum class ThumbnailDecodeOrigin { ramCache, diskCache, coldDecode };
 
@@ -41,10 +45,10 @@ public:
     QImage cachedStoredImage(const std::string& filename, const TovrelStore& store, int maxPixel) const;
     bool cachedStoredImageHasTransparency(const std::string& filename, const TovrelStore& store, int maxPixel) const;
 
-    /// Calls `completion` once, unless `receiver` is destroyed first: before returning when the answer is at hand, else
-    /// from the event loop. Equal requests share one decode. Leave both out to warm the caches only.
-    void loadStoredImage(const std::string& filename, TovrelStore& store, int maxPixel, QObject* receiver = nullptr,
-                         Completion completion = {});
+    /// Calls `completion` once, unless `scope` ends first: before returning when the answer is at hand, else from the
+    /// event loop. Equal requests share one decode, which fills the caches even if nobody waits for it any more.
+    void loadStoredImage(const std::string& filename, TovrelStore& store, int maxPixel, const TaskScope& scope,
+                         Completion completion);
 
     /// Decodes on the calling thread.
     QImage loadStoredImageNow(const std::string& filename, TovrelStore& store, int maxPixel);
@@ -62,9 +66,16 @@ public:
 
 private:
     struct Request;
-    struct State;
+    class Prewarmer;
 
-    std::unique_ptr<State> state_;
+    QImage cachedImage(const Request& request);
+    QImage accept(const Request& request, std::optional<DecodedThumbnail> decoded);
+    void finishSharedDecode(const Request& request, std::optional<DecodedThumbnail> decoded);
+
+    std::unique_ptr<ThumbnailCache> ramCache_;
+    /// Who waits for each running decode, by cache key.
+    std::map<std::string, std::vector<Completion>> inFlight_;
+    TaskScope lifetime_;
 };
 
 }  // namespace quellio

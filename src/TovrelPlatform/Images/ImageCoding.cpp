@@ -1,0 +1,148 @@
+#include "TovrelPlatform/Images/ImageCoding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+
+#include "TovrelCore/Base/FileDescriptor.h"
+#include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/Images/PNGOrientation.h"
+
+namespace quellio {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr int kMaxDecodedMebibytes = 1024;
+constexpr std::int64_t kMaxDecodedBytes = std::int64_t{kMaxDecodedMebibytes} << 20;
+constexpr std::int64_t kBytesPerPixel = 4;
+
+constexpr std::array kImageExtensions = {".avif"sv, ".bmp"sv, ".gif"sv,  ".heic"sv, ".heif"sv, ".icns"sv, ".ico"sv,
+                                         ".jfif"sv, ".jpe"sv, ".jpeg"sv, ".jpg"sv,  ".jxl"sv,  ".pbm"sv,  ".pgm"sv,
+                                         ".png"sv,  ".ppm"sv, ".tga"sv,  ".tif"sv,  ".tiff"sv, ".webp"sv, ".xpm"sv};
+
+/// A reader over bytes that outlive it.
+class BytesReader {
+public:
+    explicit BytesReader(std::string_view bytes)
+        // Naming the commonest format spares loading every plugin to let it sniff the data.
+        : reader_(&buffer_, hasPNGSignature(bytes) ? "png" : "") {
+        // Qt's own limit is lower. It still guards the formats whose header does not tell their size or depth.
+        static std::once_flag once;
+        std::call_once(once, QImageReader::setAllocationLimit, kMaxDecodedMebibytes);
+        buffer_.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setAutoTransform(true);
+    }
+
+    QImageReader* operator->() { return &reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+bool isTooLargeToDecode(QSize size) {
+    return std::int64_t{size.width()} * size.height() > kMaxDecodedBytes / kBytesPerPixel;
+}
+
+QSize reducedToFit(QSize size, int maxPixel) {
+    if (std::max(size.width(), size.height()) <= maxPixel) return size;
+    return size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
+QImage turnedUpright(const QImage& image, int exifOrientation) {
+    const QTransform quarterTurn = QTransform().rotate(90);
+    switch (exifOrientation) {
+        case 2: return image.mirrored(true, false);
+        case 3: return image.mirrored(true, true);
+        case 4: return image.mirrored(false, true);
+        case 5: return image.mirrored(false, true).transformed(quarterTurn);
+        case 6: return image.transformed(quarterTurn);
+        case 7: return image.mirrored(true, false).transformed(quarterTurn);
+        case 8: return image.mirrored(true, true).transformed(quarterTurn);
+        default: return image;
+    }
+}
+
+QImage decode(std::string_view bytes, std::optional<int> maxPixel) {
+    BytesReader reader(bytes);
+    // A drawing has no pixels of its own to keep, and may refer to other files.
+    if (!reader->canRead() || reader->format().startsWith("svg")) return {};
+    const QSize size = reader->size();
+    if (isTooLargeToDecode(size)) return {};
+    if (maxPixel && !size.isEmpty() && reducedToFit(size, *maxPixel) != size) {
+        reader->setScaledSize(reducedToFit(size, *maxPixel));
+    }
+    QImage image = reader->read();
+    if (image.isNull()) return {};
+    // Some formats tell their size only by being read.
+    if (maxPixel)
+        image = image.scaled(reducedToFit(image.size(), *maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return hasPNGSignature(bytes) ? turnedUpright(image, pngOrientation(bytes)) : image;
+}
+
+std::optional<Bytes> encode(const QImage& image, const char* format) {
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::ReadWrite) || !image.save(&buffer, format)) return std::nullopt;
+    return buffer.data().toStdString();
+}
+
+}  // namespace
+
+QImage decodeImageBytes(std::string_view bytes) {
+    return decode(bytes, std::nullopt);
+}
+
+QImage decodeImageFile(const std::filesystem::path& file, std::optional<int> maxPixel) {
+    const std::optional<Bytes> bytes = loadImageFileData(file, kMaxDecodedBytes);
+    return bytes ? decode(*bytes, maxPixel) : QImage();
+}
+
+std::optional<Bytes> encodePNG(const QImage& image) {
+    return encode(image, "png");
+}
+
+std::optional<Bytes> encodeTIFF(const QImage& image) {
+    return encode(image, "tiff");
+}
+
+bool hasPNGSignature(std::string_view bytes) {
+    return bytes.starts_with("\x89PNG\r\n\x1A\n");
+}
+
+bool hasTIFFSignature(std::string_view bytes) {
+    return bytes.starts_with("II*\0"sv) || bytes.starts_with("MM\0*"sv);
+}
+
+std::optional<QSize> uprightPNGSize(std::string_view bytes) {
+    if (!hasPNGSignature(bytes) || pngOrientation(bytes) != 1) return std::nullopt;
+    const QSize size = BytesReader(bytes)->size();
+    if (size.isEmpty() || isTooLargeToDecode(size)) return std::nullopt;
+    return size;
+}
+
+bool hasImageExtension(const std::filesystem::path& file) {
+    const std::string extension = text::lowercased(file.extension().native());
+    return std::ranges::find(kImageExtensions, extension) != kImageExtensions.end();
+}
+
+std::optional<Bytes> loadImageFileData(const std::filesystem::path& file, std::size_t maxBytes) {
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (static_cast<std::size_t>(status.st_size) > maxBytes) return std::nullopt;
+    std::optional<Bytes> bytes = descriptor.readAll(maxBytes);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace quellio

@@ -1,0 +1,147 @@
+#include "TovrelPlatform/X11/SelectionOwner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "TovrelPlatform/Async/Background.h"
+
+namespace quellio {
+namespace {
+
+/// Well within the request size of every server and every reader.
+constexpr std::size_t kPieceBytes = 128 * 1024;
+constexpr std::size_t kWireEventBytes = 32;
+
+/// Old clients name no property, and expect the answer under the target's name.
+xcb_atom_t destinationProperty(const xcb_selection_request_event_t& request) {
+    return request.property == XCB_NONE ? request.target : request.property;
+}
+
+}  // namespace
+
+SelectionOwner::SelectionOwner(XConnection& x, std::shared_ptr<TaskInbox> inbox)
+    : x_(x), inbox_(std::move(inbox)), window_(x.createHiddenWindow(XCB_EVENT_MASK_NO_EVENT)) {}
+
+bool SelectionOwner::take(xcb_atom_t selection, PasteboardItem offer) {
+    xcb_set_selection_owner(x_.get(), window_, selection, XCB_CURRENT_TIME);
+    if (x_.selectionOwner(selection) != window_) return false;
+    offers_[selection] = std::move(offer);
+    return true;
+}
+
+bool SelectionOwner::mirror(xcb_atom_t source, xcb_atom_t destination) {
+    const auto offer = offers_.find(source);
+    return offer != offers_.end() && take(destination, offer->second);
+}
+
+void SelectionOwner::handle(const xcb_selection_clear_event_t& event) {
+    // We may have taken the selection back since this event was sent.
+    if (x_.selectionOwner(event.selection) != window_) offers_.erase(event.selection);
+}
+
+void SelectionOwner::handle(const Request& request) {
+    const auto offer = offers_.find(request.selection);
+    if (offer == offers_.end()) {
+        answer(request, XCB_NONE);
+    } else if (request.target == x_.atom("TARGETS")) {
+        sendTargets(request, offer->second);
+    } else if (request.target == x_.atom("TIMESTAMP")) {
+        sendNumbers(request, XCB_ATOM_INTEGER, {acquisitionTime_});
+    } else {
+        sendRepresentation(request, offer->second);
+    }
+}
+
+void SelectionOwner::sendTargets(const Request& request, const PasteboardItem& offer) {
+    std::vector<xcb_atom_t> targets = {x_.atom("TARGETS"), x_.atom("TIMESTAMP")};
+    for (const std::string& type : offer.types()) targets.push_back(x_.atom(type));
+    sendNumbers(request, XCB_ATOM_ATOM, targets);
+}
+
+void SelectionOwner::sendRepresentation(const Request& request, const PasteboardItem& offer) {
+    const PasteboardItem::Representation* representation = offer.find(x_.atomName(request.target));
+    if (!representation) return answer(request, XCB_NONE);
+    if (representation->bytes) return sendBytes(request, representation->bytes);
+
+    // Encoding an image takes long enough to miss a copy, or to hold up a write of ours.
+    startOnWorker([this, inbox = inbox_, request, promised = *representation] {
+        inbox->post([this, request, bytes = promised.resolve()] { sendBytes(request, bytes); });
+    });
+}
+
+void SelectionOwner::sendNumbers(const Request& request, xcb_atom_t type, const std::vector<std::uint32_t>& numbers) {
+    xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, request.requestor, destinationProperty(request), type, 32,
+                        static_cast<std::uint32_t>(numbers.size()), numbers.data());
+    answer(request, destinationProperty(request));
+}
+
+void SelectionOwner::sendBytes(const Request& request, const std::shared_ptr<const Bytes>& bytes) {
+    if (!bytes) return answer(request, XCB_NONE);
+    const Destination destination{request.requestor, destinationProperty(request)};
+    if (bytes->size() <= kPieceBytes) {
+        writeProperty(destination, request.target, *bytes);
+        return answer(request, destination.second);
+    }
+    x_.selectEvents(request.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    transfers_[destination] = {.type = request.target, .bytes = bytes};
+    sendNumbers(request, x_.atom("INCR"), {static_cast<std::uint32_t>(bytes->size())});
+}
+
+// The reader asks for each piece by deleting the one before it. An empty piece ends the transfer.
+void SelectionOwner::handle(const xcb_property_notify_event_t& event) {
+    const auto entry = transfers_.find({event.window, event.atom});
+    if (entry == transfers_.end() || event.state != XCB_PROPERTY_DELETE) return;
+
+    auto& [destination, transfer] = *entry;
+    const std::string_view piece = std::string_view(*transfer.bytes).substr(transfer.sentBytes, kPieceBytes);
+    writeProperty(destination, transfer.type, piece);
+    transfer.sentBytes += piece.size();
+    transfer.deadline = nextTransferDeadline();
+    if (piece.empty()) endTransfer(entry);
+}
+
+TransferClock::time_point SelectionOwner::expireTransfers() {
+    const auto now = TransferClock::now();
+    auto nextDeadline = TransferClock::time_point::max();
+    for (auto entry = transfers_.begin(); entry != transfers_.end();) {
+        if (entry->second.deadline <= now) {
+            entry = endTransfer(entry);
+        } else {
+            nextDeadline = std::min(nextDeadline, entry->second.deadline);
+            ++entry;
+        }
+    }
+    return nextDeadline;
+}
+
+SelectionOwner::Transfers::iterator SelectionOwner::endTransfer(Transfers::iterator transfer) {
+    const xcb_window_t reader = transfer->first.first;
+    const auto next = transfers_.erase(transfer);
+    if (std::ranges::none_of(transfers_, [&](const auto& other) { return other.first.first == reader; })) {
+        x_.selectEvents(reader, XCB_EVENT_MASK_NO_EVENT);
+    }
+    return next;
+}
+
+void SelectionOwner::writeProperty(Destination destination, xcb_atom_t type, std::string_view bytes) {
+    xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, destination.first, destination.second, type, 8,
+                        static_cast<std::uint32_t>(bytes.size()), bytes.data());
+}
+
+void SelectionOwner::answer(const Request& request, xcb_atom_t property) {
+    xcb_selection_notify_event_t event{};
+    event.response_type = XCB_SELECTION_NOTIFY;
+    event.time = request.time;
+    event.requestor = request.requestor;
+    event.selection = request.selection;
+    event.target = request.target;
+    event.property = property;
+
+    // xcb sends a whole wire event, which is longer than this structure.
+    std::array<char, kWireEventBytes> wireEvent{};
+    std::memcpy(wireEvent.data(), &event, sizeof event);
+    xcb_send_event(x_.get(), false, request.requestor, XCB_EVENT_MASK_NO_EVENT, wireEvent.data());
+}
+
+}  // namespace quellio

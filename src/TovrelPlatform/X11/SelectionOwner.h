@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "TovrelPlatform/Async/TaskInbox.h"
+#include "TovrelPlatform/Pasteboard/PasteboardItem.h"
+#include "TovrelPlatform/X11/SelectionTransfer.h"
+#include "TovrelPlatform/X11/XConnection.h"
+
+namespace quellio {
+
+/// Holds selections and serves their data to other applications, whole or in pieces, without ever waiting for them.
+/// Driven by the events of its connection, on that connection's thread.
+class SelectionOwner {
+public:
+    /// Data that is made on request comes back from its worker through `inbox`, which this thread must run.
+    SelectionOwner(XConnection& x, std::shared_ptr<TaskInbox> inbox);
+
+    xcb_window_t window() const { return window_; }
+
+    /// Both answer whether the selection is ours now.
+    bool take(xcb_atom_t selection, PasteboardItem offer);
+    bool mirror(xcb_atom_t source, xcb_atom_t destination);
+
+    /// What readers are told when they ask since when we hold a selection.
+    void setAcquisitionTime(xcb_timestamp_t time) { acquisitionTime_ = time; }
+
+    void handle(const xcb_selection_request_event_t& request);
+    void handle(const xcb_selection_clear_event_t& event);
+    void handle(const xcb_property_notify_event_t& event);
+
+    /// Gives up on stalled transfers, and tells when to do so again.
+    TransferClock::time_point expireTransfers();
+
+private:
+    using Request = xcb_selection_request_event_t;
+    using Destination = std::pair<xcb_window_t, xcb_atom_t>;
+
+    struct Transfer {
+        xcb_atom_t type = XCB_NONE;
+        std::shared_ptr<const Bytes> bytes{};
+        std::size_t sentBytes = 0;
+        TransferClock::time_point deadline = nextTransferDeadline();
+    };
+    using Transfers = std::map<Destination, Transfer>;
+
+    void sendTargets(const Request& request, const PasteboardItem& offer);
+    void sendRepresentation(const Request& request, const PasteboardItem& offer);
+    void sendNumbers(const Request& request, xcb_atom_t type, const std::vector<std::uint32_t>& numbers);
+    void sendBytes(const Request& request, const std::shared_ptr<const Bytes>& bytes);
+    void writeProperty(Destination destination, xcb_atom_t type, std::string_view bytes);
+    void answer(const Request& request, xcb_atom_t property);
+    Transfers::iterator endTransfer(Transfers::iterator transfer);
+
+    XConnection& x_;
+    std::shared_ptr<TaskInbox> inbox_;
+    xcb_window_t window_;
+    xcb_timestamp_t acquisitionTime_ = XCB_CURRENT_TIME;
+    std::map<xcb_atom_t, PasteboardItem> offers_;
+    Transfers transfers_;
+};
+
+}  // namespace quellio

@@ -1,0 +1,196 @@
+#include "TovrelPlatform/X11/X11Pasteboard.h"
+
+#include <poll.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <array>
+#include <future>
+
+#include "TovrelPlatform/Pasteboard/SelectionTargets.h"
+
+namespace quellio {
+namespace {
+
+constexpr std::size_t kMaxTargetListBytes = 16 * 1024;
+
+/// Returns the type of the events that report a new owner.
+std::uint8_t subscribeToOwnerChanges(XConnection& x, xcb_atom_t selection) {
+    if (!x.hasExtension(xcb_xfixes_id)) {
+        throw std::runtime_error("The X server lacks the XFIXES extension, so copies cannot be seen.");
+    }
+    // The extension refuses every request of a client that has not stated its version.
+    x.reply(xcb_xfixes_query_version_reply, xcb_xfixes_query_version(x.get(), 1, 0));
+    xcb_xfixes_select_selection_input(x.get(), x.root(), selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    x.sync();
+    return xcb_get_extension_data(x.get(), &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+}
+
+std::vector<std::string> targetNames(XConnection& x, std::optional<PasteboardPayload> atoms) {
+    if (!atoms) return {};
+    std::vector<std::string> names;
+    for (const xcb_atom_t atom : XProperty{.bytes = std::move(atoms->bytes)}.numbers()) {
+        if (std::string name = x.atomName(atom); !name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+/// Runs `ask` on the inbox's thread and waits until it has used, or let go of, the reply function that it is given.
+/// Nothing means that it let go.
+template <typename Answer>
+std::optional<Answer> awaitAnswer(TaskInbox& inbox, std::function<void(std::function<void(Answer)>)> ask) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = promise->get_future();
+    inbox.post([ask = std::move(ask), promise = std::move(promise)] {
+        ask([promise](Answer value) { promise->set_value(std::move(value)); });
+    });
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+/// May outlive the pasteboard, which it touches only from tasks of the pasteboard's own thread.
+class X11Pasteboard::Contents final : public PasteboardContents {
+public:
+    Contents(X11Pasteboard& pasteboard, std::vector<std::string> targets)
+        : PasteboardContents(pasteboard.changeCount_, std::move(targets)),
+          pasteboard_(pasteboard),
+          inbox_(pasteboard.inbox_) {}
+
+private:
+    std::optional<PasteboardPayload> fetch(const std::string& target, std::size_t maxBytes) const override {
+        auto answer = awaitAnswer<std::optional<PasteboardPayload>>(*inbox_, [&](auto reply) {
+            pasteboard_.dispatchEvents();
+            if (pasteboard_.changeCount_ != changeCount()) return;
+            // With the time of this change, an owner that has only just taken over refuses the request.
+            pasteboard_.reader_.request(pasteboard_.x_->atom(target), pasteboard_.lastChangeTime_, maxBytes, reply);
+        });
+        if (!answer) throw PasteboardChangedError();
+        return std::move(*answer);
+    }
+
+    X11Pasteboard& pasteboard_;
+    std::shared_ptr<TaskInbox> inbox_;
+};
+
+std::unique_ptr<Pasteboard> Pasteboard::openGeneral() {
+    std::unique_ptr<XConnection> connection = XConnection::open();
+    if (!connection) throw std::runtime_error("The clipboard cannot be reached without an X display.");
+    return std::make_unique<X11Pasteboard>(std::move(connection));
+}
+
+X11Pasteboard::X11Pasteboard(std::unique_ptr<XConnection> connection)
+    : x_(std::move(connection)),
+      inbox_(std::make_shared<TaskInbox>()),
+      clipboard_(x_->atom("CLIPBOARD")),
+      reader_(*x_, clipboard_),
+      owner_(*x_, inbox_),
+      ownerChangeEventType_(subscribeToOwnerChanges(*x_, clipboard_)),
+      contents_(std::make_shared<Contents>(*this, std::vector<std::string>())),
+      thread_(&X11Pasteboard::run, this) {}
+
+X11Pasteboard::~X11Pasteboard() {
+    inbox_->close();
+    thread_.join();
+}
+
+std::shared_ptr<const PasteboardContents> X11Pasteboard::contents() const {
+    const std::lock_guard lock(contentsMutex_);
+    return contents_->changeCount() == changeCount_ ? contents_ : nullptr;
+}
+
+std::optional<int> X11Pasteboard::write(const std::vector<PasteboardItem>& items) {
+    return awaitAnswer<int>(*inbox_, [this, offer = selectionOffer(items)](auto reply) {
+        if (!owner_.take(clipboard_, offer)) return;
+        // The server's report of this write has arrived by now. Letting that raise the count, as for any other owner,
+        // raises it exactly once and in order with the changes around it.
+        dispatchEvents();
+        reply(lastOwnChangeCount_);
+    });
+}
+
+bool X11Pasteboard::mirrorToPrimarySelection() {
+    const auto mirror = [this](auto reply) { reply(owner_.mirror(clipboard_, XCB_ATOM_PRIMARY)); };
+    return awaitAnswer<bool>(*inbox_, mirror).value_or(false);
+}
+
+void X11Pasteboard::run() {
+    while (!inbox_->isClosed() && !x_->isBroken()) {
+        inbox_->runPending();
+        const auto deadline = std::min(reader_.expireTransfers(), owner_.expireTransfers());
+        if (!dispatchEvents()) waitForWork(deadline);
+    }
+    // Whoever still waits for an answer learns that none will come.
+    inbox_->close();
+    reader_.abandonAll();
+}
+
+void X11Pasteboard::waitForWork(TransferClock::time_point deadline) const {
+    int timeout = -1;
+    if (deadline != TransferClock::time_point::max()) {
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - TransferClock::now());
+        timeout = std::max(0, static_cast<int>(remaining.count()));
+    }
+    std::array sources = {pollfd{x_->fileDescriptor(), POLLIN, 0}, pollfd{inbox_->fileDescriptor(), POLLIN, 0}};
+    ::poll(sources.data(), sources.size(), timeout);
+}
+
+// Answers whether there were any. If not, every request has been sent and it is safe to sleep.
+bool X11Pasteboard::dispatchEvents() {
+    x_->flush();
+    bool hadEvents = false;
+    while (const XEvent event = x_->pollEvent()) {
+        dispatch(*event);
+        hadEvents = true;
+    }
+    return hadEvents;
+}
+
+void X11Pasteboard::dispatch(const xcb_generic_event_t& event) {
+    const std::uint8_t type = eventType(event);
+    if (type == ownerChangeEventType_) {
+        handleOwnerChange(reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event));
+    } else if (type == XCB_SELECTION_NOTIFY) {
+        reader_.handle(reinterpret_cast<const xcb_selection_notify_event_t&>(event));
+    } else if (type == XCB_SELECTION_REQUEST) {
+        owner_.handle(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+    } else if (type == XCB_SELECTION_CLEAR) {
+        owner_.handle(reinterpret_cast<const xcb_selection_clear_event_t&>(event));
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        reader_.handle(change);
+        owner_.handle(change);
+    }
+}
+
+void X11Pasteboard::handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event) {
+    ++changeCount_;
+    lastChangeTime_ = event.timestamp;
+    reader_.abandonAll();
+    if (event.owner == owner_.window()) {
+        lastOwnChangeCount_ = changeCount_;
+        owner_.setAcquisitionTime(event.selection_timestamp);
+    }
+    if (event.owner == XCB_NONE) return publishTargets({});
+    reader_.request(x_->atom("TARGETS"), lastChangeTime_, kMaxTargetListBytes,
+                    [this](auto atoms) { publishTargets(targetNames(*x_, std::move(atoms))); });
+}
+
+void X11Pasteboard::publishTargets(std::vector<std::string> targets) {
+    {
+        const std::lock_guard lock(contentsMutex_);
+        contents_ = std::make_shared<Contents>(*this, std::move(targets));
+    }
+    postToMainThread([this, lifetime = lifetime_.token()] {
+        if (!lifetime.expired()) changed.send();
+    });
+}
+
+}  // namespace quellio

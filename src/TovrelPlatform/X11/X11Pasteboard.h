@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "TovrelPlatform/Async/Background.h"
+#include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/X11/SelectionOwner.h"
+#include "TovrelPlatform/X11/SelectionReader.h"
+
+struct xcb_xfixes_selection_notify_event_t;
+
+namespace quellio {
+
+/// The CLIPBOARD selection. A thread of its own does all the talking on a connection of its own, so a hung peer cannot
+/// hold up the main thread, and a busy main thread cannot hold up a paste.
+class X11Pasteboard final : public Pasteboard {
+public:
+    /// Throws `std::runtime_error` when the server cannot report changes of the clipboard.
+    explicit X11Pasteboard(std::unique_ptr<XConnection> connection);
+    ~X11Pasteboard() override;
+
+    int changeCount() const override { return changeCount_; }
+    std::shared_ptr<const PasteboardContents> contents() const override;
+    std::optional<int> write(const std::vector<PasteboardItem>& items) override;
+    bool mirrorToPrimarySelection() override;
+
+private:
+    class Contents;
+
+    // On the pasteboard's thread.
+    void run();
+    void waitForWork(TransferClock::time_point deadline) const;
+    bool dispatchEvents();
+    void dispatch(const xcb_generic_event_t& event);
+    void handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event);
+    void publishTargets(std::vector<std::string> targets);
+
+    std::unique_ptr<XConnection> x_;
+    std::shared_ptr<TaskInbox> inbox_;
+    xcb_atom_t clipboard_;
+    SelectionReader reader_;
+    SelectionOwner owner_;
+    std::uint8_t ownerChangeEventType_;
+    xcb_timestamp_t lastChangeTime_ = XCB_CURRENT_TIME;
+    int lastOwnChangeCount_ = 0;
+
+    // Shared with the main thread.
+    std::atomic<int> changeCount_ = 0;
+    mutable std::mutex contentsMutex_;
+    std::shared_ptr<const PasteboardContents> contents_;
+    TaskScope lifetime_;
+
+    std::thread thread_;
+};
+
+}  // namespace quellio

@@ -1,0 +1,189 @@
+#include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Async/DelayedCall.h"
+#include "TovrelServices/Thumbnails/ThumbnailDecoding.h"
+
+namespace quellio {
+namespace {
+
+std::string cacheKey(const std::string& filename, const TovrelStore& store, int maxPixel) {
+    return text::concat(store.baseDirectory().lexically_normal().native(), "|", maxPixel, "|", filename);
+}
+
+std::optional<ThumbnailFiles> filesOf(const std::string& filename, const TovrelStore& store, int maxPixel) {
+    const auto image = store.imageURL(filename);
+    if (!image) return std::nullopt;
+    const bool isKeptOnDisk = maxPixel == ClipThumbnailService::kCardMaxPixel;
+    return ThumbnailFiles{.image = *image, .thumbnail = isKeptOnDisk ? store.thumbnailURL(filename) : std::nullopt};
+}
+
+void persist(const DecodedThumbnail& decoded, const std::string& filename,
+             const std::weak_ptr<TovrelStore>& weakStore) {
+    const auto store = weakStore.lock();
+    if (!store || !decoded.pngToPersist) return;
+    try {
+        // A clip that was deleted during the decode must leave no picture behind.
+        if (store->hasLiveImageReference(filename)) store->saveThumbnailData(*decoded.pngToPersist, filename);
+    } catch (const std::runtime_error&) {
+        // The file only saves time; the next cold decode tries again.
+    }
+}
+
+}  // namespace
+
+struct ClipThumbnailService::Request {
+    Request(const std::string& imageFilename, TovrelStore& imageStore, int maxPixel)
+        : filename(imageFilename), store(imageStore.weakReference()), key(cacheKey(filename, imageStore, maxPixel)) {}
+
+    std::string filename;
+    std::weak_ptr<TovrelStore> store;
+    std::string key;
+};
+
+/// Takes one image at a time, each on a turn of its own of the event loop, so that a long history never holds it up.
+class ClipThumbnailService::Prewarmer {
+public:
+    Prewarmer(ClipThumbnailService& service, TovrelStore& store, int maxPixel, std::deque<std::string> filenames,
+              int memoryCount)
+        : service_(service),
+          serviceLifetime_(service.lifetime_.token()),
+          store_(store.weakReference()),
+          maxPixel_(maxPixel),
+          filenames_(std::move(filenames)),
+          memoryCount_(memoryCount) {
+        continueLater();
+    }
+
+private:
+    void continueLater() {
+        nextStep_.start(0, [this] { step(); });
+    }
+
+    void step() {
+        const auto store = store_.lock();
+        if (filenames_.empty() || !store || serviceLifetime_.expired()) return;
+        const std::string filename = std::move(filenames_.front());
+        filenames_.pop_front();
+        if (memoryCount_ > 0) {
+            --memoryCount_;
+            service_.loadStoredImage(filename, *store, maxPixel_, scope_, [this](const QImage&) { continueLater(); });
+        } else {
+            ensureThumbnailOnDisk(filename, *store);
+        }
+    }
+
+    void ensureThumbnailOnDisk(const std::string& filename, const TovrelStore& store) {
+        const auto files = filesOf(filename, store, maxPixel_);
+        if (!files || !files->thumbnail || files->hasThumbnailFile()) return continueLater();
+        runInBackground(
+            scope_, [files, maxPixel = maxPixel_] { return decodeThumbnail(*files, maxPixel); },
+            [this, filename](std::optional<DecodedThumbnail> decoded) {
+                if (decoded) persist(*decoded, filename, store_);
+                continueLater();
+            });
+    }
+
+    ClipThumbnailService& service_;
+    std::weak_ptr<void> serviceLifetime_;
+    std::weak_ptr<TovrelStore> store_;
+    int maxPixel_;
+    std::deque<std::string> filenames_;
+    int memoryCount_;
+    DelayedCall nextStep_;
+    TaskScope scope_;
+};
+
+ClipThumbnailService& ClipThumbnailService::shared() {
+    static ClipThumbnailService service(kDefaultRAMCountLimit, kDefaultRAMCostLimitBytes);
+    return service;
+}
+
+ClipThumbnailService::ClipThumbnailService(std::size_t ramCountLimit, std::size_t ramCostLimitBytes)
+    : ramCache_(std::make_unique<ThumbnailCache>(ramCountLimit, ramCostLimitBytes)) {}
+
+ClipThumbnailService::~ClipThumbnailService() = default;
+
+QImage ClipThumbnailService::cachedStoredImage(const std::string& filename, const TovrelStore& store,
+                                               int maxPixel) const {
+    const Thumbnail* cached = ramCache_->find(cacheKey(filename, store, maxPixel));
+    return cached ? cached->image : QImage();
+}
+
+bool ClipThumbnailService::cachedStoredImageHasTransparency(const std::string& filename, const TovrelStore& store,
+                                                            int maxPixel) const {
+    const Thumbnail* cached = ramCache_->find(cacheKey(filename, store, maxPixel));
+    return cached && cached->hasTransparency;
+}
+
+void ClipThumbnailService::loadStoredImage(const std::string& filename, TovrelStore& store, int maxPixel,
+                                           const TaskScope& scope, Completion completion) {
+    const Request request(filename, store, maxPixel);
+    if (const QImage cached = cachedImage(request); !cached.isNull()) return completion(cached);
+    const auto files = filesOf(filename, store, maxPixel);
+    if (!files) return completion(QImage());
+
+    std::vector<Completion>& waiting = inFlight_[request.key];
+    waiting.push_back([caller = scope.token(), completion = std::move(completion)](const QImage& image) {
+        if (!caller.expired()) completion(image);
+    });
+    if (waiting.size() > 1) return;
+    runInBackground(
+        lifetime_, [files, maxPixel] { return decodeThumbnail(*files, maxPixel); },
+        [this, request](std::optional<DecodedThumbnail> decoded) { finishSharedDecode(request, std::move(decoded)); });
+}
+
+QImage ClipThumbnailService::loadStoredImageNow(const std::string& filename, TovrelStore& store, int maxPixel) {
+    const Request request(filename, store, maxPixel);
+    if (QImage cached = cachedImage(request); !cached.isNull()) return cached;
+    const auto files = filesOf(filename, store, maxPixel);
+    return files ? accept(request, decodeThumbnail(*files, maxPixel)) : QImage();
+}
+
+ClipThumbnailService::PrewarmTask ClipThumbnailService::prewarmStoredImages(const ClipList& clips, TovrelStore& store,
+                                                                            int limit, int maxPixel,
+                                                                            bool persistAllRemainingToDisk) {
+    const bool wantsRemaining = persistAllRemainingToDisk && maxPixel == kCardMaxPixel;
+    std::deque<std::string> filenames;
+    for (const ClipRef& clip : *clips) {
+        if (!wantsRemaining && std::ssize(filenames) >= limit) break;
+        if (clip->kind == ClipKind::image && clip->imageFilename) filenames.push_back(*clip->imageFilename);
+    }
+    return std::make_shared<Prewarmer>(*this, store, maxPixel, std::move(filenames), limit);
+}
+
+void ClipThumbnailService::clearMemoryCache() {
+    ramCache_->clear();
+}
+
+QSize ClipThumbnailService::sizeInPoints(const QImage& image) {
+    return QSize(image.width() / 2, image.height() / 2).expandedTo({1, 1});
+}
+
+QImage ClipThumbnailService::cachedImage(const Request& request) {
+    const Thumbnail* cached = ramCache_->find(request.key);
+    if (!cached) return {};
+    QImage image = cached->image;
+    if (onLoadOriginForTesting) onLoadOriginForTesting(request.filename, ThumbnailDecodeOrigin::ramCache);
+    return image;
+}
+
+QImage ClipThumbnailService::accept(const Request& request, std::optional<DecodedThumbnail> decoded) {
+    if (!decoded) return {};
+    persist(*decoded, request.filename, request.store);
+    ramCache_->insert(request.key, decoded->thumbnail);
+    if (onLoadOriginForTesting) onLoadOriginForTesting(request.filename, decoded->origin);
+    return decoded->thumbnail.image;
+}
+
+void ClipThumbnailService::finishSharedDecode(const Request& request, std::optional<DecodedThumbnail> decoded) {
+    const QImage image = accept(request, std::move(decoded));
+    const auto finished = inFlight_.extract(request.key);
+    for (const Completion& completion : finished.mapped()) completion(image);
+}
+
+}  // namespace quellio

@@ -1,0 +1,94 @@
+#include "TovrelUI/Localization/TovrelL10n.h"
+
+#include <stdexcept>
+
+#include "TovrelCore/Localization/StringCatalog.h"
+#include "TovrelCore/Search/QuickClipFilter.h"
+#include "TovrelPlatform/Bundle/MainBundle.h"
+#include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelPlatform/Wording/PlatformText.h"
+
+namespace quellio::TovrelL10n {
+namespace {
+
+Locale localeNamed(std::string_view identifier) {
+    return identifier.empty() ? Locale::current() : Locale{std::string(identifier)};
+}
+
+QString lookUp(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
+               std::optional<std::int64_t> count = std::nullopt) {
+    static const StringCatalog catalog(tovrelUI());
+    return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
+}
+
+QString counted(std::string_view key, std::int64_t count, std::string_view localeIdentifier) {
+    const Locale locale = localeNamed(localeIdentifier);
+    return lookUp(key, locale, {locale.formatInteger(count)}, count);
+}
+
+}  // namespace
+
+const std::filesystem::path& tovrelUI() {
+    static const std::filesystem::path bundle = [] {
+        std::error_code missing;
+        auto folder = std::filesystem::canonical(MainBundle::resourcesFolder() / "Quellio_TovrelUI.bundle", missing);
+        if (missing) throw std::runtime_error("unable to find bundle named Quellio_TovrelUI");
+        return folder;
+    }();
+    return bundle;
+}
+
+QString text(std::string_view key, std::string_view locale) {
+    return lookUp(key, localeNamed(locale), {});
+}
+
+QString itemCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.itemCount %lld", count, locale);
+}
+
+QString pinboardCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.pinboardCount %lld", count, locale);
+}
+
+QString matchCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.matchCount %lld", count, locale);
+}
+
+QString characterCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.characterCount %lld", count, locale);
+}
+
+QString moreFilesCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.moreFilesCount %lld", count, locale);
+}
+
+QString ocrPendingCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.ocrPendingCount %lld", count, locale);
+}
+
+QString burstShotCount(std::int64_t count, std::string_view locale) {
+    return counted("l10n.burstShotCount %lld", count, locale);
+}
+
+QString burstMoreShots(std::int64_t count, std::string_view locale) {
+    return counted("l10n.burstMoreShots %lld", count, locale);
+}
+
+QString storedClipsSummary(std::int64_t items, std::int64_t pinboards, std::string_view locale) {
+    return lookUp("l10n.storedClipsSummary %@ %@", localeNamed(locale),
+                  {fromQt(itemCount(items, locale)), fromQt(pinboardCount(pinboards, locale))});
+}
+
+QString filterType(const QString& kindName) {
+    return lookUp("stavel.filterType %@", Locale::current(), {fromQt(kindName)});
+}
+
+QString welcomeOpenNow(const QString& shortcut) {
+    return lookUp("welcome.openNow %@", Locale::current(), {fromQt(shortcut)});
+}
+
+QString quickFilterLabel(QuickClipFilter filter, std::string_view locale) {
+    return text("stavel.quickFilter." + std::string(rawValue(filter)), locale);
+}
+
+}  // namespace quellio::TovrelL10n

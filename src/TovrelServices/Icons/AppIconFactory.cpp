@@ -1,0 +1,141 @@
+#include "TovrelServices/Icons/AppIconFactory.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QtMath>
+
+#include <string>
+
+namespace quellio {
+
+AppIconFactoryError AppIconFactoryError::bitmapAllocationFailed(int size) {
+    const std::string side = std::to_string(size);
+    return AppIconFactoryError("Could not allocate " + side + "x" + side + " bitmap for app icon");
+}
+
+AppIconFactoryError AppIconFactoryError::pngEncodingFailed(const std::string& name) {
+    return AppIconFactoryError("Could not encode PNG for " + name);
+}
+
+namespace AppIconFactory {
+namespace {
+
+/// The mark: half a sun above a bar, on a square grid with y growing downwards.
+struct Mark {
+    qreal grid;
+    QPointF domeCentre;
+    qreal domeRadius;
+    QRectF bar;
+};
+
+constexpr Mark kIconMark{.grid = 1000, .domeCentre = {500, 545}, .domeRadius = 260, .bar = {240, 615, 520, 102}};
+constexpr Mark kGlyphMark{.grid = 18, .domeCentre = {9, 9.9}, .domeRadius = 6.2, .bar = {2.8, 11.5, 12.4, 2.8}};
+constexpr qreal kIconMarginShare = 0.08;
+constexpr QColor kBackground{0x20, 0x25, 0x37};
+constexpr QColor kDome{0xE0, 0x8A, 0x5A};
+constexpr QColor kBar{0xFB, 0xF5, 0xEF};
+
+struct IconsetFile {
+    int pixels;
+    const char* name;
+};
+
+constexpr IconsetFile kIconset[] = {
+    {16, "icon_16x16.png"},    {32, "icon_16x16@2x.png"},     {32, "icon_32x32.png"},    {64, "icon_32x32@2x.png"},
+    {128, "icon_128x128.png"}, {256, "icon_128x128@2x.png"},  {256, "icon_256x256.png"}, {512, "icon_256x256@2x.png"},
+    {512, "icon_512x512.png"}, {1024, "icon_512x512@2x.png"},
+};
+
+/// A square with continuous corners: the top edge and its right corner, turned four times about the centre.
+QPainterPath outline() {
+    const qreal centre = kIconMark.grid / 2;
+    QPainterPath path({318.2, 0});
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QTransform turn = QTransform().translate(centre, centre).rotate(90 * quarter).translate(-centre, -centre);
+        const auto at = [&](qreal x, qreal y) { return turn.map(QPointF(x, y)); };
+        path.lineTo(at(681.8, 0));
+        path.cubicTo(at(790, 0), at(844.1, 0), at(902.3, 18.4));
+        path.cubicTo(at(943.3, 33.3), at(966.7, 56.7), at(981.6, 97.7));
+        path.cubicTo(at(1000, 155.9), at(1000, 210), at(1000, 318.2));
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void paintMark(QPainter& painter, const Mark& mark, QColor domeColor, QColor barColor) {
+    const QPointF radius(mark.domeRadius, mark.domeRadius);
+    QPainterPath dome(mark.domeCentre);
+    dome.arcTo(QRectF(mark.domeCentre - radius, mark.domeCentre + radius), 0, 180);
+    painter.fillPath(dome, domeColor);
+
+    QPainterPath bar;
+    bar.addRoundedRect(mark.bar, mark.bar.height() / 2, mark.bar.height() / 2);
+    painter.fillPath(bar, barColor);
+}
+
+void drawIcon(QPainter& painter, qreal size) {
+    const qreal margin = size * kIconMarginShare;
+    const qreal unit = (size - 2 * margin) / kIconMark.grid;
+    painter.translate(margin, margin);
+    painter.scale(unit, unit);
+    painter.fillPath(outline(), kBackground);
+    paintMark(painter, kIconMark, kDome, kBar);
+}
+
+void drawGlyph(QPainter& painter, qreal size) {
+    painter.scale(size / kGlyphMark.grid, size / kGlyphMark.grid);
+    paintMark(painter, kGlyphMark, Qt::black, Qt::black);
+}
+
+/// A null image when there is no memory for it.
+QImage render(qreal size, qreal scale, void (*draw)(QPainter&, qreal)) {
+    const int pixels = qCeil(size * scale);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, size);
+    painter.end();
+    return image;
+}
+
+void writeAtomically(const Bytes& bytes, const std::filesystem::path& path) {
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size || !file.commit()) {
+        throw std::runtime_error(path.string() + ": " + file.errorString().toStdString());
+    }
+}
+
+}  // namespace
+
+QImage makeAppIcon(qreal size, qreal scale) {
+    return render(size, scale, drawIcon);
+}
+
+QImage makeMenuBarIcon(qreal size, qreal scale) {
+    return render(size, scale, drawGlyph);
+}
+
+Bytes makeAppIconPNG(int size) {
+    const QImage image = makeAppIcon(size);
+    if (image.isNull()) throw AppIconFactoryError::bitmapAllocationFailed(size);
+    QBuffer png;
+    if (!image.save(&png, "PNG")) {
+        throw AppIconFactoryError::pngEncodingFailed(std::to_string(size) + "x" + std::to_string(size) + ".png");
+    }
+    return png.data().toStdString();
+}
+
+void writeIconset(const std::filesystem::path& directory) {
+    std::filesystem::create_directories(directory);
+    for (const auto& [pixels, name] : kIconset) writeAtomically(makeAppIconPNG(pixels), directory / name);
+}
+
+}  // namespace AppIconFactory
+}  // namespace quellio

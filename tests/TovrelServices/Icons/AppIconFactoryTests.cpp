@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "Support/Core/TemporaryFolder.h"
+#include "TovrelServices/Icons/AppIconFactory.h"
+
+namespace quellio {
+namespace {
+
+TEST(AppIconFactory, DrawsTheDomeAboveTheBarOnARoundedSquare) {
+    const QImage icon = QImage::fromData(QByteArray::fromStdString(AppIconFactory::makeAppIconPNG(1000)));
+    const std::pair<QPoint, QRgb> samples[] = {{{500, 340}, 0xFFE08A5A}, {{500, 640}, 0xFFFBF5EF}, {{500, 565}, 0xFF202537},
+                                               {{85, 500}, 0xFF202537},  {{75, 500}, 0},           {{100, 100}, 0},
+                                               {{900, 900}, 0}};
+    for (const auto& [point, color] : samples) EXPECT_EQ(icon.pixel(point), color) << point.x() << ", " << point.y();
+}
+
+TEST(AppIconFactory, WritesTenFilesAndReplacesOldOnes) {
+    const TemporaryFolder folder;
+    const auto largest = writeFile(folder / "icons/icon_512x512@2x.png", "old");
+    AppIconFactory::writeIconset(folder / "icons");
+
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "icons"), {}), 10);
+    EXPECT_EQ(QImage(largest.c_str()).size(), QSize(1024, 1024));
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quellio {
+
+/// What the command line asks for. Flags are whole arguments; one that takes a value takes the next argument.
+struct LaunchArguments {
+    /// As they were given, the executable first.
+    std::vector<std::string> all;
+    std::optional<std::filesystem::path> iconsetDirectory;
+    /// The first of the developer commands, which this build refuses.
+    std::optional<std::string> firstDebugOnlyCLIFlag;
+    std::optional<std::filesystem::path> demoStore;
+    bool seedsDemoStore = false;
+    bool isSmokeTest = false;
+    bool showsPanelOnLaunch = false;
+    /// What a file manager hands over, as paths or `file:` URLs.
+    std::vector<std::filesystem::path> files;
+
+    static LaunchArguments parse(std::vector<std::string> arguments);
+};
+
+}  // namespace quellio

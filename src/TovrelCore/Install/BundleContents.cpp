@@ -1,9 +1,9 @@
 #include "TovrelCore/Install/BundleContents.h"
 
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "TovrelCore/Base/Crypto.h"
 #include "TovrelCore/Base/FileDescriptor.h"
@@ -28,7 +28,8 @@ std::map<std::string, std::string> parseManifest(std::string_view manifest) {
     std::map<std::string, std::string> digests;
     for (const std::string_view line : text::split(manifest, '\n')) {
         const std::size_t separator = line.find(kSeparator);
-        if (separator != line.npos) digests.emplace(line.substr(separator + kSeparator.size()), line.substr(0, separator));
+        if (separator != line.npos)
+            digests.emplace(line.substr(separator + kSeparator.size()), line.substr(0, separator));
     }
     return digests;
 }

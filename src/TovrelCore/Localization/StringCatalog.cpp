@@ -1,11 +1,11 @@
 #include "TovrelCore/Localization/StringCatalog.h"
 
+#include <nlohmann/json.hpp>
 #include <unicode/plurrule.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Log.h"

@@ -37,7 +37,8 @@ void paintDotGrid(QPainter& painter) {
 }
 
 void paintConnectors(QPainter& painter) {
-    const QLineF first(kFirstBox.right(), kFirstBox.center().y(), kFirstBox.left() + kBoxSpacing, kFirstBox.center().y());
+    const QLineF first(kFirstBox.right(), kFirstBox.center().y(), kFirstBox.left() + kBoxSpacing,
+                       kFirstBox.center().y());
     painter.setPen(QPen(QColor::fromRgbF(0.35F, 0.4F, 0.52F, 0.7F), 4, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(first);
     painter.drawLine(first.translated(kBoxSpacing, 0));

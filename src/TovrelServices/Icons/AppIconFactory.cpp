@@ -1,13 +1,13 @@
 #include "TovrelServices/Icons/AppIconFactory.h"
 
+#include <string>
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
 #include <QtMath>
-
-#include <string>
 
 namespace quellio {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QImage>
-
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+
+#include <QImage>
 
 #include "TovrelCore/Base/Bytes.h"
 

@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 
-#include <QFile>
 #include <cstdio>
+
+#include <QFile>
 
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Base/Uuid.h"

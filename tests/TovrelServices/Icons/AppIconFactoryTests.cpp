@@ -8,9 +8,9 @@ namespace {
 
 TEST(AppIconFactory, DrawsTheDomeAboveTheBarOnARoundedSquare) {
     const QImage icon = QImage::fromData(QByteArray::fromStdString(AppIconFactory::makeAppIconPNG(1000)));
-    const std::pair<QPoint, QRgb> samples[] = {{{500, 340}, 0xFFE08A5A}, {{500, 640}, 0xFFFBF5EF}, {{500, 565}, 0xFF202537},
-                                               {{85, 500}, 0xFF202537},  {{75, 500}, 0},           {{100, 100}, 0},
-                                               {{900, 900}, 0}};
+    const std::pair<QPoint, QRgb> samples[] = {
+        {{500, 340}, 0xFFE08A5A}, {{500, 640}, 0xFFFBF5EF}, {{500, 565}, 0xFF202537}, {{85, 500}, 0xFF202537},
+        {{75, 500}, 0},           {{100, 100}, 0},          {{900, 900}, 0}};
     for (const auto& [point, color] : samples) EXPECT_EQ(icon.pixel(point), color) << point.x() << ", " << point.y();
 }
 

@@ -4,6 +4,13 @@ set(QUELLIO_STANDARD_HEADERS
 set(QUELLIO_QT_HEADERS <QCoreApplication> <QImage> <QPointer> <QString> <QTimer>)
 set(QUELLIO_WIDGET_HEADERS <QAccessible> <QApplication> <QKeyEvent> <QPainter> <QPainterPath> <QWidget>)
 
+# Hands build settings to one source as string macros, so that changing them recompiles nothing else.
+function(quellio_pass_settings source)
+    foreach(setting IN LISTS ARGN)
+        set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS "${setting}=\"${${setting}}\"")
+    endforeach()
+endfunction()
+
 # A static library of every source below the current folder.
 function(quellio_add_module name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)

@@ -14,6 +14,13 @@ struct Calendar {
 
     static Calendar current() { return {}; }
 
+    struct Day {
+        int year = 0;
+        int month = 0;  ///< 1 for January
+        int day = 0;
+    };
+
+    std::optional<Day> day(Date date) const;
     std::optional<Date> startOfDay(Date date) const;
     std::optional<Date> addingDays(int days, Date date) const;
     std::optional<Date> addingYears(int years, Date date) const;

@@ -35,6 +35,7 @@ class UsageRecorder;
 class UserDefaults;
 struct AppVersionInfo;
 struct HotkeyRegistrationReport;
+enum class DirectPasteResult;
 
 /// The same pointer means the same list.
 using StripEntryList = std::shared_ptr<const std::vector<StavelStripEntry>>;
@@ -338,24 +339,29 @@ public:
 private:
     struct State;
 
-    // Loading and storing
-    void applyStartupRetention();
-    void reloadClips(const std::vector<Uuid>& ids);
+    void reportStartupFailure(std::string text);
+    void showToastEverywhere(const std::string& message);
+    void countFeature(UsageFeature feature);
+
+    // Loading. The two `try` functions return false after a toast of the prefix and the error's description.
+    bool tryStore(std::string_view failurePrefix, const std::function<void()>& operation);
+    bool tryRemovingFromStore(std::string_view failurePrefix, const std::function<void()>& operation);
+    void reloadPinboardsAndClips(const std::vector<Uuid>& ids);
     void didChangeItems();
     void repairAfterLoading();
-    bool changeStore(std::string_view failurePrefix, const std::function<void()>& change);
-    bool changeStoreDestructively(std::string_view failurePrefix, const std::function<void()>& change);
+    void applyStartupRetention();
     void applyRetentionIfDue(Date now);
     void purgeExports();
 
-    // Settings and access
+    // Settings, access and the pause
     void storeSettings(TovrelSettings settings);
     void applySettingsEffects(const TovrelSettings& previousSettings);
-    void updateLoginItemRegistration(bool enabled, bool previousValue);
+    void updateLoginItemRegistration(bool enabled);
     void reconcileOpenAtLoginWithSystemState();
     void storeOpenAtLogin(bool openAtLogin);
     void advanceAccessMachine(void (DirectPasteAccessMachine::*event)());
     void setPauseState(PauseState pauseState);
+    void awaitPauseEnd();
 
     // The strip
     void selectFirstResult();
@@ -363,20 +369,27 @@ private:
     void dropQuickFilterWithoutChoice();
     void showInLoupe(ClipRef clip);
 
-    // Delivery
+    // Pasting, copying and opening
+    ClipRef primaryCommandTarget() const;
     std::vector<ClipRef> commandTargets() const;
+    ClipRef selectIfLoaded(Uuid id);
+    bool pastesDirectly() const;
     void performPaste(const std::vector<ClipRef>& clips, bool asPlainText);
     void deliverWithStackSync(const std::vector<ClipRef>& clips, bool asPlainText,
-                              std::optional<UsageFeature> postedFeature);
-    void didPostDirectPaste(int changeCount, std::optional<UsageFeature> postedFeature);
-    void didAbandonDirectPaste(int changeCount, std::string_view reason);
+                              std::optional<UsageFeature> postedFeature = std::nullopt);
+    void didAbandonDirectPaste(DirectPasteResult result, int changeCount);
     void reportMissingAccessibility();
-    bool copyClips(const std::vector<ClipRef>& clips, bool asPlainText);
-    bool copyString(const std::string& text);
-    void enqueueCapturedItemIfStackOpen(Uuid id);
-    void showToastEverywhere(const std::string& message);
+    bool copyClips(const std::vector<ClipRef>& clips, bool asPlainText, const std::string& confirmation);
+    bool copyString(const std::string& text, const std::string& confirmation);
+    void openExternal(const ClipItem& clip);
 
-    void countFeature(UsageFeature feature);
+    // The Paste Stack
+    bool stackPastesPlainText() const;
+    void reportStackVisibility();
+    void enqueueCapturedItemIfStackOpen(Uuid id);
+    void pruneStack();
+    void rearmStackAfterPaste(int changeCount);
+    void unlessPasteboardChanges(std::chrono::milliseconds delay, int changeCount, std::function<void()> step);
 
     std::unique_ptr<State> state_;
 };

@@ -1,0 +1,111 @@
+#include <algorithm>
+
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelServices/Model/AppModelState.h"
+
+namespace quellio {
+namespace {
+
+constexpr int kSecondsPerMinute = 60;
+
+// Timers neither follow the clock when it is set nor run during sleep, so a long pause is waited out in steps.
+constexpr double kLongestPauseStepSeconds = 30;
+
+}  // namespace
+
+ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
+    ClipItem stored;
+    if (!tryStore("Failed to save clip: ", [&] { stored = store().saveCapturedItem(item); })) {
+        state_->hasLoadedStoreState = false;
+        return nullptr;
+    }
+    state_->assign(state_->stavelReferenceDate, std::max({stavelReferenceDate(), now, stored.createdAt}));
+    stored.rtfData.reset();
+    stored.htmlString.reset();
+
+    if (state_->hasLoadedStoreState) {
+        if (state_->clips.merge({stored})) didChangeItems();
+        ensureValidSelection();
+    } else {
+        reload();
+    }
+    applyRetentionIfDue(now);
+    enqueueCapturedItemIfStackOpen(stored.id);
+
+    const ClipRef loaded = itemByID(stored.id);
+    return loaded ? loaded : makeClipRef(std::move(stored));
+}
+
+void AppModel::updateItemOCR(Uuid id, std::string ocrText) {
+    try {
+        store().updateItemOCRText(id, ocrText);
+    } catch (const std::exception&) {
+        return;  // Nobody asked for this, so nobody is told; the next launch recognises the image again.
+    }
+    const bool foundNothingBefore = searchQuery().isActive() && visibleItems()->empty();
+    if (const ClipRef loaded = itemByID(id); loaded && state_->hasLoadedStoreState) {
+        ClipItem recognized = *loaded;
+        recognized.ocrText = std::move(ocrText);
+        if (state_->clips.merge({std::move(recognized)})) didChangeItems();
+    } else {
+        reloadPinboardsAndClips({id});
+    }
+    if (foundNothingBefore) selectFirst();
+}
+
+int AppModel::pendingOCRCount() const {
+    return state_->pendingOCRCount;
+}
+
+void AppModel::setPendingOCRCount(int count) {
+    state_->assign(state_->pendingOCRCount, count);
+}
+
+PauseState AppModel::pauseState() const {
+    return state_->pauseState;
+}
+
+bool AppModel::isPaused() const {
+    return pauseState().isPaused(Date::now());
+}
+
+void AppModel::togglePause(std::optional<double> duration) {
+    if (!duration && isPaused()) return resumeCapture();
+    countFeature(UsageFeature::pauseCapture);
+    if (duration) {
+        showToast(text::concat("Paused for ", static_cast<int>(*duration / kSecondsPerMinute), " min"));
+        setPauseState(PauseState::pausedUntil(Date::now() + *duration));
+    } else {
+        showToast("Clipboard capture paused");
+        setPauseState(PauseState::pausedIndefinitely());
+    }
+}
+
+void AppModel::resumeCapture() {
+    showToast("Clipboard capture resumed");
+    setPauseState(PauseState::active());
+}
+
+void AppModel::syncPauseStateOnWake(Date now) {
+    if (pauseState().until() && !pauseState().isPaused(now)) {
+        setPauseState(PauseState::active());
+    } else {
+        awaitPauseEnd();
+    }
+}
+
+void AppModel::setPauseState(PauseState pauseState) {
+    state_->assign(state_->pauseState, pauseState);
+    awaitPauseEnd();
+    callIfSet(onSettingsChanged);
+}
+
+// Capture resumes by the clock alone; without this the icon and the panel would go on saying "paused".
+void AppModel::awaitPauseEnd() {
+    const std::optional<Date> end = pauseState().until();
+    if (!end) return state_->pauseEnd.cancel();
+    const double wait = std::clamp(*end - Date::now(), 0.0, kLongestPauseStepSeconds);
+    state_->pauseEnd.start(wait, [this] { syncPauseStateOnWake(); });
+}
+
+}  // namespace quellio

@@ -1,0 +1,94 @@
+#include "TovrelCore/Base/UrlParts.h"
+#include "TovrelCore/Presentation/ColorCodeClassifier.h"
+#include "TovrelCore/Presentation/SmartClipTitle.h"
+#include "TovrelPlatform/Files/Workspace.h"
+#include "TovrelServices/Model/AppModelState.h"
+#include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelServices/Paste/DirectPasteService.h"
+
+namespace quellio {
+namespace {
+
+constexpr const char* kRecognizedTextCopied = "Copied recognized text";
+
+/// Any other scheme would let a copied or imported link start whatever handler is installed for it.
+std::optional<std::string> webAddressOf(const ClipItem& clip) {
+    if (clip.kind != ClipKind::link) return std::nullopt;
+    std::string address = clip.urlString.value_or(clip.plainText);
+    const std::optional<UrlParts> parts = UrlParts::parse(address);
+    return parts && parts->isWeb() ? std::optional(std::move(address)) : std::nullopt;
+}
+
+}  // namespace
+
+void AppModel::copySelectedToClipboard(bool asPlainText) {
+    copyItemsToClipboard(commandTargets(), asPlainText);
+}
+
+void AppModel::copyItem(Uuid id, bool asPlainText) {
+    if (const ClipRef clip = selectIfLoaded(id)) copyItemsToClipboard({clip}, asPlainText);
+}
+
+void AppModel::copyItemsToClipboard(const std::vector<ClipRef>& clips, bool asPlainText) {
+    if (clips.empty()) return;
+    const char* confirmation = asPlainText ? "Copied as plain text" : "Copied to clipboard";
+    if (copyClips(clips, asPlainText, confirmation)) countFeature(UsageFeature::copy);
+}
+
+void AppModel::copyOCRText(const ClipRef& clip) {
+    copyClips({clip}, /*asPlainText=*/true, kRecognizedTextCopied);
+}
+
+void AppModel::copyCleanedOCRText(const ClipItem& clip) {
+    if (!clip.ocrText) return;
+    std::string cleaned = SmartClipTitle::stripMenuBarNoise(*clip.ocrText);
+    if (cleaned.empty()) cleaned = text::trimmed(*clip.ocrText);
+    if (!cleaned.empty() && copyString(cleaned, kRecognizedTextCopied)) countFeature(UsageFeature::ocrTextCopied);
+}
+
+void AppModel::copyColorRGB(const ClipItem& clip) {
+    const std::optional<RGBColor> color = ColorCodeClassifier::rgbComponents(clip.hexColor.value_or(clip.plainText));
+    if (!color) return;
+    const std::string rgb = text::concat("rgb(", color->red, ", ", color->green, ", ", color->blue, ")");
+    if (copyString(rgb, "Copied RGB")) countFeature(UsageFeature::colorCopied);
+}
+
+std::string AppModel::copyAppVersionToClipboard(const AppVersionInfo& versionInfo) {
+    std::string line = versionInfo.clipboardSummary();
+    copyString(line, "Copied " + line);
+    return line;
+}
+
+bool AppModel::copyClips(const std::vector<ClipRef>& clips, bool asPlainText, const std::string& confirmation) {
+    const std::optional<int> changeCount = directPaste().copyToPasteboard(clips, asPlainText, store());
+    if (changeCount) state_->stackSync.markPendingOneShotManualPaste(*changeCount);
+    showToast(changeCount ? confirmation : kClipboardWriteFailure);
+    return changeCount.has_value();
+}
+
+bool AppModel::copyString(const std::string& text, const std::string& confirmation) {
+    const bool wasWritten = directPaste().copySelfOriginString(text).has_value();
+    showToast(wasWritten ? confirmation : kClipboardWriteFailure);
+    return wasWritten;
+}
+
+void AppModel::openSelectedExternal() {
+    if (const ClipRef clip = primaryCommandTarget()) openExternal(*clip);
+}
+
+void AppModel::openItemExternal(Uuid id) {
+    if (const ClipRef clip = selectIfLoaded(id)) openExternal(*clip);
+}
+
+void AppModel::openExternal(const ClipItem& clip) {
+    if (const std::optional<std::string> address = webAddressOf(clip)) {
+        workspace::openUrl(*address);
+    } else if (const std::optional<std::string> path = clip.openableFilePath()) {
+        workspace::openFile(*path);
+    } else {
+        return;
+    }
+    callIfSet(onStavelShouldHide, false);
+}
+
+}  // namespace quellio

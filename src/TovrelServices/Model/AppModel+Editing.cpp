@@ -1,0 +1,84 @@
+#include <QImage>
+#include <QTransform>
+
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Images/ImageCoding.h"
+#include "TovrelServices/Model/AppModelState.h"
+
+namespace quellio {
+namespace {
+
+struct RotatedImage {
+    Bytes png;
+    PixelSize size;
+};
+
+std::optional<RotatedImage> rotate90ClockwisePNG(const ClipRef& clip, const TovrelStore& store) {
+    const auto file = clip && clip->imageFilename ? store.imageURL(*clip->imageFilename) : std::nullopt;
+    if (!file) return std::nullopt;
+    // Qt's y axis points down, so a positive angle turns clockwise.
+    const QImage rotated = decodeImageFile(*file).transformed(QTransform().rotate(90));
+    std::optional<Bytes> png = rotated.isNull() ? std::nullopt : encodePNG(rotated);
+    if (!png) return std::nullopt;
+    return RotatedImage{std::move(*png), {rotated.width(), rotated.height()}};
+}
+
+}  // namespace
+
+void AppModel::createManualItem(std::string text, std::optional<std::string> title) {
+    if (text::isBlank(text)) return;
+    Uuid id;
+    const auto create = [&] { id = store().createManualTextItem(text, title, activePinboardID()).id; };
+    if (!tryStore("Failed to create item: ", create)) return;
+    reloadPinboardsAndClips({id});
+    selectSingle(id);
+    countFeature(UsageFeature::newItem);
+}
+
+void AppModel::renameItem(Uuid id, std::optional<std::string> title) {
+    if (tryStore("Rename failed: ", [&] { store().renameItem(id, title); })) reloadPinboardsAndClips({id});
+}
+
+void AppModel::updateItemText(Uuid id, std::string newText) {
+    if (!tryStore("Save failed: ", [&] { store().updateItemText(id, newText); })) return;
+    reloadPinboardsAndClips({id});
+    countFeature(UsageFeature::editItem);
+}
+
+void AppModel::rotateImageItem(Uuid id) {
+    const std::optional<RotatedImage> rotated = rotate90ClockwisePNG(itemByID(id), store());
+    if (!rotated) return showToast("Could not rotate image");
+
+    const auto save = [&] { store().updateRotatedImage(id, rotated->png, rotated->size); };
+    if (tryRemovingFromStore("Image save failed: ", save)) reloadPinboardsAndClips({id});
+    if (previewingItem() && previewingItem()->id == id) setPreviewingItem(itemByID(id));
+}
+
+void AppModel::deleteSelectedItems() {
+    std::set<Uuid> ids(selectedItemIDs().begin(), selectedItemIDs().end());
+    if (const ClipRef primary = primarySelectedItem(); primary && ids.empty()) ids.insert(primary->id);
+    deleteItems(std::move(ids));
+}
+
+void AppModel::deleteItems(std::set<Uuid> ids) {
+    if (ids.empty() || !tryRemovingFromStore("Delete failed: ", [&] { store().deleteItems(ids); })) return;
+    purgeExports();
+    reloadPinboardsAndClips({ids.begin(), ids.end()});
+}
+
+void AppModel::undoLastStoreAction() {
+    bool wasUndone = false;
+    if (!tryRemovingFromStore("Undo failed: ", [&] { wasUndone = store().undo(); }) || !wasUndone) return;
+    reload();
+    showToast("Undone");
+}
+
+void AppModel::eraseUnpinnedHistory() {
+    std::size_t count = 0;
+    if (!tryRemovingFromStore("Erase failed: ", [&] { count = store().eraseUnpinnedHistory(); })) return;
+    purgeExports();
+    reload();
+    showToast(text::concat("Erased ", count, " history item", count == 1 ? "" : "s", " (Pinboards kept)"));
+}
+
+}  // namespace quellio

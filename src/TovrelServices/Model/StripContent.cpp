@@ -1,0 +1,142 @@
+#include "TovrelServices/Model/StripContent.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+#include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Presentation/ClipBurstGrouper.h"
+#include "TovrelCore/Search/SearchQueryEngine.h"
+#include "TovrelServices/Model/LoadedClips.h"
+
+namespace quellio {
+namespace {
+
+constexpr ClipBurstGrouper::Rules kBurstRules{.allowFolding = StripContent::kAllowBurstFolding};
+
+// A date range moves with the clock, so its result ages. It lasts long enough for all the reads of one keystroke.
+constexpr double kDateRangeResultSeconds = 1;
+
+std::vector<QuickClipFilter> quickFiltersOfferedIn(const SearchIndex& index) {
+    std::bitset<kAllQuickClipFilters.size()> isOffered;
+    for (const SearchHaystack& haystack : index.haystacks()) isOffered.set(static_cast<std::size_t>(haystack.offeredFilter()));
+
+    std::vector<QuickClipFilter> filters;
+    for (const QuickClipFilter filter : kAllQuickClipFilters) {
+        if (isOffered[static_cast<std::size_t>(filter)]) filters.push_back(filter);
+    }
+    return filters;
+}
+
+}  // namespace
+
+void StripContent::setPinboardID(std::optional<Uuid> id) {
+    pinboardID_ = id;
+    refreshedAt_.reset();
+}
+
+void StripContent::setQuery(SearchQuery query) {
+    query_ = std::move(query);
+    refreshedAt_.reset();
+}
+
+void StripContent::toggleBurstExpanded(Uuid burstID) {
+    if (expandedBurstIDs_.erase(burstID) == 0) expandedBurstIDs_.insert(burstID);
+    entries_ = nullptr;
+    displayItems_ = nullptr;
+}
+
+void StripContent::clipsDidChange() {
+    std::erase_if(expandedBurstIDs_, [this](Uuid id) { return !clips_.find(id); });
+    refreshedAt_.reset();
+}
+
+ClipList StripContent::visibleItems() {
+    refresh();
+    return visible_;
+}
+
+StripEntryList StripContent::entries() {
+    refresh();
+    if (!entries_) {
+        entries_ = std::make_shared<const std::vector<StavelStripEntry>>(
+            ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
+    }
+    return entries_;
+}
+
+ClipList StripContent::displayItems() {
+    if (!kAllowBurstFolding) return visibleItems();
+    const StripEntryList shown = entries();
+    if (!displayItems_) displayItems_ = makeClipList(ClipBurstGrouper::displayItems(*shown));
+    return displayItems_;
+}
+
+std::vector<QuickClipFilter> StripContent::availableQuickFilters() {
+    refresh();
+    // Filtering finds them on its way; only the unfiltered history has none yet.
+    if (!availableQuickFilters_) availableQuickFilters_ = quickFiltersOfferedIn(clips_.searchIndex());
+    return *availableQuickFilters_;
+}
+
+std::optional<ClipBurst> StripContent::burstContaining(Uuid itemID) {
+    return ClipBurstGrouper::burstContaining(itemID, *visibleItems(), kBurstRules);
+}
+
+// This and `pick` compare pointers: following each one to its id would drag a long history through the cache.
+std::optional<std::size_t> StripContent::indexOf(std::optional<Uuid> id, const ClipList& list) const {
+    const ClipRef clip = id ? clips_.find(*id) : nullptr;
+    const auto found = clip ? std::ranges::find(*list, clip) : list->end();
+    if (found == list->end()) return std::nullopt;
+    return found - list->begin();
+}
+
+std::vector<ClipRef> StripContent::pick(const std::unordered_set<Uuid>& ids, const ClipList& list) const {
+    std::unordered_set<const ClipItem*> wanted;
+    for (const Uuid id : ids) {
+        if (const ClipRef clip = clips_.find(id)) wanted.insert(clip.get());
+    }
+    std::vector<ClipRef> picked;
+    for (auto clip = list->begin(); clip != list->end() && picked.size() < wanted.size(); ++clip) {
+        if (wanted.contains(clip->get())) picked.push_back(*clip);
+    }
+    return picked;
+}
+
+bool StripContent::isCurrent() const {
+    if (!refreshedAt_) return false;
+    return query_.dateRange == DateRangeFilter::anyTime || std::abs(Date::now() - *refreshedAt_) < kDateRangeResultSeconds;
+}
+
+void StripContent::refresh() {
+    if (isCurrent()) return;
+    refreshedAt_ = Date::now();
+    if (showsEverything()) {
+        availableQuickFilters_.reset();
+        show(clips_.list());
+    } else if (showsPinboard()) {
+        filterPinboard();
+    } else {
+        auto result = SearchQueryEngine::filter(clips_.searchIndex(), query_, *refreshedAt_, Calendar::current());
+        availableQuickFilters_ = std::move(result.availableQuickFilters);
+        show(makeClipList(std::move(result.clips)));
+    }
+}
+
+void StripContent::filterPinboard() {
+    std::vector<ClipRef> clips = clips_.onPinboard(*pinboardID_);
+    availableQuickFilters_ = SearchQueryEngine::availableQuickFilters(clips);
+    if (query_.quickFilter) {
+        std::erase_if(clips, [this](const ClipRef& clip) { return !matches(*query_.quickFilter, *clip); });
+    }
+    show(makeClipList(std::move(clips)));
+}
+
+void StripContent::show(ClipList visible) {
+    if (visible == visible_ || *visible == *visible_) return;
+    visible_ = std::move(visible);
+    entries_ = nullptr;
+    displayItems_ = nullptr;
+}
+
+}  // namespace quellio

@@ -74,8 +74,9 @@ void AppModel::deliverWithStackSync(const std::vector<ClipRef>& clips, bool asPl
         return showToastEverywhere(kClipboardWriteFailure);
     }
 
-    kPasteLog.info("Paste delivery outcome=", logLabel(delivery->outcome), " accessibilityTrusted=",
-                   logLabel(hasAccessibilityAccess()), " directRequested=", logLabel(pastesDirectly()));
+    kPasteLog.info("Paste delivery outcome=", logLabel(delivery->outcome),
+                   " accessibilityTrusted=", logLabel(hasAccessibilityAccess()),
+                   " directRequested=", logLabel(pastesDirectly()));
     if (delivery->outcome == PasteDeliveryOutcome::pastedDirectly) {
         state_->stackSync.markDirectPasteInFlight(delivery->changeCount);
     } else {
@@ -90,8 +91,9 @@ void AppModel::didAbandonDirectPaste(DirectPasteResult result, int changeCount) 
         return showToastEverywhere("An earlier item was not pasted — clipboard changed. Retry it from history.");
     }
     state_->stackSync.fallbackDirectPasteToPendingManual(changeCount);
-    showToastEverywhere(result == DirectPasteResult::keyStrokeFailed ? platformText("Copied — direct paste failed, press ⌘V")
-                                                                     : "Copied — focus changed before direct paste");
+    showToastEverywhere(result == DirectPasteResult::keyStrokeFailed
+                            ? platformText("Copied — direct paste failed, press ⌘V")
+                            : "Copied — focus changed before direct paste");
 }
 
 void AppModel::reportMissingAccessibility() {
@@ -100,7 +102,8 @@ void AppModel::reportMissingAccessibility() {
     if (!onExternalActionToast) return showToastEverywhere(message);
 
     showToast(message);
-    callIfSet(onExternalActionToast, platformText(wording.fallbackToastTitle()), platformText(wording.fallbackToastActionTitle()),
+    callIfSet(onExternalActionToast, platformText(wording.fallbackToastTitle()),
+              platformText(wording.fallbackToastActionTitle()),
               state_->whileAlive([this] { requestAccessibilityAccess(); }));
 }
 

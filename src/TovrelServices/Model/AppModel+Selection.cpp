@@ -152,8 +152,8 @@ void AppModel::selectTab(std::optional<Uuid> pinboardID) {
 void AppModel::jumpToHomeLocation(ClipRef clip) {
     if (!clip) clip = primarySelectedItem();
     if (!clip) return;
-    const std::optional<ItemHomeLocation> home =
-        SearchQueryEngine::jumpDestination(*clip, pinboards(), searchQuery().isGlobalSearchActive(), activePinboardID());
+    const std::optional<ItemHomeLocation> home = SearchQueryEngine::jumpDestination(
+        *clip, pinboards(), searchQuery().isGlobalSearchActive(), activePinboardID());
     if (!home) return;
 
     // The tab comes first: a search cleared on an empty tab would close the loupe on the way.

@@ -89,7 +89,8 @@ void AppModel::dropQuickFilterWithoutChoice() {
     const std::optional<QuickClipFilter> active = searchQuery().quickFilter;
     if (!active) return;
     const std::vector<QuickClipFilter> available = availableQuickFilters();
-    const bool stays = contains(available, *active) && (offersChoice(available) || searchQuery().isGlobalSearchActive());
+    const bool stays =
+        contains(available, *active) && (offersChoice(available) || searchQuery().isGlobalSearchActive());
     if (!stays) setSearchQuery(withoutQuickFilter(searchQuery()));
 }
 

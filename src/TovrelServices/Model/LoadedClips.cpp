@@ -16,7 +16,8 @@ bool comesFirstOnPinboard(const ClipRef& a, const ClipRef& b) {
     return orderOfA != orderOfB ? orderOfA < orderOfB : a->createdAt > b->createdAt;
 }
 
-void appendReplacing(std::vector<ClipRef>& result, const std::vector<ClipRef>& clips, const Replacements& replacements) {
+void appendReplacing(std::vector<ClipRef>& result, const std::vector<ClipRef>& clips,
+                     const Replacements& replacements) {
     for (const ClipRef& clip : clips) {
         const auto replacement = replacements.find(clip.get());
         if (replacement == replacements.end()) {
@@ -41,7 +42,8 @@ ClipRef LoadedClips::find(Uuid id) const {
 
 std::vector<ClipRef> LoadedClips::onPinboard(Uuid pinboardID) const {
     std::vector<ClipRef> clips;
-    std::ranges::copy_if(*list_, std::back_inserter(clips), [&](const ClipRef& clip) { return clip->pinboardID == pinboardID; });
+    std::ranges::copy_if(*list_, std::back_inserter(clips),
+                         [&](const ClipRef& clip) { return clip->pinboardID == pinboardID; });
     std::ranges::stable_sort(clips, comesFirstOnPinboard);
     return clips;
 }

@@ -19,7 +19,8 @@ constexpr double kDateRangeResultSeconds = 1;
 
 std::vector<QuickClipFilter> quickFiltersOfferedIn(const SearchIndex& index) {
     std::bitset<kAllQuickClipFilters.size()> isOffered;
-    for (const SearchHaystack& haystack : index.haystacks()) isOffered.set(static_cast<std::size_t>(haystack.offeredFilter()));
+    for (const SearchHaystack& haystack : index.haystacks())
+        isOffered.set(static_cast<std::size_t>(haystack.offeredFilter()));
 
     std::vector<QuickClipFilter> filters;
     for (const QuickClipFilter filter : kAllQuickClipFilters) {
@@ -105,7 +106,8 @@ std::vector<ClipRef> StripContent::pick(const std::unordered_set<Uuid>& ids, con
 
 bool StripContent::isCurrent() const {
     if (!refreshedAt_) return false;
-    return query_.dateRange == DateRangeFilter::anyTime || std::abs(Date::now() - *refreshedAt_) < kDateRangeResultSeconds;
+    return query_.dateRange == DateRangeFilter::anyTime ||
+           std::abs(Date::now() - *refreshedAt_) < kDateRangeResultSeconds;
 }
 
 void StripContent::refresh() {

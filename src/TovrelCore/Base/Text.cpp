@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "TovrelCore/Base/TextScanning.h"
+
 namespace quellio::text {
 namespace {
 
@@ -75,12 +77,17 @@ void visitCharacterEnds(std::string_view text, auto visit) {
     }
 }
 
-std::string_view trimmedOf(std::string_view text, auto shouldTrim) {
-    for (std::size_t end = 0; !text.empty() && shouldTrim(nextCodePoint(text, end)); end = 0) text.remove_prefix(end);
-    for (std::size_t start = text.size(); !text.empty() && shouldTrim(previousCodePoint(text, start));) {
-        text = text.substr(0, start);
+/// ICU sorts the marks on one letter in quadratic time, so a flood of them is normalised in pieces. No writing system
+/// stacks that many.
+std::size_t endOfNormalizationPiece(std::string_view text) {
+    constexpr int kMaxStackedMarks = 64;
+    std::size_t offset = 0;
+    for (int marks = 0; offset < text.size() && marks < kMaxStackedMarks;) {
+        const char32_t codePoint = nextCodePoint(text, offset);
+        const bool isMark = codePoint >= 0x80 && (U_GET_GC_MASK(static_cast<UChar32>(codePoint)) & U_GC_M_MASK) != 0;
+        marks = isMark ? marks + 1 : 0;
     }
-    return text;
+    return offset;
 }
 
 std::string caseMapped(std::string_view text, char (*mapAscii)(char), auto mapUnicode) {
@@ -217,7 +224,10 @@ std::string nfc(std::string_view text) {
     std::string result;
     icu::StringByteSink<std::string> sink(&result, static_cast<std::int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
-    icu::Normalizer2::getNFCInstance(status)->normalizeUTF8(0, piece(text), sink, nullptr, status);
+    for (std::size_t end = 0; !text.empty(); text.remove_prefix(end)) {
+        end = endOfNormalizationPiece(text);
+        icu::Normalizer2::getNFCInstance(status)->normalizeUTF8(0, piece(text.substr(0, end)), sink, nullptr, status);
+    }
     return result;
 }
 

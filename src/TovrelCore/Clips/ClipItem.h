@@ -59,9 +59,9 @@ struct ClipItem {
     /// The length of `plainText` in grapheme clusters.
     std::size_t characterCount() const;
 
-    /// A title derived from the content.
-    std::string smartTitle() const;
-    /// The custom title when there is one, else the derived title.
+    /// A title that the clip itself offers; none when there is nothing better than a generic word.
+    std::optional<std::string> smartTitle() const;
+    /// The smart title, else a word for the kind.
     std::string displayTitle() const;
     bool usesFilenameAsDisplayTitle() const;
     /// The one-line detail, such as "12 characters".

@@ -4,13 +4,11 @@
 
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Search/QuickClipFilter.h"
-#include "TovrelCore/Search/TrigramSet.h"
+#include "TovrelCore/Search/SearchTerm.h"
 
 namespace quellio {
 
-class SearchTerm;
-
-/// One clip, prepared for searching.
+/// One clip, prepared for searching: its text, source, kind, device, title, address, recognised text, colour and paths.
 class SearchHaystack {
 public:
     explicit SearchHaystack(ClipRef clip);
@@ -19,10 +17,14 @@ public:
 
     const ClipRef& clip() const { return clip_; }
     QuickClipFilter offeredFilter() const { return offeredFilter_; }
-    bool contains(const SearchTerm& term) const;
+    bool contains(const SearchTerm& term) const {
+        return fingerprint_.mayContain(term.fingerprint()) && fieldsContain(term);
+    }
 
 private:
-    TrigramSet trigrams_;
+    bool fieldsContain(const SearchTerm& term) const;
+
+    TextFingerprint fingerprint_;
     ClipRef clip_;
     std::string foldedFields_;
     QuickClipFilter offeredFilter_;

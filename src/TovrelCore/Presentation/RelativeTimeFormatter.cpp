@@ -1,0 +1,99 @@
+#include "TovrelCore/Presentation/RelativeTimeFormatter.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/reldatefmt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+namespace quellio::RelativeTimeFormatter {
+namespace {
+
+constexpr Date kMinimumRelativeDate{946'684'800};  // 2000-01-01
+constexpr double kMaxFutureClockSkewSeconds = 60;
+constexpr double kJustNowSeconds = 45;
+constexpr double kMinute = 60;
+constexpr double kHour = 60 * kMinute;
+constexpr double kDay = 24 * kHour;
+constexpr double kWeek = 7 * kDay;
+
+using Style = icu::DateFormat::EStyle;
+
+/// Formatters are costly to make, so each is kept. They are not thread-safe, so the lock also covers their use.
+class FormatterCache {
+public:
+    static FormatterCache& shared() {
+        static FormatterCache cache;
+        return cache;
+    }
+
+    std::string absolute(Date date, Style dateStyle, Style timeStyle, const Locale& locale) {
+        const std::scoped_lock lock(mutex_);
+        auto& formatter = absoluteFormatters_[{locale.identifier, dateStyle, timeStyle}];
+        if (!formatter) formatter.reset(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, usable(locale)));
+        icu::UnicodeString result;
+        if (formatter && std::isfinite(date.secondsSince1970)) formatter->format(date.secondsSince1970 * 1000, result);
+        return utf8(result);
+    }
+
+    std::string ago(double count, URelativeDateTimeUnit unit, const Locale& locale) {
+        const std::scoped_lock lock(mutex_);
+        UErrorCode status = U_ZERO_ERROR;
+        auto& formatter = relativeFormatters_[locale.identifier];
+        if (!formatter) {
+            formatter = std::make_unique<icu::RelativeDateTimeFormatter>(usable(locale), nullptr, UDAT_STYLE_SHORT,
+                                                                         UDISPCTX_CAPITALIZATION_NONE, status);
+        }
+        icu::UnicodeString result;
+        return utf8(formatter->formatNumeric(-count, unit, result, status));
+    }
+
+private:
+    static icu::Locale usable(const Locale& locale) {
+        const icu::Locale named(locale.identifier.c_str());
+        return named.isBogus() ? icu::Locale::getUS() : named;
+    }
+
+    static std::string utf8(const icu::UnicodeString& text) {
+        std::string result;
+        return text.toUTF8String(result);
+    }
+
+    std::mutex mutex_;
+    std::map<std::tuple<std::string, Style, Style>, std::unique_ptr<icu::DateFormat>> absoluteFormatters_;
+    std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> relativeFormatters_;
+};
+
+std::optional<std::string> relativeStringIfRecent(Date date, Date reference, const Locale& locale,
+                                                  std::string_view justNowLabel) {
+    const double age = reference - date;
+    const bool isRecent = date >= kMinimumRelativeDate && age >= -kMaxFutureClockSkewSeconds && age < kWeek;
+    if (!isRecent) return std::nullopt;
+    if (age < kJustNowSeconds) return std::string(justNowLabel);
+
+    FormatterCache& formatters = FormatterCache::shared();
+    if (age < kHour) return formatters.ago(std::max(1.0, std::floor(age / kMinute)), UDAT_REL_UNIT_MINUTE, locale);
+    if (age < kDay) return formatters.ago(std::floor(age / kHour), UDAT_REL_UNIT_HOUR, locale);
+    return formatters.ago(std::floor(age / kDay), UDAT_REL_UNIT_DAY, locale);
+}
+
+}  // namespace
+
+std::string string(Date date, Date reference, const Locale& locale, std::string_view justNowLabel) {
+    if (auto relative = relativeStringIfRecent(date, reference, locale, justNowLabel)) return *relative;
+    return FormatterCache::shared().absolute(date, Style::kShort, Style::kShort, locale);
+}
+
+CardHeaderTimestamp cardHeaderTimestamp(Date date, Date reference, const Locale& locale,
+                                        std::string_view justNowLabel) {
+    if (auto relative = relativeStringIfRecent(date, reference, locale, justNowLabel)) return {*relative, std::nullopt};
+    FormatterCache& formatters = FormatterCache::shared();
+    return {.primary = formatters.absolute(date, Style::kNone, Style::kShort, locale),
+            .secondary = formatters.absolute(date, Style::kShort, Style::kNone, locale)};
+}
+
+}  // namespace quellio::RelativeTimeFormatter

@@ -1,0 +1,96 @@
+#include "TovrelCore/Search/SearchQueryEngine.h"
+
+#include <algorithm>
+#include <bitset>
+#include <unordered_set>
+
+#include "TovrelCore/Base/Locale.h"
+#include "TovrelCore/Base/TextScanning.h"
+
+namespace quellio::SearchQueryEngine {
+namespace {
+
+/// Everything of a query but its quick filter, with the work done that is the same for every clip.
+class CompiledQuery {
+public:
+    CompiledQuery(const SearchQuery& query, Date now, const Calendar& calendar) : kind_(query.kindFilter) {
+        if (query.sourceAppFilter) foldedSourceApp_ = foldedForSearch(*query.sourceAppFilter);
+        if (query.dateRange != DateRangeFilter::anyTime) dates_.emplace(query.dateRange, now, calendar);
+        for (const std::string_view word : text::words(query.text)) terms_.emplace_back(word);
+    }
+
+    bool matches(const SearchHaystack& haystack) const {
+        const ClipItem& clip = *haystack.clip();
+        if (kind_ && clip.kind != *kind_) return false;
+        if (dates_ && !dates_->matches(clip.createdAt)) return false;
+        if (foldedSourceApp_ && foldedForSearch(clip.sourceAppName) != *foldedSourceApp_) return false;
+        return std::ranges::all_of(terms_, [&](const SearchTerm& term) { return haystack.contains(term); });
+    }
+
+private:
+    std::optional<ClipKind> kind_;
+    std::optional<std::string> foldedSourceApp_;
+    std::optional<DateWindow> dates_;
+    std::vector<SearchTerm> terms_;
+};
+
+class QuickFilterSet {
+public:
+    void insert(QuickClipFilter filter) { members_.set(static_cast<std::size_t>(filter)); }
+
+    std::vector<QuickClipFilter> inPillOrder() const {
+        std::vector<QuickClipFilter> filters;
+        for (const QuickClipFilter filter : kAllQuickClipFilters) {
+            if (members_.test(static_cast<std::size_t>(filter))) filters.push_back(filter);
+        }
+        return filters;
+    }
+
+private:
+    std::bitset<kAllQuickClipFilters.size()> members_;
+};
+
+}  // namespace
+
+Result filter(const SearchIndex& index, const SearchQuery& query, Date now, const Calendar& calendar) {
+    const CompiledQuery compiled(query, now, calendar);
+    std::vector<ClipRef> clips;
+    QuickFilterSet offered;
+    for (const SearchHaystack& haystack : index.haystacks()) {
+        if (!compiled.matches(haystack)) continue;
+        offered.insert(haystack.offeredFilter());
+        if (!query.quickFilter || matches(*query.quickFilter, haystack.offeredFilter())) {
+            clips.push_back(haystack.clip());
+        }
+    }
+    return {.clips = std::move(clips), .availableQuickFilters = offered.inPillOrder()};
+}
+
+std::vector<QuickClipFilter> availableQuickFilters(std::span<const ClipRef> clips) {
+    QuickFilterSet offered;
+    for (const ClipRef& clip : clips) offered.insert(quickFilterOfferedBy(*clip));
+    return offered.inPillOrder();
+}
+
+std::vector<std::string> availableSourceApps(std::span<const ClipRef> clips) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> names;
+    for (const ClipRef& clip : clips) {
+        const std::string_view name = text::trimmed(clip->sourceAppName);
+        if (!name.empty() && seen.insert(foldedForSearch(name)).second) names.emplace_back(name);
+    }
+    Locale::current().sortIgnoringCase(names);
+    return names;
+}
+
+std::optional<ItemHomeLocation> jumpDestination(const ClipItem& clip, std::span<const Pinboard> pinboards,
+                                                bool currentlySearching, std::optional<Uuid> activePinboardID) {
+    if (!currentlySearching && activePinboardID) return ItemHomeLocation::clipboardHistory();
+    for (const Pinboard& pinboard : pinboards) {
+        if (pinboard.id == clip.pinboardID) return ItemHomeLocation::pinboard(pinboard.id, pinboard.name);
+    }
+    if (currentlySearching) return ItemHomeLocation::clipboardHistory();
+    return std::nullopt;
+}
+
+}  // namespace quellio::SearchQueryEngine

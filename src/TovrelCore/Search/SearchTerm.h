@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "TovrelCore/Search/TextFingerprint.h"
+
+namespace quellio {
+
+/// The form in which the filter compares: lower case, with accents kept and composed.
+std::string foldedForSearch(std::string_view text);
+
+/// One typed word, prepared for being looked for in many clips.
+class SearchTerm {
+public:
+    explicit SearchTerm(std::string_view word);
+
+    const TextFingerprint& fingerprint() const { return fingerprint_; }
+    /// Whether the word occurs as whole characters: "e" is not in an "e" that carries an accent.
+    bool isFoundIn(std::string_view foldedText) const;
+
+private:
+    std::string folded_;
+    TextFingerprint fingerprint_;
+};
+
+}  // namespace quellio

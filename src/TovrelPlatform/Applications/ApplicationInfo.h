@@ -4,6 +4,8 @@
 
 namespace quellio {
 
+inline constexpr char kOwnBundleID[] = "app.quellio.Quellio";
+
 /// The kinds of application that we treat differently.
 enum class ApplicationKind {
     ordinary,

@@ -12,7 +12,8 @@ std::filesystem::path applicationSupport();
 std::filesystem::path configuration();
 /// `$XDG_CACHE_HOME`.
 std::filesystem::path cache();
-/// An existing folder that only this user can enter: `$XDG_RUNTIME_DIR`, else one of our own in the cache folder.
+/// A folder that only this user can enter: `$XDG_RUNTIME_DIR`, else one of our own in the cache folder. When neither is
+/// private, a path below which nothing can be created.
 std::filesystem::path temporary();
 
 /// The path of a file that the user picked, with the links among its folders, but not the file itself, resolved.

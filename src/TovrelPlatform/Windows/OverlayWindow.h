@@ -44,6 +44,7 @@ protected:
 
 private:
     bool takesKeyboard() const;
+    void takeKeyboard();
 
     OverlayRole role_;
     qreal cornerRadius_ = 0;

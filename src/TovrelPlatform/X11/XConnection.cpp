@@ -4,6 +4,11 @@
 
 namespace quellio {
 
+XProperty XProperty::from(const xcb_get_property_reply_t& reply) {
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(&reply));
+    return {.type = reply.type, .bytes = std::string(bytes, xcb_get_property_value_length(&reply))};
+}
+
 std::vector<std::uint32_t> XProperty::numbers() const {
     std::vector<std::uint32_t> values(bytes.size() / sizeof(std::uint32_t));
     if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(std::uint32_t));
@@ -87,8 +92,7 @@ std::optional<XProperty> XConnection::property(xcb_window_t window, xcb_atom_t n
     const auto value = reply(xcb_get_property_reply, xcb_get_property(connection_, false, window, name,
                                                                       XCB_GET_PROPERTY_TYPE_ANY, 0, maxWords));
     if (!value || value->type == XCB_NONE) return std::nullopt;
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(value.get()));
-    return XProperty{.type = value->type, .bytes = std::string(bytes, xcb_get_property_value_length(value.get()))};
+    return XProperty::from(*value);
 }
 
 std::vector<std::uint32_t> XConnection::numbersProperty(xcb_window_t window, std::string_view name) {

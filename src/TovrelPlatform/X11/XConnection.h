@@ -34,6 +34,8 @@ struct XProperty {
     xcb_atom_t type = XCB_NONE;
     std::string bytes;
 
+    static XProperty from(const xcb_get_property_reply_t& reply);
+
     /// The value as 32-bit numbers: atoms, windows or cardinals.
     std::vector<std::uint32_t> numbers() const;
 };

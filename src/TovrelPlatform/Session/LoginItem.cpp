@@ -1,0 +1,62 @@
+#include "TovrelPlatform/Session/LoginItem.h"
+
+#include <system_error>
+
+#include <QSaveFile>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/Applications/ApplicationInfo.h"
+#include "TovrelPlatform/Bundle/MainBundle.h"
+#include "TovrelPlatform/Files/UserFolders.h"
+#include "TovrelPlatform/Files/Workspace.h"
+#include "TovrelPlatform/Freedesktop/DesktopEntry.h"
+#include "TovrelPlatform/Qt/Strings.h"
+
+namespace quellio::loginItem {
+namespace {
+
+std::string entryText() {
+    return text::concat("[Desktop Entry]\n", "Type=Application\n", "Name=Quellio\n", "Icon=", kOwnBundleID, "\n",
+                        "Exec=", DesktopEntry::execValue(MainBundle::executable()), "\n");
+}
+
+[[noreturn]] void fail(std::error_code error) {
+    throw std::system_error(error, "Could not change the autostart entry");
+}
+
+}  // namespace
+
+std::filesystem::path file() {
+    return userFolders::configuration() / "autostart" / text::concat(kOwnBundleID, ".desktop");
+}
+
+bool isEnabled() {
+    const auto entry = DesktopEntry::read(file());
+    return entry && !entry->isTrue("Hidden") && entry->value("X-GNOME-Autostart-enabled") != "false";
+}
+
+void enable() {
+    std::error_code error;
+    std::filesystem::create_directories(file().parent_path(), error);
+    if (error) fail(error);
+
+    QSaveFile entry(toQt(file().native()));
+    errno = 0;
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(toByteArray(entryText())) < 0 || !entry.commit()) {
+        fail({errno != 0 ? errno : EIO, std::generic_category()});
+    }
+}
+
+void disable() {
+    std::error_code error;
+    std::filesystem::remove(file(), error);
+    if (error) fail(error);
+}
+
+void openSettings() {
+    std::error_code error;
+    std::filesystem::create_directories(file().parent_path(), error);
+    workspace::openFile(file().parent_path());
+}
+
+}  // namespace quellio::loginItem

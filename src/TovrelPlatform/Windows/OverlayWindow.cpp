@@ -1,0 +1,166 @@
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+
+#include <xcb/shape.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QWindow>
+
+#include "TovrelPlatform/X11/MainXConnection.h"
+#include "TovrelPlatform/X11/XKeyboardFocus.h"
+#include "TovrelPlatform/X11/XSelectionWatch.h"
+#include "TovrelPlatform/X11/XWindows.h"
+
+namespace quellio {
+namespace {
+
+QString roleName(OverlayRole role) {
+    switch (role) {
+        case OverlayRole::panel: return "panel";
+        case OverlayRole::loupe: return "loupe";
+        case OverlayRole::sheet: return "sheet";
+        case OverlayRole::popover: return "popover";
+        case OverlayRole::toast: return "toast";
+        case OverlayRole::guide: return "guide";
+        case OverlayRole::stack: return "stack";
+    }
+    return {};
+}
+
+xcb_window_t xWindowOf(const QWidget& widget) {
+    return static_cast<xcb_window_t>(widget.internalWinId());
+}
+
+/// Our own connection may speak of a window only after the server has seen what Qt did to it.
+void waitForQt() {
+    if (const XConnection* qt = mainXConnection::ofQt()) qt->sync();
+}
+
+QEvent::Type compositorChangeEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void announceCompositorChange() {
+    QEvent change(compositorChangeEvent());
+    for (QWidget* window : QApplication::topLevelWidgets()) QCoreApplication::sendEvent(window, &change);
+}
+
+/// Sees the clicks on a native window before any of its widgets can accept them.
+class ClickWatcher : public QObject {
+public:
+    ClickWatcher(QWindow& window, std::function<void()> onClick) : QObject(&window), onClick_(std::move(onClick)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) onClick_();
+        return false;
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+}  // namespace
+
+OverlayWindow::OverlayWindow(OverlayRole role, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
+      role_(role) {
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesKeyboard());
+    setWindowRole(roleName(role));
+    // Always with an alpha channel, since a compositor may start at any time.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+OverlayWindow::~OverlayWindow() {
+    XKeyboardFocus::shared().giveBack(xWindowOf(*this));
+}
+
+bool OverlayWindow::takesKeyboard() const {
+    return role_ == OverlayRole::panel || role_ == OverlayRole::sheet || role_ == OverlayRole::popover;
+}
+
+void OverlayWindow::setVisible(bool visible) {
+    const bool wasVisible = isVisible();
+    if (!visible) XKeyboardFocus::shared().giveBack(xWindowOf(*this));
+    QWidget::setVisible(visible);
+    if (!wasVisible) bringToFront();
+}
+
+void OverlayWindow::bringToFront() {
+    if (!isVisible()) return;
+    raise();
+    takeKeyboard();
+}
+
+void OverlayWindow::takeKeyboard() {
+    if (!takesKeyboard() || !mainXConnection::ofQt()) return;
+    waitForQt();
+    XKeyboardFocus::shared().take(xWindowOf(*this));
+}
+
+void OverlayWindow::setClickThrough(bool isClickThrough) {
+    const XConnection* qt = mainXConnection::ofQt();
+    if (!qt || !qt->hasExtension(xcb_shape_id)) return;
+    const auto window = static_cast<xcb_window_t>(winId());
+    if (isClickThrough) {
+        xcb_shape_rectangles(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                             0, nullptr);
+    } else {
+        xcb_shape_mask(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+    }
+    qt->flush();
+}
+
+void OverlayWindow::setCornerRadius(qreal radius) {
+    if (std::exchange(cornerRadius_, radius) == radius) return;
+    updateShape();
+    update();
+}
+
+bool OverlayWindow::isCompositing() {
+    static const XSelectionWatch compositor("_NET_WM_CM_S", announceCompositorChange);
+    return compositor.owner() != XCB_NONE;
+}
+
+QPainterPath OverlayWindow::outline() const {
+    QPainterPath path;
+    path.addRoundedRect(rect(), cornerRadius_, cornerRadius_);
+    return path;
+}
+
+void OverlayWindow::updateShape() {
+    const QRegion shape = isCompositing() ? QRegion() : QRegion(outline().toFillPolygon().toPolygon(), Qt::WindingFill);
+    if (shape != mask()) setMask(shape);
+}
+
+bool OverlayWindow::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && !isCompositing()) {
+        QPainter(this).fillRect(rect(), palette().window());  // what is left translucent would show as black
+    } else if (type == QEvent::Show || type == QEvent::Resize) {
+        updateShape();
+    } else if (type == compositorChangeEvent()) {
+        updateShape();
+        update();
+    } else if (type == QEvent::WinIdChange && windowHandle()) {
+        new ClickWatcher(*windowHandle(), [this] { takeKeyboard(); });
+    }
+    return QWidget::event(event);
+}
+
+void presentWindow(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    XConnection* x = mainXConnection::get();
+    if (!x || !mainXConnection::ofQt()) return;
+    waitForQt();
+    xWindows::activate(*x, xWindowOf(window));
+}
+
+}  // namespace quellio

@@ -1,0 +1,123 @@
+#include "TovrelPlatform/Wording/PlatformText.h"
+
+#include <array>
+#include <vector>
+
+#include "TovrelCore/Base/Text.h"
+
+namespace quellio {
+namespace {
+
+struct Wording {
+    std::string_view written;
+    std::string_view shown;
+};
+
+/// Applied from top to bottom, so a phrase stands before the words that it contains.
+constexpr Wording kPhrases[] = {
+    // Direct paste needs no permission here, only a session in which we may press keys.
+    {"Enable Quellio in System Settings → Privacy & Security → Accessibility", "Log in to an X11 session"},
+    {"Turn on Quellio in System Settings → Privacy & Security → Accessibility", "Log in to an X11 session"},
+    {"Click + in Accessibility, select Quellio, then enable it", "Log in to an X11 session for Direct Paste"},
+    {"Drag Quellio into Accessibility", "Log in to an X11 session for Direct Paste"},
+    {"Still off? An older entry can keep access blocked. Reset permission and try again.",
+     "Still off? Log out, then choose an X11 (Xorg) session on the login screen."},
+    {"grant Accessibility for Direct Paste", "Direct Paste needs an X11 session"},
+    {"needs Accessibility", "needs an X11 session"},
+    {"Accessibility Required", "X11 Session Required"},
+    {"Accessibility Granted", "Direct Paste Available"},
+    {"Enable Accessibility", "Use an X11 Session"},
+    {"Grant Direct Paste Access…", "Set Up Direct Paste…"},
+
+    {"System Settings → Login Items", "your desktop's startup applications"},
+    {"System Settings", "desktop settings"},
+    {"Items from iPhone or iPad (Universal Clipboard)", "Items marked as coming from another device"},
+    {"another app or macOS shortcut", "another app or a desktop shortcut"},
+    {"macOS event handler", "Event handler"},
+    {"macOS rejected", "The desktop rejected"},
+    {"macOS could not", "The desktop could not"},
+    {"macOS", "the desktop"},
+    {"the Finder", "the file manager"},
+    {"Finder", "the file manager"},
+    {"OSStatus", "status"},
+    {"menu bar", "system tray"},
+    {"Vision OCR", "OCR"},
+
+    {"⌘, ⌃, or ⌥", "Ctrl, Super, or Alt"},
+    {"⌫", "Backspace"},
+    {"⌦", "Delete"},
+};
+
+struct Modifier {
+    std::string_view symbol;
+    std::string_view writtenName;
+    std::string_view shownName;
+};
+
+/// In the order in which this desktop lists them.
+constexpr std::array<Modifier, 4> kModifiers = {
+    {{"⌃", "Control", "Super"}, {"⌘", "Command", "Ctrl"}, {"⌥", "Option", "Alt"}, {"⇧", "Shift", "Shift"}}};
+
+void replaceAll(std::string& text, std::string_view written, std::string_view shown) {
+    for (auto at = text.find(written); at != std::string::npos; at = text.find(written, at + shown.size())) {
+        text.replace(at, written.size(), shown);
+    }
+}
+
+/// A modifier's name is an ordinary word too, so it is replaced only where it plainly means the key.
+void replaceModifierNames(std::string& text) {
+    for (const auto& [symbol, written, shown] : kModifiers) {
+        if (text == written) text = shown;
+        replaceAll(text, text::concat(written, " (", symbol, ")"), shown);
+        replaceAll(text, text::concat(written, "+"), text::concat(shown, "+"));
+    }
+}
+
+/// Removes the modifier symbols at the start of the text, and answers them.
+std::string_view takeSymbols(std::string_view& text) {
+    const std::string_view whole = text;
+    for (bool isSymbol = true; isSymbol;) {
+        isSymbol = false;
+        for (const Modifier& modifier : kModifiers) {
+            if (!text.starts_with(modifier.symbol)) continue;
+            text.remove_prefix(modifier.symbol.size());
+            isSymbol = true;
+        }
+    }
+    return whole.substr(0, whole.size() - text.size());
+}
+
+std::string spelledOut(std::string_view symbols) {
+    std::vector<std::string_view> names;
+    for (const Modifier& modifier : kModifiers) {
+        if (symbols.find(modifier.symbol) != std::string_view::npos) names.push_back(modifier.shownName);
+    }
+    return text::joined(names, "+");
+}
+
+std::string withSymbolsSpelledOut(std::string_view rest) {
+    std::string result;
+    while (!rest.empty()) {
+        const std::string_view symbols = takeSymbols(rest);
+        if (symbols.empty()) {
+            result += rest.front();
+            rest.remove_prefix(1);
+            continue;
+        }
+        result += spelledOut(symbols);
+        const bool isFollowedByKey = !rest.empty() && rest.front() != ' ' && rest.front() != ')';
+        if (isFollowedByKey) result += '+';
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string platformText(std::string_view text) {
+    std::string result(text);
+    for (const auto& [written, shown] : kPhrases) replaceAll(result, written, shown);
+    replaceModifierNames(result);
+    return withSymbolsSpelledOut(result);
+}
+
+}  // namespace quellio

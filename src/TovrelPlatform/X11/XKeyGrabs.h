@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelPlatform/Keys/HotKeys.h"
+#include "TovrelPlatform/X11/XConnection.h"
+
+namespace quellio {
+
+/// The hot keys of this process, as grabs on the root window. Main thread only.
+class XKeyGrabs {
+public:
+    /// Null without a display.
+    static XKeyGrabs* shared();
+
+    hotKeys::Registration add(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
+                              std::function<void()> onPressed);
+    void remove(hotKeys::Handle handle);
+
+    /// Runs the action while our hot keys catch nothing.
+    void whileLifted(const std::function<void()>& action);
+
+private:
+    /// What the server is asked to grab: the key with its modifiers, under every combination of the locks.
+    struct Combination {
+        xcb_keycode_t key;
+        std::uint16_t modifierMask;
+        std::uint16_t lockMask;
+
+        std::vector<std::uint16_t> states() const;
+        bool operator==(const Combination&) const = default;
+    };
+    struct Grab {
+        Combination combination;
+        std::vector<ModifierKeyChoice> modifiers;
+        std::function<void()> onPressed;
+    };
+
+    explicit XKeyGrabs(XConnection& x);
+
+    bool grab(const Combination& combination);
+    void ungrab(const Combination& combination);
+    void handle(const xcb_generic_event_t& event);
+    void handlePress(const xcb_key_press_event_t& press);
+    void renewForNewMapping();
+
+    XConnection& x_;
+    std::uint8_t xkbEventType_ = 0;
+    std::map<hotKeys::Handle, Grab> grabs_;
+    hotKeys::Handle lastHandle_ = 0;
+    std::optional<xcb_keycode_t> heldKey_;
+    Subscription events_;
+};
+
+}  // namespace quellio

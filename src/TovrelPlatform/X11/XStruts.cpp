@@ -1,0 +1,92 @@
+#include "TovrelPlatform/X11/XStruts.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "TovrelPlatform/X11/XWindows.h"
+
+namespace quellio {
+namespace {
+
+/// In the order of the property: four thicknesses, then the first and last pixel of each band.
+constexpr std::array kEdges = {Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge};
+constexpr std::size_t kPartialStrutLength = 3 * kEdges.size();
+
+int coordinate(std::uint32_t number) {
+    return static_cast<int>(std::min<std::uint32_t>(number, std::numeric_limits<std::int16_t>::max()));
+}
+
+QRect band(Qt::Edge edge, int thickness, int first, int last, QSize desktop) {
+    const int length = last - first + 1;
+    switch (edge) {
+        case Qt::LeftEdge: return {0, first, thickness, length};
+        case Qt::RightEdge: return {desktop.width() - thickness, first, thickness, length};
+        case Qt::TopEdge: return {first, 0, length, thickness};
+        case Qt::BottomEdge: return {first, desktop.height() - thickness, length, thickness};
+    }
+    return {};
+}
+
+/// Asks about all windows before waiting for the first answer, since this runs each time the panel opens.
+std::vector<std::vector<std::uint32_t>> numbersOfEach(XConnection& x, const std::vector<xcb_window_t>& windows,
+                                                      std::string_view property) {
+    std::vector<xcb_get_property_cookie_t> requests;
+    for (const xcb_window_t window : windows) {
+        requests.push_back(
+            xcb_get_property(x.get(), false, window, x.atom(property), XCB_ATOM_CARDINAL, 0, kPartialStrutLength));
+    }
+    std::vector<std::vector<std::uint32_t>> answers;
+    for (const xcb_get_property_cookie_t request : requests) {
+        const auto value = x.reply(xcb_get_property_reply, request);
+        answers.push_back(value ? XProperty::from(*value).numbers() : std::vector<std::uint32_t>{});
+    }
+    return answers;
+}
+
+}  // namespace
+
+std::vector<XStrut> XStrut::readAll(XConnection& x) {
+    const auto root = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), x.root()));
+    if (!root) return {};
+    const std::vector<xcb_window_t> windows = x.numbersProperty(x.root(), "_NET_CLIENT_LIST");
+    const auto partial = numbersOfEach(x, windows, "_NET_WM_STRUT_PARTIAL");
+    const auto whole = numbersOfEach(x, windows, "_NET_WM_STRUT");
+
+    std::vector<XStrut> struts;
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        const auto own = parse(partial[index].empty() ? whole[index] : partial[index], {root->width, root->height});
+        if (!own.empty() && xWindows::isViewable(x, windows[index]))
+            struts.insert(struts.end(), own.begin(), own.end());
+    }
+    return struts;
+}
+
+std::vector<XStrut> XStrut::parse(const std::vector<std::uint32_t>& numbers, QSize desktop) {
+    if (numbers.size() < kEdges.size()) return {};
+    const bool isPartial = numbers.size() >= kPartialStrutLength;
+    std::vector<XStrut> struts;
+    for (std::size_t side = 0; side < kEdges.size(); ++side) {
+        const std::size_t extent = kEdges.size() + 2 * side;
+        const int first = isPartial ? coordinate(numbers[extent]) : 0;
+        const int last = isPartial ? coordinate(numbers[extent + 1]) : std::max(desktop.width(), desktop.height());
+        const QRect area = band(kEdges[side], coordinate(numbers[side]), first, last, desktop);
+        if (!area.isEmpty()) struts.push_back({kEdges[side], area});
+    }
+    return struts;
+}
+
+QMargins XStrut::reservedOn(const QRect& monitor, const std::vector<XStrut>& struts) {
+    QMargins reserved;
+    for (const auto& [edge, area] : struts) {
+        const QRect covered = area & monitor;
+        // A band that crosses the whole monitor is on its way to a dock on the next one.
+        const int width = covered.width() < monitor.width() ? covered.width() : 0;
+        const int height = covered.height() < monitor.height() ? covered.height() : 0;
+        reserved = reserved | QMargins(edge == Qt::LeftEdge ? width : 0, edge == Qt::TopEdge ? height : 0,
+                                       edge == Qt::RightEdge ? width : 0, edge == Qt::BottomEdge ? height : 0);
+    }
+    return reserved;
+}
+
+}  // namespace quellio

@@ -1,0 +1,81 @@
+#include "TovrelPlatform/X11/XWindows.h"
+
+#include "TovrelPlatform/X11/MainXConnection.h"
+
+namespace quellio::xWindows {
+namespace {
+
+XReply<xcb_get_window_attributes_reply_t> attributesOf(const XConnection& x, xcb_window_t window) {
+    return x.reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x.get(), window));
+}
+
+xcb_window_t firstWindowIn(XConnection& x, xcb_window_t window, std::string_view property) {
+    const std::vector<std::uint32_t> windows = x.numbersProperty(window, property);
+    return windows.empty() ? xcb_window_t{XCB_NONE} : windows.front();
+}
+
+bool hasWindowManager(XConnection& x) {
+    // A manager that has exited leaves its properties on the root, but its own window is gone.
+    const xcb_window_t manager = firstWindowIn(x, x.root(), "_NET_SUPPORTING_WM_CHECK");
+    return manager != XCB_NONE && attributesOf(x, manager);
+}
+
+/// Toolkits give the focus to a child of the window that carries the application's name.
+xcb_window_t focusedApplicationWindow(const XConnection& x) {
+    xcb_window_t window = x.inputFocus();
+    while (window > XCB_INPUT_FOCUS_POINTER_ROOT && window != x.root()) {
+        const auto tree = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), window));
+        if (!tree) break;
+        if (tree->parent == x.root() || x.property(window, XCB_ATOM_WM_CLASS)) return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+void askManagerToActivate(XConnection& x, xcb_window_t window) {
+    // Managers obey a pager, whereas they may take an application's request for focus stealing.
+    constexpr std::uint32_t kRequestFromPager = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = kRequestFromPager;
+    message.data.data32[1] = x.serverTime();
+    xcb_send_event(x.get(), false, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    x.flush();
+}
+
+}  // namespace
+
+bool isOurs(xcb_window_t window) {
+    const XConnection* qt = mainXConnection::ofQt();
+    if (!qt) return false;
+    const xcb_setup_t* setup = xcb_get_setup(qt->get());
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+bool isViewable(const XConnection& x, xcb_window_t window) {
+    const auto attributes = attributesOf(x, window);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+xcb_window_t active(XConnection& x) {
+    const xcb_window_t window =
+        hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focusedApplicationWindow(x);
+    const auto attributes = attributesOf(x, window);
+    return attributes && !attributes->override_redirect ? window : xcb_window_t{XCB_NONE};
+}
+
+bool activate(XConnection& x, xcb_window_t window) {
+    if (!attributesOf(x, window)) return false;
+    if (!hasWindowManager(x)) {
+        return x.succeeded(
+            xcb_set_input_focus_checked(x.get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME));
+    }
+    askManagerToActivate(x, window);
+    return true;
+}
+
+}  // namespace quellio::xWindows

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "TovrelPlatform/X11/XConnection.h"
+
+/// Questions about, and requests for, the windows of any client.
+namespace quellio::xWindows {
+
+/// Whether Qt made this window for us.
+bool isOurs(xcb_window_t window);
+/// Whether the window exists and is on screen: neither minimised nor on another workspace.
+bool isViewable(const XConnection& x, xcb_window_t window);
+
+/// The application window that the window manager calls active, else the one with the input focus. None for overlays
+/// and menus, which are nobody's application window.
+xcb_window_t active(XConnection& x);
+/// Asks the window manager to raise and focus the window, or does so itself when none runs. False when it is gone.
+bool activate(XConnection& x, xcb_window_t window);
+
+}  // namespace quellio::xWindows

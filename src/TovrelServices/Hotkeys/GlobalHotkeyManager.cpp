@@ -1,0 +1,93 @@
+#include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
+
+#include "TovrelCore/Base/Log.h"
+#include "TovrelPlatform/Keys/KeyCodes.h"
+
+namespace quellio {
+namespace {
+
+constexpr Logger kLog("hotkeys");
+
+/// The modifiers as one number, for the log.
+std::uint32_t modifierMask(const HotkeyBinding& binding) {
+    using enum ModifierKeyChoice;
+    constexpr std::pair<ModifierKeyChoice, std::uint32_t> kBits[] = {
+        {command, 256}, {shift, 512}, {option, 2048}, {control, 4096}};
+    std::uint32_t mask = 0;
+    for (const auto& [modifier, bit] : kBits) {
+        if (binding.hasModifier(modifier)) mask |= bit;
+    }
+    return mask;
+}
+
+}  // namespace
+
+GlobalHotkeyManager::GlobalHotkeyManager(GlobalHotkeyPlatform platform) : platform_(std::move(platform)) {}
+
+GlobalHotkeyManager::~GlobalHotkeyManager() {
+    unregisterAll();
+}
+
+HotkeyBinding GlobalHotkeyManager::pasteAllBinding() {
+    using enum ModifierKeyChoice;
+    return {.keyCode = keyCodes::kV, .modifiers = {control, option, command}, .keyLabel = "V"};
+}
+
+HotkeyRegistrationReport GlobalHotkeyManager::registerShortcuts(const ShortcutConfig& shortcuts, Action onToggleStavel,
+                                                                Action onToggleStack, Action onPasteAllStack) {
+    unregisterAll();
+    std::vector<Request> requests{
+        {GlobalHotkeyRole::activateStavel, shortcuts.activateStavel, std::move(onToggleStavel)}};
+    if (shortcuts.enableStackGlobalShortcut) {
+        requests.push_back({GlobalHotkeyRole::activateStack, shortcuts.activateStack, std::move(onToggleStack)});
+    }
+    if (shortcuts.enablePasteAllGlobalShortcut) {
+        requests.push_back({GlobalHotkeyRole::pasteAllStack, pasteAllBinding(), std::move(onPasteAllStack)});
+    }
+
+    HotkeyRegistrationReport report{.handlerInstallStatus = installHandlerIfNeeded()};
+    for (const Request& request : requests) {
+        const std::int32_t status = isHandlerInstalled_ ? registerBinding(request) : report.handlerInstallStatus;
+        if (status == hotkeyStatus::kSuccess) {
+            report.registeredRoles.insert(request.role);
+        } else {
+            report.failures.push_back({.role = request.role, .binding = request.binding, .osStatus = status});
+        }
+    }
+    return lastReport_ = report;
+}
+
+void GlobalHotkeyManager::unregisterAll() {
+    for (const hotKeys::Handle handle : std::exchange(hotKeyRefs_, {})) platform_.hotKeyUnregistrar(handle);
+}
+
+std::int32_t GlobalHotkeyManager::installHandlerIfNeeded() {
+    const std::int32_t status = platform_.handlerInstaller();
+    const bool wasInstalled = std::exchange(isHandlerInstalled_, status == hotkeyStatus::kSuccess);
+    if (!isHandlerInstalled_) {
+        kLog.error("InstallEventHandler failed with OSStatus ", status);
+    } else if (!wasInstalled) {
+        kLog.info("Installed Carbon hotkey event handler (OSStatus 0)");
+    }
+    return status;
+}
+
+std::int32_t GlobalHotkeyManager::registerBinding(const Request& request) {
+    const HotkeyBinding& binding = request.binding;
+    const auto [status, handle] = platform_.hotKeyRegistrar(binding.keyCode, binding.modifiers, [request] {
+        kLog.info("Hotkey pressed role=", rawValue(request.role), " id=", static_cast<int>(request.role));
+        if (request.action) request.action();
+    });
+
+    const std::string description = text::concat("role=", rawValue(request.role), " shortcut=", binding.displayString(),
+                                                 " keyCode=", binding.keyCode, " mods=", modifierMask(binding));
+    if (status == hotkeyStatus::kSuccess) {
+        hotKeyRefs_.push_back(handle);
+        kLog.info("Registered hotkey ", description, " status=0");
+    } else {
+        kLog.error("Failed to register hotkey ", description, " OSStatus=", status);
+    }
+    return status;
+}
+
+}  // namespace quellio

@@ -12,6 +12,8 @@ struct PixelSize {
 
     /// "1920 × 1080"
     std::string label() const;
+    /// Whether both sides are from 1 to the largest 32-bit integer, as the store requires.
+    bool isStorable() const;
     /// More than three times as wide as it is high, or the other way round.
     bool isExtremeAspectRatio() const;
 

@@ -21,8 +21,14 @@ void rejectSymbolicLink(const std::filesystem::path& path);
 void tightenDirectoryPermissions(const std::filesystem::path& folder);
 void tightenPrivateFilePermissions(const std::filesystem::path& file);
 
-/// At most 128 ASCII letters, digits, ".", "_" and "-", not hidden, with the extension of an image format.
+/// 1 to 128 ASCII letters, digits, ".", "_" and "-", neither hidden nor containing "..".
+bool isPlainFilename(std::string_view name);
+/// What follows the last dot; a dot at the very end does not count.
+std::string lowercasedExtension(std::string_view name);
+/// A plain name with the extension of an image format.
 bool isValidImageFilename(std::string_view name);
+/// Throws `invalidImageFilename`.
+void requireValidImageFilename(const std::string& name);
 /// The name of an image's thumbnail; none for an invalid image name.
 std::optional<std::string> thumbnailFilename(std::string_view imageFilename);
 /// The name of the image that a thumbnail belongs to; none for any other file.

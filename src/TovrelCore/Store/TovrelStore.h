@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,14 @@
 namespace quellio {
 
 class Database;
+class ImageFiles;
+class StoreLock;
+class UndoStack;
+struct TovrelSnapshot;
 struct UndoRecord;
+
+/// The bytes of image files, by file name.
+using ImageAssets = std::map<std::string, Bytes>;
 
 enum class WALCheckpointMode { passive, truncate };
 
@@ -30,7 +39,15 @@ enum class WALCheckpointMode { passive, truncate };
 class TovrelStore {
 public:
     static constexpr std::int32_t kCurrentSchemaVersion = 1;
-    static constexpr std::size_t kMaxUndoDepth = 20;
+
+    struct PinboardMergeCounts {
+        std::size_t pinboardsAdded = 0;
+        std::size_t pinboardsExisting = 0;
+        std::size_t itemsImported = 0;
+        std::size_t itemsAlreadyPresent = 0;
+
+        bool operator==(const PinboardMergeCounts&) const = default;
+    };
 
     /// Opens the folder, creating what is missing, and keeps every other store out of it until `close`.
     explicit TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanImagesOnOpen = false);
@@ -112,23 +129,53 @@ public:
     /// Removes the images that no clip and no undo record names, and the thumbnails that no clip names.
     std::size_t pruneUnreferencedImages();
 
-    // Row access, for imports and generated histories.
+    // Backups and imports.
+
+    TovrelSnapshot exportSnapshot() const;
+    /// The whole history, images included, as one JSON document.
+    Bytes exportBackupData() const;
+    Bytes exportEncryptedBackupData(std::string_view passphrase, std::uint32_t iterations) const;
+    /// Replaces the whole history with the document's, as one undoable change. Also throws `EncryptedBackupError`,
+    /// and the JSON reader's error for bytes that are no backup.
+    void importBackupData(std::string_view document);
+    void importEncryptedBackupData(std::string_view envelope, std::string_view passphrase);
+    /// Adds, as one undoable change, the pinboards and clips whose ids the store does not hold yet.
+    PinboardMergeCounts mergeImportedPinboards(const std::vector<Pinboard>& pinboards,
+                                               const std::vector<ClipItem>& items, const ImageAssets& imageAssets);
+
+    // Row access without undo, for generated histories.
 
     void upsertItem(const ClipItem& item);
+    void upsertItems(std::span<const ClipItem> items);
     void upsertPinboard(const Pinboard& pinboard);
     void execute(const std::string& sql);
     /// Commits what `writes` does, or rolls it back when it throws.
     void inTransaction(const std::function<void()>& writes);
-    /// Only for a change that has been committed.
-    void pushUndoRecord(UndoRecord record);
     void checkpointWAL(WALCheckpointMode mode);
 
 private:
-    /// What exists only while the store is open.
-    struct Session;
+    /// Both throw once the store is closed.
+    Database& database() const;
+    const ImageFiles& imageFiles() const;
+
+    void openDatabase();
+    void tightenDatabaseFilePermissions() const;
+
+    /// Runs `writes` in one transaction and, once that is committed, makes it undoable.
+    void commitUndoable(UndoRecord before, const std::function<void()>& writes);
+    /// Applies `edit` to those of the clips that exist, as one undoable change.
+    void editItems(const std::vector<Uuid>& ids, const std::function<void(ClipItem&)>& edit);
+    void pushUndoRecord(UndoRecord record);
+    bool keepsImageAlive(const UndoRecord& record) const;
+    /// Its failure is thrown with `changeWasCommitted`.
+    void pruneAfterCommit();
+    void tidyAfterRemovingHistory();
 
     std::filesystem::path baseDirectory_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<StoreLock> lock_;  // before the database, which must close while the lock is still held
+    std::unique_ptr<Database> database_;
+    std::unique_ptr<ImageFiles> imageFiles_;
+    std::unique_ptr<UndoStack> undoStack_;
     std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };
 

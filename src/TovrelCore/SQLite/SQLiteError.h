@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "TovrelCore/Store/TovrelStoreError.h"
+
+struct sqlite3;
+
+namespace quellio {
+
+/// `statementFailed`, with the message and the result code of the connection's last call.
+class SQLiteError : public TovrelStoreError {
+public:
+    explicit SQLiteError(sqlite3* connection);
+
+    /// Whether the file is damaged or no database at all.
+    bool reportsDamage() const;
+
+private:
+    int resultCode_;
+};
+
+}  // namespace quellio

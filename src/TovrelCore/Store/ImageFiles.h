@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TovrelCore/Store/PinnedDirectory.h"
+
+namespace quellio {
+
+/// The Images and Thumbnails folders of an open store. It knows nothing of clips: the store says which names are in
+/// use.
+class ImageFiles {
+public:
+    explicit ImageFiles(const std::filesystem::path& baseDirectory);
+
+    /// Throws when the Images folder is no longer the one that the store opened.
+    void validate() const { images_.validatedPath(); }
+
+    std::optional<std::filesystem::path> imageURL(std::string_view name) const;
+    std::optional<std::filesystem::path> thumbnailURL(std::string_view imageName) const;
+    /// Throws `invalidImageFilename` where `imageURL` gives nothing.
+    std::filesystem::path requiredImageURL(const std::string& name) const;
+    /// The regular files with an image's name.
+    std::vector<std::string> imageNames() const;
+
+    std::filesystem::path saveThumbnail(std::string_view data, const std::string& imageName) const;
+    /// Makes images private that an older version wrote or that were copied in by hand. Never fails.
+    void tightenExistingImagePermissions() const;
+
+    /// Keeps the images named in either list, ignoring case, but only the thumbnails of the live ones: the others can
+    /// be made again. Goes on after a failed removal and throws it at the end. Returns the number of files removed.
+    std::size_t prune(const std::vector<std::string>& liveNames, const std::vector<std::string>& undoNames) const;
+
+private:
+    PinnedDirectory images_;
+    PinnedDirectory thumbnails_;
+};
+
+}  // namespace quellio

@@ -1,0 +1,56 @@
+#include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/Store/ImageFiles.h"
+#include "TovrelCore/Store/PrivateFiles.h"
+#include "TovrelCore/Store/StorageGuards.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelCore/Store/UndoStack.h"
+
+namespace quellio {
+
+std::optional<std::filesystem::path> TovrelStore::imageURL(std::string_view imageFilename) const {
+    return imageFiles_ ? imageFiles_->imageURL(imageFilename) : std::nullopt;
+}
+
+std::optional<std::filesystem::path> TovrelStore::thumbnailURL(std::string_view imageFilename) const {
+    return imageFiles_ ? imageFiles_->thumbnailURL(imageFilename) : std::nullopt;
+}
+
+std::string TovrelStore::saveImageData(std::string_view data, std::optional<std::string> filename) {
+    std::string name = filename ? std::move(*filename) : Uuid::random().string() + ".png";
+    writePrivateAtomicFile(data, imageFiles().requiredImageURL(name), "image");
+    return name;
+}
+
+std::string TovrelStore::saveImageDataIfAbsent(std::string_view data, const std::string& filename) {
+    if (isValidImageFilename(filename)) rejectSymbolicLink(imagesDirectory() / filename);
+    const std::filesystem::path file = imageFiles().requiredImageURL(filename);
+    if (inspectPath(file).value_or(PathKind::absent) == PathKind::absent) {
+        writePrivateAtomicFile(data, file, "image");
+    } else {
+        tightenPrivateFilePermissions(file);
+    }
+    return filename;
+}
+
+std::filesystem::path TovrelStore::saveThumbnailData(std::string_view data, const std::string& forImageFilename) {
+    return imageFiles().saveThumbnail(data, forImageFilename);
+}
+
+std::size_t TovrelStore::pruneUnreferencedImages() {
+    const ImageFiles& files = imageFiles();
+    const std::vector<std::string> liveNames =
+        database().queryTextColumn("SELECT image_filename FROM clip_items WHERE image_filename IS NOT NULL;");
+    return files.prune(liveNames, undoStack_->referencedImageFilenames());
+}
+
+void TovrelStore::pruneAfterCommit() {
+    try {
+        pruneUnreferencedImages();
+    } catch (TovrelStoreError& error) {
+        error.markChangeAsCommitted();
+        throw;
+    }
+}
+
+}  // namespace quellio

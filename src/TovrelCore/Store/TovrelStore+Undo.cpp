@@ -1,0 +1,66 @@
+#include <algorithm>
+
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/Store/ClipRows.h"
+#include "TovrelCore/Store/PinboardRows.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelCore/Store/UndoStack.h"
+
+namespace quellio {
+namespace {
+
+// The order matters: a restored clip must find its pinboard, and a pinboard that goes must not take along the clips
+// that were pinned to it later.
+void writeBack(Database& database, const UndoRecord& record) {
+    for (const auto& [id, state] : record.pinboards) {
+        if (state) PinboardRows::upsert(database, *state);
+    }
+    ClipRows::Writer writer(database);
+    for (const auto& [id, state] : record.items) state ? writer.upsert(*state) : ClipRows::remove(database, id);
+    for (const auto& [id, state] : record.pinboards) {
+        if (state) continue;
+        database.run("UPDATE clip_items SET pinboard_id = NULL, pinboard_order = NULL WHERE pinboard_id = ?;", id);
+        PinboardRows::remove(database, id);
+    }
+}
+
+}  // namespace
+
+bool TovrelStore::canUndo() const {
+    return !undoStack_->empty();
+}
+
+bool TovrelStore::undo() {
+    if (!canUndo()) return false;
+    inTransaction([this] { writeBack(database(), undoStack_->newest()); });
+    undoStack_->pop();  // only now: an undo that failed can be tried again
+    pruneAfterCommit();
+    return true;
+}
+
+void TovrelStore::commitUndoable(UndoRecord before, const std::function<void()>& writes) {
+    inTransaction(writes);
+    pushUndoRecord(std::move(before));
+}
+
+void TovrelStore::pushUndoRecord(UndoRecord record) {
+    if (record.empty()) return;
+    const std::optional<UndoRecord> dropped = undoStack_->push(std::move(record));
+    try {
+        // The prune reads the whole table, which an ordinary edit must not pay for.
+        if (dropped && keepsImageAlive(*dropped)) pruneUnreferencedImages();
+    } catch (const TovrelStoreError&) {
+        // The change has succeeded, and the next prune removes what is left.
+    }
+}
+
+bool TovrelStore::keepsImageAlive(const UndoRecord& record) const {
+    return std::ranges::any_of(record.items, [this](const auto& entry) {
+        const auto& [id, state] = entry;
+        if (!state || !state->imageFilename) return false;
+        const std::optional<ClipItem> current = fetchItem(id, /*includeRichPayloads=*/false);
+        return !current || current->imageFilename != state->imageFilename;
+    });
+}
+
+}  // namespace quellio

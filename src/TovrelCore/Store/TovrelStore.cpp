@@ -1,0 +1,179 @@
+#include "TovrelCore/Store/TovrelStore.h"
+
+#include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/SQLite/SQLiteError.h"
+#include "TovrelCore/SQLite/Transaction.h"
+#include "TovrelCore/Store/ClipRows.h"
+#include "TovrelCore/Store/ImageFiles.h"
+#include "TovrelCore/Store/PinboardRows.h"
+#include "TovrelCore/Store/PrivateFiles.h"
+#include "TovrelCore/Store/StorageGuards.h"
+#include "TovrelCore/Store/StorageLayout.h"
+#include "TovrelCore/Store/StoreLock.h"
+#include "TovrelCore/Store/StoreSchema.h"
+#include "TovrelCore/Store/UndoStack.h"
+
+namespace quellio {
+namespace {
+
+constexpr std::chrono::milliseconds kBusyTimeout(500);
+constexpr std::string_view kNewestFirst = "ORDER BY created_at DESC";
+
+}  // namespace
+
+TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanImagesOnOpen)
+    : baseDirectory_(std::move(baseDirectory)), undoStack_(std::make_unique<UndoStack>()) {
+    createPrivateDirectory(baseDirectory_);
+    lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
+    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+    try {
+        openDatabase();
+    } catch (const SQLiteError& error) {
+        if (error.reportsDamage()) throw TovrelStoreError::corruptedDatabase(error.detail());
+        throw;
+    }
+    imageFiles_->tightenExistingImagePermissions();
+    if (pruneOrphanImagesOnOpen) pruneUnreferencedImages();
+}
+
+TovrelStore::~TovrelStore() {
+    close();
+}
+
+void TovrelStore::openDatabase() {
+    // SQLite would create the file readable by everyone, and gives its log the same mode.
+    if (createPrivateFile(databaseURL())) tightenPrivateFilePermissions(databaseURL());
+    database_ = std::make_unique<Database>(databaseURL(), Database::Access::readWriteCreate);
+    database_->setCheckpointsOnClose(false);  // a database that we refuse must stay as we found it
+    database_->setBusyTimeout(kBusyTimeout);
+
+    StoreSchema::rejectNewerVersion(*database_);
+    database_->execute("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA secure_delete=ON;");
+    tightenDatabaseFilePermissions();
+    StoreSchema::runLaunchQuickCheck(*database_);
+    StoreSchema::migrateSchemaIfNeeded(*database_, baseDirectory_);
+    tightenDatabaseFilePermissions();  // the log may have appeared since
+    database_->setCheckpointsOnClose(true);
+}
+
+void TovrelStore::tightenDatabaseFilePermissions() const {
+    for (const char* name : StorageLayout::kDatabaseSidecars) tightenPrivateFilePermissions(baseDirectory_ / name);
+}
+
+void TovrelStore::close() {
+    try {
+        checkpointWAL(WALCheckpointMode::truncate);
+    } catch (const TovrelStoreError&) {
+        // Nothing is lost: the next opening reads the log.
+    }
+    database_.reset();
+    imageFiles_.reset();
+    undoStack_->clear();
+    lock_.reset();
+}
+
+Database& TovrelStore::database() const {
+    if (!database_) throw TovrelStoreError::statementFailed("SQLite error");
+    return *database_;
+}
+
+const ImageFiles& TovrelStore::imageFiles() const {
+    if (!imageFiles_) throw TovrelStoreError::statementFailed("Store is closed");
+    return *imageFiles_;
+}
+
+std::filesystem::path TovrelStore::databaseURL() const {
+    return baseDirectory_ / StorageLayout::kDatabaseFilename;
+}
+
+std::filesystem::path TovrelStore::imagesDirectory() const {
+    return baseDirectory_ / StorageLayout::kImagesFolder;
+}
+
+std::filesystem::path TovrelStore::thumbnailsDirectory() const {
+    return baseDirectory_ / StorageLayout::kThumbnailsFolder;
+}
+
+std::filesystem::path TovrelStore::lockURL() const {
+    return baseDirectory_ / StorageLayout::kLockFilename;
+}
+
+std::vector<ClipItem> TovrelStore::fetchAllItems(bool includeRichPayloads) const {
+    return ClipRows::decodeAll(database().prepare(ClipRows::select(kNewestFirst, includeRichPayloads)));
+}
+
+ClipList TovrelStore::fetchClipList() const {
+    std::vector<ClipRef> clips;
+    Statement rows = database().prepare(ClipRows::select(kNewestFirst, /*includeRichPayloads=*/false));
+    while (rows.step()) clips.push_back(makeClipRef(ClipRows::decode(rows)));
+    return makeClipList(std::move(clips));
+}
+
+std::vector<ClipItem> TovrelStore::fetchItems(Uuid inPinboard) const {
+    const std::string sql =
+        ClipRows::select("WHERE pinboard_id = ? ORDER BY pinboard_order NULLS LAST, created_at DESC");
+    return ClipRows::decodeAll(database().prepare(sql, inPinboard));
+}
+
+std::optional<ClipItem> TovrelStore::fetchItem(Uuid id, bool includeRichPayloads) const {
+    return ClipRows::decodeFirst(database().prepare(ClipRows::select("WHERE id = ?", includeRichPayloads), id));
+}
+
+std::optional<ClipRichPayload> TovrelStore::fetchRichPayload(Uuid id) const {
+    if (!database_) throw TovrelStoreError::openFailed("Database is closed");
+    Statement row = database_->prepare("SELECT rtf_data, html_string FROM clip_items WHERE id = ? LIMIT 1;", id);
+    if (!row.step()) return std::nullopt;
+    return ClipRichPayload{.rtfData = row.blob(0), .htmlString = row.text(1)};
+}
+
+std::vector<Pinboard> TovrelStore::fetchAllPinboards() const {
+    return PinboardRows::all(database());
+}
+
+bool TovrelStore::hasItem(std::string_view withContentHash) const {
+    return database().prepare("SELECT 1 FROM clip_items WHERE content_hash = ? LIMIT 1;", withContentHash).step();
+}
+
+bool TovrelStore::hasLiveImageReference(std::string_view imageFilename) const {
+    if (!isValidImageFilename(imageFilename)) return false;
+    // Newest first, because it is nearly always a recent clip that is asked for.
+    const char* sql = "SELECT 1 FROM clip_items WHERE image_filename = ? COLLATE NOCASE ORDER BY rowid DESC LIMIT 1;";
+    return database().prepare(sql, imageFilename).step();
+}
+
+std::int32_t TovrelStore::schemaVersion() const {
+    return StoreSchema::version(database());
+}
+
+void TovrelStore::upsertItem(const ClipItem& item) {
+    upsertItems({&item, 1});
+}
+
+void TovrelStore::upsertItems(std::span<const ClipItem> items) {
+    ClipRows::Writer writer(database());
+    for (const ClipItem& item : items) writer.upsert(item);
+}
+
+void TovrelStore::upsertPinboard(const Pinboard& pinboard) {
+    PinboardRows::upsert(database(), pinboard);
+}
+
+void TovrelStore::execute(const std::string& sql) {
+    database().execute(sql);
+}
+
+void TovrelStore::inTransaction(const std::function<void()>& writes) {
+    Transaction transaction(database());
+    writes();
+    transaction.commit();
+}
+
+void TovrelStore::checkpointWAL(WALCheckpointMode mode) {
+    if (!database_) return;
+    database_->run(mode == WALCheckpointMode::passive ? "PRAGMA wal_checkpoint(PASSIVE);"
+                                                      : "PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+}  // namespace quellio

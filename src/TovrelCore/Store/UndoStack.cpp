@@ -1,0 +1,30 @@
+#include "TovrelCore/Store/UndoStack.h"
+
+namespace quellio {
+
+std::optional<UndoRecord> UndoStack::push(UndoRecord record) {
+    records_.push_back(std::move(record));
+    if (records_.size() <= kMaxDepth) return std::nullopt;
+    UndoRecord oldest = std::move(records_.front());
+    records_.pop_front();
+    return oldest;
+}
+
+void UndoStack::scrubReferences(const std::function<bool(Uuid)>& isGone) {
+    for (UndoRecord& record : records_) {
+        std::erase_if(record.items, [&](const auto& entry) { return isGone(entry.first); });
+    }
+    std::erase_if(records_, [](const UndoRecord& record) { return record.empty(); });
+}
+
+std::vector<std::string> UndoStack::referencedImageFilenames() const {
+    std::vector<std::string> names;
+    for (const UndoRecord& record : records_) {
+        for (const auto& [id, state] : record.items) {
+            if (state && state->imageFilename) names.push_back(*state->imageFilename);
+        }
+    }
+    return names;
+}
+
+}  // namespace quellio

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TovrelCore/Store/UndoRecord.h"
+
+namespace quellio {
+
+/// The records of the last undoable changes. It lives in memory only.
+class UndoStack {
+public:
+    static constexpr std::size_t kMaxDepth = 20;
+
+    bool empty() const { return records_.empty(); }
+    const UndoRecord& newest() const { return records_.back(); }
+
+    /// Returns the oldest record when it had to make room.
+    std::optional<UndoRecord> push(UndoRecord record);
+    void pop() { records_.pop_back(); }
+    void clear() { records_.clear(); }
+
+    /// Forgets the states of these clips, so that no undo brings them back, and the records that are left empty.
+    void scrubReferences(const std::function<bool(Uuid)>& isGone);
+    /// The images that an undo would need.
+    std::vector<std::string> referencedImageFilenames() const;
+
+private:
+    std::deque<UndoRecord> records_;
+};
+
+}  // namespace quellio

@@ -15,8 +15,6 @@ namespace quellio {
 /// The reusable tile that stands for the hidden shots of a burst, or folds them away again.
 class BurstTileNSView final : public StripCell {
 public:
-    BurstTileNSView();
-
     /// The store must outlive the tile's loads.
     void configure(BurstTileConfiguration config, TovrelStore& store);
     void updateHovered(bool hovered);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TovrelCore/Base/Date.h"
+#include "TovrelCore/Base/Locale.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Clips/Pinboard.h"
 #include "TovrelCore/Presentation/CardTextPresentation.h"
@@ -34,6 +35,11 @@ struct ClipCardConfiguration {
     std::string searchHighlightQuery{};
 
     bool isHighContrast() const { return accessibilityOptions.increaseContrast; }
+
+    /// `textPresentation`, or one made on the spot.
+    CardTextPresentation presentation() const {
+        return textPresentation ? *textPresentation : CardTextPresentation(item->plainText, Locale::current());
+    }
 
     /// The check mark in the header is the only trace of the selection in a card's face.
     bool showsSelectionMark() const {

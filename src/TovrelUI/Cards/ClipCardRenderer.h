@@ -11,13 +11,15 @@
 /// Turns a card's configuration into its face: header, body and footer on a transparent bitmap. Main thread only.
 namespace quellio::ClipCardRenderer {
 
-/// The faces of all cards. It empties itself when the desktop's accent colour changes, which no key holds.
+/// The faces of all cards.
 BitmapCache& cache();
 
 /// Differs whenever the face would: hover and selection take no part, unless the header shows the selection mark.
 std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+/// The same from the cache, where it is put if it is missing.
+QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 
 /// A whole card, with surface, border and `media`: the picture of an image clip or the icon of a file clip, if any.
 QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,

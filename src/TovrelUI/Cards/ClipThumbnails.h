@@ -6,10 +6,9 @@
 
 #include <QImage>
 
-class QObject;
-
 namespace quellio {
 
+class TaskScope;
 class TovrelStore;
 struct ClipItem;
 
@@ -37,9 +36,10 @@ using Completion = std::function<void(const QImage&)>;
 /// Looks in memory only.
 QImage cached(const ThumbnailSource& source, const TovrelStore& store, int maxPixel);
 
-/// Calls `completion` once, unless `receiver` is destroyed first; before returning when the answer is at hand. Equal
+/// Calls `completion` once, unless the scope ends first; before returning when the answer is at hand. Equal
 /// requests share one load. A file always yields an image: failing a preview, the icon of its type.
-void load(const ThumbnailSource& source, TovrelStore& store, int maxPixel, QObject& receiver, Completion completion);
+void load(const ThumbnailSource& source, TovrelStore& store, int maxPixel, const TaskScope& scope,
+          Completion completion);
 
 /// The icon of the type that the path's extension names, large enough for any view. The file itself is not read.
 QImage fileTypeIcon(const std::string& path);

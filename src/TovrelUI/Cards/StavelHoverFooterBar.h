@@ -41,7 +41,7 @@ protected:
 private:
     void copyClicked();
     void pinClicked();
-    void setCopyConfirmed(bool isConfirmed);
+    void confirmCopy();
     void refreshButtons(bool animated);
     void layOutButtons();
     void fadeDidChange();

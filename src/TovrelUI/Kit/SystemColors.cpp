@@ -44,6 +44,10 @@ QColor accent(const SystemAppearance& appearance) {
     return appearance.accentColor.value_or(blue(appearance));
 }
 
+QColor accentFor(bool isDark) {
+    return accent({.isDark = isDark, .accentColor = SystemAppearance::current().accentColor});
+}
+
 QColor windowBackground(const SystemAppearance& appearance) {
     return pick(appearance, 0x1C202C, 0xF2F4F8);
 }

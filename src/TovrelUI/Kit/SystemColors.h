@@ -14,6 +14,8 @@ QColor quaternaryLabel(const SystemAppearance& = SystemAppearance::current());
 QColor separator(const SystemAppearance& = SystemAppearance::current());
 QColor link(const SystemAppearance& = SystemAppearance::current());
 QColor accent(const SystemAppearance& = SystemAppearance::current());
+/// For a view that is told whether it is dark.
+QColor accentFor(bool isDark);
 
 QColor windowBackground(const SystemAppearance& = SystemAppearance::current());
 /// Behind lists and groups of controls.

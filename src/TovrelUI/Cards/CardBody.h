@@ -1,0 +1,11 @@
+#pragma once
+
+#include "TovrelUI/Cards/CardMetrics.h"
+#include "TovrelUI/Cards/ClipCardConfiguration.h"
+
+/// The middle of a card's face, by the kind of its clip.
+namespace quellio::CardBody {
+
+void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
+
+}  // namespace quellio::CardBody

@@ -1,0 +1,135 @@
+#include "TovrelUI/Cards/ClipCardNSView.h"
+
+#include <QPainter>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Presentation/SmartClipTitle.h"
+#include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+#include "TovrelUI/Cards/CardFooter.h"
+#include "TovrelUI/Cards/CardMedia.h"
+#include "TovrelUI/Cards/CardOutline.h"
+#include "TovrelUI/Cards/ClipCardRenderer.h"
+#include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Kit/TovrelTokens.h"
+
+namespace quellio {
+namespace {
+
+constexpr qreal kInnerRingInset = 2;
+constexpr qreal kInnerRingWidth = 1;
+
+/// Whether two configurations differ in nothing but the hover and the selection that the card paints itself.
+bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config) {
+    if (old.showsSelectionMark() != config.showsSelectionMark()) return false;
+    old.isSelected = config.isSelected;
+    old.isPrimary = config.isPrimary;
+    old.showMultiSelectBadge = config.showMultiSelectBadge;
+    old.isHovered = config.isHovered;
+    return old == config;
+}
+
+}  // namespace
+
+ClipCardNSView::ClipCardNSView()
+    : media_([this] { setNeedsDisplay(); }),
+      surfaceColor_(Qt::transparent, [this] { setNeedsDisplay(); }),
+      borderColor_(Qt::transparent, [this] { setNeedsDisplay(); }) {}
+
+void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
+    if (config_ == config) return;
+    const bool keepsFace = config_ && haveSameFace(*config_, config);
+    const bool hoverChanged = config_ && config_->isHovered != config.isHovered;
+    // A turned picture may keep its file name.
+    if (config_ && config_->item->imageSize != config.item->imageSize) media_.clear();
+
+    config_ = std::move(config);
+    if (!keepsFace) face_.bitmap = {};
+    media_.show(ThumbnailSource::of(*config_->item), store, ClipThumbnailService::kCardMaxPixel);
+    applyInteractiveState(keepsFace && hoverChanged);
+    setNeedsDisplay();
+}
+
+void ClipCardNSView::prepareForReuse() {
+    StripCell::prepareForReuse();
+    config_.reset();
+    face_ = {};
+    media_.clear();
+}
+
+std::optional<Uuid> ClipCardNSView::currentItemID() const {
+    return config_ ? std::optional(config_->item->id) : std::nullopt;
+}
+
+std::optional<HoverFooterBarMetrics> ClipCardNSView::hoverFooterBarMetrics() const {
+    if (!config_ || config_->isCompact) return std::nullopt;
+    return CardFooter::hoverBarMetrics(*config_, metrics().size.width());
+}
+
+CardMetrics ClipCardNSView::metrics() const {
+    const CardMetrics standard = CardMetrics::of(config_->isCompact);
+    return frame().isEmpty() ? standard : standard.resized(frame().size());
+}
+
+void ClipCardNSView::applyInteractiveState(bool animated) {
+    const QColor surface =
+        TovrelTokens::Card::surfaceColor(config_->isDark, config_->isHovered, config_->accessibilityOptions);
+    const QColor border = CardOutline::border(*config_).color;
+    if (animated) {
+        surfaceColor_.animateUnlessMotionIsReduced(surface);
+        borderColor_.animateUnlessMotionIsReduced(border);
+    } else {
+        surfaceColor_.set(surface);
+        borderColor_.set(border);
+    }
+}
+
+/// Fetched when it is first painted, so that cards placed just outside the strip cost nothing to open the panel.
+const QImage& ClipCardNSView::face(qreal scale) {
+    const QSizeF size = metrics().size;
+    const QColor accent = SystemColors::accentFor(config_->isDark);
+    if (face_.accent.isValid() && face_.accent != accent) applyInteractiveState(false);
+    if (face_.bitmap.isNull() || face_.bitmap.devicePixelRatio() != scale || face_.size != size ||
+        face_.accent != accent) {
+        face_ = {ClipCardRenderer::cachedChrome(*config_, size, scale), size, accent};
+    }
+    return face_.bitmap;
+}
+
+void ClipCardNSView::paintShadow(QPainter& painter) const {
+    const bool isDark = config_->isDark;
+    const Shadow shadow = config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);
+    shadow.paint(painter, metrics().bounds(), metrics().cornerRadius);
+}
+
+void ClipCardNSView::paintContent(QPainter& painter) {
+    const CardMetrics card = metrics();
+    fillRounded(painter, card.bounds(), card.cornerRadius, surfaceColor_.value());
+    CardMedia::paint(painter, *config_, card, media_.image(), media_.hasTransparency());
+    drawBitmap(painter, {0, 0}, face(deviceScale(painter)));
+    if (config_->isSelected || config_->isPrimary) {
+        strokeRounded(painter, inset(card.bounds(), kInnerRingInset, kInnerRingInset),
+                      card.cornerRadius - kInnerRingInset, CardOutline::innerRingColor(*config_), kInnerRingWidth);
+    }
+    strokeRounded(painter, card.bounds(), card.cornerRadius, borderColor_.value(), CardOutline::border(*config_).width);
+}
+
+QString ClipCardNSView::accessibilityLabel(const ClipItem& clip) {
+    const std::string title = SmartClipTitle::accessibilityTitle(clip);
+    const std::string_view source = text::trimmed(clip.sourceAppName);
+    return toQt(source.empty() ? title : text::concat(title, ", from ", source));
+}
+
+QString ClipCardNSView::accessibilityValue(const ClipCardConfiguration& config) {
+    const ClipItem& clip = *config.item;
+    const bool isText = clip.kind == ClipKind::text || clip.kind == ClipKind::richText;
+    std::vector<std::string> parts{
+        std::string(displayName(clip.kind)),
+        isText && config.textPresentation ? config.textPresentation->characterCountLabel : clip.metadataSummary()};
+    if (config.pinboard) parts.push_back("Pinboard " + config.pinboard->name);
+    if (config.quickPasteLabel) parts.push_back("Quick paste " + *config.quickPasteLabel);
+    if (config.isSelected) parts.emplace_back("Selected");
+    return toQt(text::joined(parts, ", "));
+}
+
+}  // namespace quellio

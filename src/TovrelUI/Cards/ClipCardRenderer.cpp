@@ -1,0 +1,100 @@
+#include "TovrelUI/Cards/ClipCardRenderer.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Presentation/RelativeTimeFormatter.h"
+#include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelUI/Cards/CardBody.h"
+#include "TovrelUI/Cards/CardFooter.h"
+#include "TovrelUI/Cards/CardHeader.h"
+#include "TovrelUI/Cards/CardMedia.h"
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Kit/TovrelTokens.h"
+#include "TovrelUI/Localization/TovrelL10n.h"
+
+namespace quellio::ClipCardRenderer {
+namespace {
+
+constexpr BitmapCache::Limits kCacheLimits{.count = 96, .bytes = 64 << 20};
+constexpr std::size_t kRecognizedCharactersInKey = 160;
+
+void paintFace(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+    CardHeader::paint(painter, config, card);
+    CardBody::paint(painter, config, card);
+    if (!config.isCompact) CardFooter::paint(painter, config, card);
+}
+
+std::string digit(bool flag) {
+    return flag ? "1" : "0";
+}
+
+std::string pinboardSegment(const std::optional<Pinboard>& pinboard) {
+    return pinboard ? text::concat(pinboard->id.string(), ":", pinboard->name, ":", rawValue(pinboard->color)) : "";
+}
+
+}  // namespace
+
+BitmapCache& cache() {
+    static BitmapCache faces(kCacheLimits);
+    return faces;
+}
+
+std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
+    const ClipItem& clip = *config.item;
+    const std::string segments[] = {
+        clip.id.string(),
+        clip.contentHash,
+        clip.customTitle.value_or(""),
+        clip.ocrText ? std::string(text::prefix(*clip.ocrText, kRecognizedCharactersInKey)) : "",
+        pinboardSegment(config.pinboard),
+        digit(config.showPinboardBadgeInFooter),
+        config.quickPasteLabel.value_or(""),
+        digit(config.isCompact),
+        digit(config.isDark),
+        digit(config.isRTL),
+        digit(config.showsSelectionMark()),
+        config.accessibilityOptions.cacheKeySegment(),
+        RelativeTimeFormatter::string(clip.createdAt, config.referenceDate, Locale::current(),
+                                      fromQt(TovrelL10n::justNow())),
+        text::concat(static_cast<int>(size.width()), "x", static_cast<int>(size.height()), "@",
+                     std::lround(scale * 10)),
+    };
+    const std::string query = text::lowercased(text::trimmed(config.searchHighlightQuery));
+    return text::joined(segments, "|") + (query.empty() ? "" : "|q:" + query);
+}
+
+QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
+    QImage face = makeBitmap(size, scale);
+    QPainter painter(&face);
+    paintFace(painter, config, CardMetrics::of(config.isCompact).resized(size));
+    return face;
+}
+
+QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
+    // A face can also go stale without any change to its key: the desktop's accent changes, the same content is copied
+    // again from another application, or two screens' scales round to the same tenth.
+    const ClipItem& clip = *config.item;
+    const std::string circumstances = bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale) +
+                                      clip.sourceAppName + "|" + clip.sourceAppBundleID.value_or("");
+    return cache().findOrMake(cacheKey(config, size, scale) + circumstances,
+                              [&] { return renderChrome(config, size, scale); });
+}
+
+QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,
+                         bool mediaHasTransparency) {
+    const CardMetrics card = CardMetrics::of(config.isCompact).resized(size);
+    QImage preview = makeBitmap(size, scale);
+    QPainter painter(&preview);
+    fillRounded(painter, card.bounds(), card.cornerRadius,
+                TovrelTokens::Card::surfaceColor(config.isDark, config.isHovered, config.accessibilityOptions));
+    CardMedia::paint(painter, config, card, media, mediaHasTransparency);
+    paintFace(painter, config, card);
+    strokeRounded(painter, card.bounds(), card.cornerRadius, ink(config.isDark, 0.14, 0.1), 1);
+    return preview;
+}
+
+}  // namespace quellio::ClipCardRenderer

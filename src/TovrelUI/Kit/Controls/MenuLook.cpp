@@ -1,7 +1,7 @@
 #include "TovrelUI/Kit/Controls/MenuLook.h"
 
+#include <QBitmap>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOption>
 
 #include "TovrelUI/Kit/Colors.h"
@@ -53,7 +53,13 @@ void paintEntryContent(QPainter& painter, const QStyleOptionMenuItem& entry, boo
 }  // namespace
 
 QRegion shape(const QRect& rect) {
-    return roundedPath(rect, kCornerRadius).toFillPolygon().toPolygon();
+    // Painted rather than made from a polygon, whose corners would each be rounded off differently.
+    QImage coverage = makeBitmap(rect.size(), 1);
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillRounded(painter, coverage.rect(), kCornerRadius, Qt::black);
+    painter.end();
+    return QBitmap::fromImage(coverage.createAlphaMask());
 }
 
 void paintPanel(QPainter& painter, const QRect& rect, qreal cornerRadius) {

@@ -1,0 +1,76 @@
+#include <gmock/gmock.h>
+
+#include <QAccessible>
+#include <QTest>
+
+#include "Support/EventLoop.h"
+#include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Kit/Controls/Label.h"
+#include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/Stacks.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Kit/Controls/TextField.h"
+
+namespace quellio {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(PushButton, ReturnAndEscapeReachTheirButtonsFromAFieldWhileEnabled) {
+    std::vector<std::string> pressed;
+    auto* field = new TextField("Name");
+    auto* save = new PushButton("Save", {.key = ButtonKey::returnKey}, [&] { pressed.emplace_back("save"); });
+    auto* cancel = new PushButton("Cancel", {.key = ButtonKey::escape}, [&] { pressed.emplace_back("cancel"); });
+    QWidget window;
+    window.setLayout(row(8, {field, cancel, save}));
+    window.show();
+
+    QTest::keyClick(field, Qt::Key_Return);
+    save->setEnabled(false);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_THAT(pressed, ElementsAre("save", "cancel"));
+}
+
+TEST(Switch, ReportsThePersonsFlipsOnly) {
+    std::vector<bool> flips;
+    Switch control("Open at login");
+    control.onToggle = [&](bool isOn) { flips.push_back(isOn); };
+
+    control.setChecked(true);
+    control.click();
+    QAccessible::queryAccessibleInterface(&control)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_THAT(flips, ElementsAre(false, true));
+}
+
+TEST(TextField, CutsWholeCharactersAndOnlyOnAnEdit) {
+    TextField field("Title");
+    field.setCharacterLimit(2);
+    field.setText("🇩🇪🇫🇷🇮🇹");
+    EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷🇮🇹"));
+    QTest::keyClicks(&field, "x");
+    EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷"));
+}
+
+TEST(Label, AParagraphAsksForTheHeightOfItsLines) {
+    const std::unique_ptr<Label> label(Label::paragraph("one two three four five six", TextStyle::kBody));
+    const QSize oneLine = label->sizeHint();
+    EXPECT_EQ(label->heightForWidth(oneLine.width()), oneLine.height());
+    EXPECT_EQ(label->heightForWidth(oneLine.width() * 2 / 3), oneLine.height() * 2);
+}
+
+TEST(Alert, ReturnNeverPressesADestructiveButton) {
+    const Alert alert{.title = "Erase?",
+                      .buttons = {{"Erase", AlertButton::Role::destructive}, {"Cancel", AlertButton::Role::cancel}}};
+    std::vector<std::optional<int>> answers;
+    QWidget* window = alert.present(nullptr, [&](std::optional<int> answer) { answers.push_back(answer); });
+
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_THAT(answers, ElementsAre(1));
+}
+
+}  // namespace
+}  // namespace quellio

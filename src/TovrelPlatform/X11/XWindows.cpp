@@ -20,18 +20,6 @@ bool hasWindowManager(XConnection& x) {
     return manager != XCB_NONE && attributesOf(x, manager);
 }
 
-/// Toolkits give the focus to a child of the window that carries the application's name.
-xcb_window_t focusedApplicationWindow(const XConnection& x) {
-    xcb_window_t window = x.inputFocus();
-    while (window > XCB_INPUT_FOCUS_POINTER_ROOT && window != x.root()) {
-        const auto tree = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), window));
-        if (!tree) break;
-        if (tree->parent == x.root() || x.property(window, XCB_ATOM_WM_CLASS)) return window;
-        window = tree->parent;
-    }
-    return XCB_NONE;
-}
-
 void askManagerToActivate(XConnection& x, xcb_window_t window) {
     // Managers obey a pager, whereas they may take an application's request for focus stealing.
     constexpr std::uint32_t kRequestFromPager = 2;
@@ -61,9 +49,20 @@ bool isViewable(const XConnection& x, xcb_window_t window) {
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+xcb_window_t focused(const XConnection& x) {
+    xcb_window_t window = x.inputFocus();
+    while (window > XCB_INPUT_FOCUS_POINTER_ROOT && window != x.root()) {
+        const auto tree = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), window));
+        if (!tree) break;
+        if (tree->parent == x.root() || x.property(window, XCB_ATOM_WM_CLASS)) return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
 xcb_window_t active(XConnection& x) {
     const xcb_window_t window =
-        hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focusedApplicationWindow(x);
+        hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focused(x);
     const auto attributes = attributesOf(x, window);
     return attributes && !attributes->override_redirect ? window : xcb_window_t{XCB_NONE};
 }

@@ -10,6 +10,8 @@ bool isOurs(xcb_window_t window);
 /// Whether the window exists and is on screen: neither minimised nor on another workspace.
 bool isViewable(const XConnection& x, xcb_window_t window);
 
+/// The top-level window with the input focus, which some toolkits give to a child of it.
+xcb_window_t focused(const XConnection& x);
 /// The application window that the window manager calls active, else the one with the input focus. None for overlays
 /// and menus, which are nobody's application window.
 xcb_window_t active(XConnection& x);

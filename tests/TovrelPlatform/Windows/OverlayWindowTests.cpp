@@ -1,0 +1,156 @@
+#include <gmock/gmock.h>
+
+#include <QLineEdit>
+
+#include "Support/EditorWindow.h"
+#include "Support/EventLoop.h"
+#include "Support/UserInput.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
+#include "TovrelPlatform/Windows/OutsideClickMonitor.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelPlatform/X11/XConnection.h"
+
+namespace quellio {
+namespace {
+
+const QRect kBelowTheEditor(100, 700, 800, 200);
+const QRect kOverTheEditor(EditorWindow::kInside - QPoint(50, 50), QSize(100, 100));
+
+struct TypingOverlay : OverlayWindow {
+    explicit TypingOverlay(OverlayRole role, QRect frame = kBelowTheEditor) : OverlayWindow(role) {
+        setGeometry(frame);
+        field.resize(frame.size());
+        field.setFocus();
+    }
+
+    /// Whether typing arrives here.
+    bool receives(const std::string& text) {
+        userInput::type(text);
+        return waitUntil([&] { return field.text().endsWith(QString::fromStdString(text)); });
+    }
+
+    QLineEdit field{this};
+};
+
+TEST(OverlayWindow, TakesTypingAndReturnsTheKeyboardWithoutChangingTheFrontApplication) {
+    const EditorWindow editor;
+    int switches = 0;
+    drainEvents();
+    const Subscription subscription = frontApplication::observe([&](const RunningApplication&) { ++switches; });
+    TypingOverlay panel(OverlayRole::panel);
+
+    for (const std::string expected : {"x", "xx"}) {
+        panel.show();
+        EXPECT_TRUE(panel.receives("panel" + expected));
+        EXPECT_EQ(frontApplication::current()->window, editor.window());
+        panel.hide();
+        userInput::type("x");
+        EXPECT_EQ(editor.waitForText(expected), expected);
+    }
+    EXPECT_EQ(switches, 0);
+    EXPECT_EQ(XConnection::open()->textProperty(panel.winId(), "WM_WINDOW_ROLE"), "panel");
+}
+
+TEST(OverlayWindow, PassesTheKeyboardAlongWhicheverOverlayHidesFirst) {
+    const EditorWindow editor;
+    TypingOverlay panel(OverlayRole::panel);
+    TypingOverlay sheet(OverlayRole::sheet, kBelowTheEditor.translated(900, 0));
+    TypingOverlay toast(OverlayRole::toast, kOverTheEditor);
+    panel.show();
+    sheet.show();
+    toast.show();
+    EXPECT_TRUE(sheet.receives("a"));
+    sheet.hide();
+    EXPECT_TRUE(panel.receives("b"));
+
+    sheet.show();
+    panel.hide();
+    EXPECT_TRUE(sheet.receives("c"));
+    sheet.hide();
+    EXPECT_TRUE(editor.hasKeyboard());
+}
+
+TEST(OverlayWindow, LeavesTheKeyboardWithTheWindowThatTheUserMovedTo) {
+    const EditorWindow first;
+    TypingOverlay panel(OverlayRole::panel);
+    panel.show();
+    const EditorWindow second;
+    panel.hide();
+    EXPECT_TRUE(second.hasKeyboard());
+}
+
+TEST(OverlayWindow, TakesTheKeyboardBackOnAClickOnlyIfItsRoleAllows) {
+    TypingOverlay sheet(OverlayRole::sheet);
+    TypingOverlay loupe(OverlayRole::loupe, kBelowTheEditor.translated(900, 0));
+    sheet.show();
+    loupe.show();
+    const EditorWindow editor;
+
+    userInput::click(loupe.geometry().center());
+    userInput::type("x");
+    EXPECT_EQ(editor.waitForText("x"), "x");
+
+    userInput::click(sheet.geometry().center());
+    ASSERT_TRUE(waitUntil([&] { return userInput::focusedWindow() == sheet.winId(); }));
+    EXPECT_TRUE(sheet.receives("back"));
+    sheet.hide();
+    EXPECT_TRUE(editor.hasKeyboard());
+}
+
+TEST(OverlayWindow, IsCutToItsCornersOnlyWhileNoCompositorRuns) {
+    TypingOverlay panel(OverlayRole::panel);
+    panel.setCornerRadius(26);
+    panel.show();
+    EXPECT_FALSE(panel.mask().contains(QPoint(2, 2)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(26, 0)));
+    EXPECT_EQ(panel.mask().boundingRect(), panel.rect());
+
+    auto compositor = XConnection::open();
+    xcb_set_selection_owner(compositor->get(), compositor->createHiddenWindow(), compositor->atom("_NET_WM_CM_S0"),
+                            XCB_CURRENT_TIME);
+    compositor->flush();
+    EXPECT_TRUE(waitUntil([&] { return OverlayWindow::isCompositing() && panel.mask().isEmpty(); }));
+    compositor.reset();
+    EXPECT_TRUE(waitUntil([&] { return !panel.mask().isEmpty(); }));
+}
+
+TEST(OutsideClickMonitor, SeesOnlyClicksThatGoElsewhereAndLetsThemThrough) {
+    const EditorWindow editor;
+    TypingOverlay panel(OverlayRole::panel);
+    TypingOverlay toast(OverlayRole::toast, kOverTheEditor);
+    panel.show();
+    toast.show();
+    int clicks = 0;
+    std::optional<OutsideClickMonitor> monitor;
+    monitor.emplace([&] {
+        ++clicks;
+        monitor.reset();
+        panel.hide();
+    });
+
+    constexpr int kWheel = 4;
+    userInput::click(panel.geometry().center());
+    userInput::click(EditorWindow::kInside);
+    userInput::click({1500, 500}, kWheel);
+    panel.bringToFront();
+    ASSERT_TRUE(panel.receives("still here"));
+    EXPECT_EQ(clicks, 0);
+
+    toast.setClickThrough(true);
+    userInput::click(EditorWindow::kInside);
+    ASSERT_TRUE(waitUntil([&] { return clicks == 1; }));
+    userInput::type("x");
+    EXPECT_EQ(editor.waitForText("x"), "x");
+}
+
+TEST(PresentWindow, GivesAnOrdinaryWindowTheKeyboard) {
+    QWidget window;
+    presentWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+    const EditorWindow editor;
+    presentWindow(window);
+    EXPECT_TRUE(waitUntil([&] { return userInput::focusedWindow() == window.winId(); }));
+}
+
+}  // namespace
+}  // namespace quellio

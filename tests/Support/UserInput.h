@@ -6,8 +6,8 @@
 
 #include <QPoint>
 
-/// The user's hands on the test's X server. The events are real ones, so they pass through grabs, the window manager and
-/// the input focus.
+/// The user's hands on the test's X server. The events are real ones, so they pass through grabs, the window manager
+/// and the input focus.
 namespace quellio::userInput {
 
 /// Keys have xdotool's names, such as "super+shift+v" or "Return".

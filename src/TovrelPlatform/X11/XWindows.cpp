@@ -61,8 +61,7 @@ xcb_window_t focused(const XConnection& x) {
 }
 
 xcb_window_t active(XConnection& x) {
-    const xcb_window_t window =
-        hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focused(x);
+    const xcb_window_t window = hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focused(x);
     const auto attributes = attributesOf(x, window);
     return attributes && !attributes->override_redirect ? window : xcb_window_t{XCB_NONE};
 }

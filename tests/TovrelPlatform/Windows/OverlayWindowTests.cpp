@@ -131,7 +131,7 @@ TEST(OutsideClickMonitor, SeesOnlyClicksThatGoElsewhereAndLetsThemThrough) {
     constexpr int kWheel = 4;
     userInput::click(panel.geometry().center());
     userInput::click(EditorWindow::kInside);
-    userInput::click({1500, 500}, kWheel);
+    userInput::click(kOverTheEditor.bottomRight() + QPoint(10, 10), kWheel);
     panel.bringToFront();
     ASSERT_TRUE(panel.receives("still here"));
     EXPECT_EQ(clicks, 0);

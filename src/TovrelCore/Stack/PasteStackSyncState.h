@@ -20,11 +20,11 @@ struct PasteStackSyncState {
     };
 
     /// The stack's first entry is on the pasteboard.
-    std::optional<std::int64_t> armedTopChangeCount;
+    std::optional<std::int64_t> armedTopChangeCount{};
     /// A delivery is on the pasteboard, for the user to paste by hand.
-    std::optional<std::int64_t> pendingOneShotChangeCount;
+    std::optional<std::int64_t> pendingOneShotChangeCount{};
     /// A delivery is on the pasteboard, and our own paste key stroke is on its way.
-    std::optional<std::int64_t> inFlightDirectChangeCount;
+    std::optional<std::int64_t> inFlightDirectChangeCount{};
 
     void markTopArmed(std::int64_t changeCount);
     void clearArmedTop();

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+
+#include <QImage>
+
+#include "Support/Core/Wait.h"
+#include "Support/ModelFixture.h"
+#include "TovrelPlatform/Images/ImageCoding.h"
+
+namespace quellio {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// Red on the left, blue on the right.
+QImage twoPixels() {
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixelColor(0, 0, Qt::red);
+    image.setPixelColor(1, 0, Qt::blue);
+    return image;
+}
+
+/// A history of an image and three texts, two of which are on the first of two pinboards.
+class ModelEditing : public testing::Test, public ModelFixture {
+protected:
+    struct Command {
+        const char* failurePrefix;
+        std::function<void()> run;
+    };
+
+    /// In an order in which each has something to change.
+    std::vector<Command> everyCommand() {
+        const Date nextYear = Date::now() + 365 * 24 * 60 * 60;
+        return {
+            {"Failed to save clip: ", [this] { capture("captured"); }},
+            {"Failed to create item: ", [this] { model().createManualItem(" typed ", "Title"); }},
+            {"Rename failed: ", [this] { model().renameItem(clips[0]->id, "Name"); }},
+            {"Save failed: ", [this] { model().updateItemText(clips[0]->id, "#A1B2C3"); }},
+            {"Image save failed: ", [this] { model().rotateImageItem(image->id); }},
+            {"Reorder failed: ", [this] { model().reorderPinboardItem(clips[0]->id, clips[1]->id); }},
+            {"Pin failed: ", [this] { model().pinItems({clips[1]->id}, second); }},
+            {"Could not update pinboard: ", [this] { model().updatePinboard(first, "New", PinboardColor::sky); }},
+            {"Reorder failed: ", [this] { model().movePinboard(first, second); }},
+            {"Could not create pinboard: ",
+             [this] { model().createPinboard("Third", PinboardColor::rose, {clips[2]->id}); }},
+            {"Delete failed: ", [this] { model().deleteItems({clips[1]->id}); }},
+            {"Undo failed: ", [this] { model().undoLastStoreAction(); }},
+            {"Could not delete pinboard: ", [this] { model().deletePinboard(first); }},
+            {"Retention update failed: ", [this, nextYear] { model().applyRetentionNow(nextYear); }},
+            {"Erase failed: ",
+             [this] {
+                 capture("erased");
+                 model().eraseUnpinnedHistory();
+             }},
+        };
+    }
+
+    std::vector<ClipItem> loadedClips() {
+        std::vector<ClipItem> loaded;
+        for (const ClipRef& clip : *model().items()) loaded.push_back(*clip);
+        return loaded;
+    }
+
+    void expectModelToMirrorStore() {
+        EXPECT_EQ(loadedClips(), store.fetchAllItems(/*includeRichPayloads=*/false));
+        EXPECT_EQ(model().pinboards(), store.fetchAllPinboards());
+    }
+
+    const ClipRef image = captureImage(twoPixels());
+    const std::vector<ClipRef> clips = captureAll({"a", "b", "c"});
+    const Uuid first = addPinboard("First", {clips[0], clips[1]});
+    const Uuid second = addPinboard("Second");
+};
+
+TEST_F(ModelEditing, AfterEveryCommandTheModelMirrorsTheStore) {
+    model().selectTab(first);
+    for (const Command& command : everyCommand()) {
+        SCOPED_TRACE(command.failurePrefix);
+        const auto before = std::pair(model().items(), model().pinboards());
+        command.run();
+        EXPECT_NE(std::pair(model().items(), model().pinboards()), before);
+        expectModelToMirrorStore();
+    }
+    EXPECT_EQ(toast(), "Erased 1 history item (Pinboards kept)");
+    using enum UsageFeature;
+    EXPECT_THAT(usage.features, ElementsAre(newItem, editItem, pin, pin, pinboardCreated));
+}
+
+TEST_F(ModelEditing, AFailingStoreGivesEachCommandItsToastAndLosesNothing) {
+    model().selectTab(first);
+    const ClipList before = model().items();
+    const auto exported = exporter.exportData("a", "a.txt");
+    store.execute("PRAGMA query_only = ON;");
+    for (const Command& command : everyCommand()) {
+        SCOPED_TRACE(command.failurePrefix);
+        model().showToast("");
+        command.run();
+        EXPECT_THAT(toast(), AllOf(StartsWith(command.failurePrefix), testing::HasSubstr("readonly")));
+        EXPECT_EQ(model().items(), before);
+        expectModelToMirrorStore();
+    }
+    EXPECT_THAT(usage.features, IsEmpty());
+    EXPECT_TRUE(exists(exported));
+
+    store.execute("PRAGMA query_only = OFF;");
+    model().undoLastStoreAction();
+    EXPECT_EQ(toast(), "Undone");
+}
+
+TEST_F(ModelEditing, AChangeThatWasCommittedIsShownEvenWhenTidyingUpFails) {
+    std::filesystem::rename(store.imagesDirectory(), folder / "Moved");
+    const auto exported = exporter.exportData("c", "c.txt");
+
+    model().deleteItems({clips[2]->id});
+    EXPECT_THAT(toast(), StartsWith("Delete failed: "));
+    EXPECT_EQ(model().itemByID(clips[2]->id), nullptr);
+    EXPECT_FALSE(exists(exported));
+
+    model().undoLastStoreAction();
+    EXPECT_THAT(toast(), StartsWith("Undo failed: "));
+    EXPECT_NE(model().itemByID(clips[2]->id), nullptr);
+}
+
+TEST_F(ModelEditing, AnUnreadableRowLeavesTheLoadedClipsOnShow) {
+    const ClipList before = model().items();
+    store.execute("UPDATE clip_items SET kind = 'unknown' WHERE plain_text = 'c';");
+    model().reload();
+    EXPECT_THAT(toast(), StartsWith("Storage read error: "));
+    EXPECT_EQ(model().items(), before);
+}
+
+TEST_F(ModelEditing, BlankTextsAndNamesChangeNothing) {
+    model().createManualItem(" \n");
+    model().createPinboard(" ", PinboardColor::sky);
+    model().updatePinboard(first, "\n", PinboardColor::sky);
+    EXPECT_EQ(model().items()->size(), 4U);
+    EXPECT_THAT(model().pinboards(), ElementsAre(testing::Field(&Pinboard::name, testing::StrEq("First")), testing::_));
+}
+
+TEST_F(ModelEditing, ANewPinboardIsShownAndReceivesNewClips) {
+    model().createPinboard(" Third ", PinboardColor::rose, {clips[2]->id});
+    model().createManualItem(" typed ");
+    EXPECT_EQ(model().activePinboard().value().name, "Third");
+    EXPECT_THAT(visibleTexts(), ElementsAre("c", " typed "));
+    EXPECT_THAT(selectedTexts(), ElementsAre(" typed "));
+}
+
+TEST_F(ModelEditing, ADragUnderASearchReordersTheWholePinboard) {
+    const auto more = captureAll({"plum 1", "pear", "plum 2", "plum, not pinned"});
+    model().pinItems({more[0]->id, more[1]->id, more[2]->id}, first);
+    model().selectTab(first);
+    model().setSearchText("plum");
+    model().reorderPinboardItem(more[2]->id, more[0]->id);
+    model().reorderPinboardItem(more[0]->id, more[3]->id);
+    model().setSearchText("");
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b", "plum 2", "plum 1", "pear"));
+
+    model().reorderPinboardItem(clips[0]->id, more[2]->id);
+    EXPECT_THAT(visibleTexts(), ElementsAre("b", "plum 2", "a", "plum 1", "pear"));
+}
+
+TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {
+    model().setPreviewingItem(image);
+    model().rotateImageItem(image->id);
+
+    const ClipRef rotated = model().previewingItem();
+    EXPECT_EQ(rotated->imageSize, (PixelSize{1, 2}));
+    const QImage pixels = decodeImageFile(store.imageURL(rotated->imageFilename.value()).value());
+    EXPECT_EQ(pixels.pixelColor(0, 0), Qt::red);
+    EXPECT_EQ(pixels.pixelColor(0, 1), Qt::blue);
+
+    model().rotateImageItem(clips[0]->id);
+    EXPECT_EQ(toast(), "Could not rotate image");
+}
+
+TEST_F(ModelEditing, AToastCountsEveryTimeAndClearsItself) {
+    model().showToast("Same");
+    model().showToast("Same");
+    EXPECT_EQ(model().toastSequence(), 2U);
+    EXPECT_TRUE(waitUntil([&] { return !model().toastMessage(); }));
+}
+
+}  // namespace
+}  // namespace quellio

@@ -5,27 +5,70 @@
 #include <optional>
 #include <string>
 
-#include "TovrelCore/Base/Bytes.h"
+#include <QTimer>
 
-class QObject;
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelServices/Capture/OCRScheduler.h"
+#include "TovrelServices/Capture/PasteboardSnapshot.h"
 
 namespace quellio {
 
-class AppModel;
-
-/// Where every clip enters. Main thread only.
+/// Where every clip enters: notices a change of the pasteboard, credits it to an application, judges it by its types
+/// alone, and only then has a worker read it. Main thread only.
 class ClipboardMonitor {
 public:
-    /// Watches the pasteboard of the model's direct-paste service. The model must outlive the monitor.
-    explicit ClipboardMonitor(AppModel& model);
+    /// The model must outlive the monitor.
+    explicit ClipboardMonitor(AppModel& model, CaptureOptions options = {});
     ~ClipboardMonitor();
 
+    /// What is on the pasteboard already is not captured.
     void start();
+    /// Whatever is still being read, decoded or recognised is dropped.
     void stop();
 
+    // What the timer and the desktop call while the monitor runs.
+    void pollPasteboard();
+    void handleApplicationActivated(SourceApplication application);
+
+    /// Whether a copy is still on its way to the model.
+    bool hasPendingCaptures() const { return pendingCaptures_ > 0; }
+
     /// Recognises on a worker, outside the limit on simultaneous jobs, and answers on the main thread.
-    static void recognizeText(Bytes image, QObject* receiver,
+    static void recognizeText(Bytes image, const TaskScope& scope,
                               std::function<void(std::optional<std::string>)> completion);
+
+private:
+    using ContentsRef = std::shared_ptr<const PasteboardContents>;
+
+    /// How often a change without any types has been looked at.
+    struct EmptyChange {
+        int changeCount = 0;
+        int looks = 0;
+    };
+
+    ContentsRef settledContents();
+    ClipboardAttributionTracker::BundleIDs ignoredBundleIDs() const;
+    bool mayCapture(const PasteboardContents& contents, const SourceApplication& source);
+    void processPasteboardChange(const ContentsRef& contents, const SourceApplication& source);
+    void scheduleImageCapture(ImageSources sources, const CaptureMetadata& metadata);
+    void finishImageCapture(std::optional<DecodedImagePayload> decoded, const std::optional<std::string>& filePath,
+                            const CaptureMetadata& metadata);
+    bool saveImageFile(const DecodedImagePayload& image);
+    ClipRef commitCapturedItem(ClipItem clip);
+
+    AppModel& model_;
+    CaptureOptions options_;
+    Pasteboard& pasteboard_;
+    int lastObservedChangeCount_;
+    EmptyChange emptyChange_;
+    ClipboardAttributionTracker attributionTracker_;
+    OCRScheduler ocrScheduler_;
+
+    QTimer timer_;
+    Subscription pasteboardChanges_;
+    Subscription activations_;
+    TaskScope captures_;
+    int pendingCaptures_ = 0;
 };
 
 }  // namespace quellio

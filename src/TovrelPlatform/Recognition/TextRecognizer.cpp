@@ -1,0 +1,100 @@
+#include "TovrelPlatform/Recognition/TextRecognizer.h"
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <memory>
+
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/Recognition/TesseractLibrary.h"
+
+namespace quellio {
+namespace {
+
+using Observations = std::vector<OCRObservation>;
+
+/// Tesseract is trained on scans, and misreads the small type of an ordinary screen unless it is enlarged.
+constexpr std::int64_t kMaxPixelsToEnlarge = 1920 * 1200;
+constexpr int kEnlargement = 2;
+/// Below this, in percent, a line is more likely an icon or the grain of a photograph.
+constexpr float kLeastConfidence = 45;
+constexpr auto kLine = tesseract::RIL_TEXTLINE;
+
+template <typename Object, typename Deleter>
+std::unique_ptr<Object, Deleter> owned(Object* object, Deleter deleter) {
+    return {object, deleter};
+}
+
+/// English, and the user's own language; Tesseract passes over one whose data is not installed.
+std::string languages() {
+    const std::string own = QLocale::languageToCode(QLocale::system().language(), QLocale::ISO639Part2T).toStdString();
+    return own.empty() || own == "C" || own == "eng" ? "eng" : own + "+eng";
+}
+
+QImage pageToRead(const QImage& image) {
+    const int scale = std::int64_t{image.width()} * image.height() <= kMaxPixelsToEnlarge ? kEnlargement : 1;
+    QImage page(image.size() * scale, QImage::Format_Grayscale8);
+    if (page.isNull()) return page;
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(page.rect(), image);
+    painter.end();
+    return page;
+}
+
+NormalizedBox boxOfLine(const TesseractLibrary& api, TessResultIterator* line, QSizeF pageSize) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    api.PageIteratorBoundingBox(api.ResultIteratorGetPageIterator(line), kLine, &left, &top, &right, &bottom);
+    return {.minX = left / pageSize.width(),
+            .minY = 1 - bottom / pageSize.height(),
+            .maxX = right / pageSize.width(),
+            .maxY = 1 - top / pageSize.height()};
+}
+
+Observations recognizedLines(const TesseractLibrary& api, TessBaseAPI* engine, QSizeF pageSize) {
+    const auto line = owned(api.BaseAPIGetIterator(engine), api.ResultIteratorDelete);
+    Observations observations;
+    for (bool hasLine = line != nullptr; hasLine; hasLine = api.ResultIteratorNext(line.get(), kLine)) {
+        const auto words = owned(api.ResultIteratorGetUTF8Text(line.get(), kLine), api.DeleteText);
+        if (!words || api.ResultIteratorConfidence(line.get(), kLine) < kLeastConfidence) continue;
+        observations.push_back({text::repairedUtf8(words.get()), boxOfLine(api, line.get(), pageSize)});
+    }
+    return observations;
+}
+
+std::optional<Observations> runEngine(const TesseractLibrary& api, const QImage& page,
+                                      std::function<bool()> isCancelled) {
+    const auto engine = owned(api.BaseAPICreate(), api.BaseAPIDelete);
+    if (page.isNull() || api.BaseAPIInit3(engine.get(), nullptr, languages().c_str()) != 0) return std::nullopt;
+    api.BaseAPISetPageSegMode(engine.get(), tesseract::PSM_AUTO);
+    api.BaseAPISetImage(engine.get(), page.constBits(), page.width(), page.height(), 1,
+                        static_cast<int>(page.bytesPerLine()));
+
+    const auto progress = owned(api.MonitorCreate(), api.MonitorDelete);
+    if (isCancelled) {
+        api.MonitorSetCancelThis(progress.get(), &isCancelled);
+        api.MonitorSetCancelFunc(progress.get(),
+                                 [](void* ask, int) { return (*static_cast<std::function<bool()>*>(ask))(); });
+    }
+    if (api.BaseAPIRecognize(engine.get(), progress.get()) != 0) return std::nullopt;
+    return recognizedLines(api, engine.get(), page.size());
+}
+
+}  // namespace
+
+std::optional<Observations> recognizeTextLines(const QImage& image, std::function<bool()> isCancelled) {
+    const TesseractLibrary* api = TesseractLibrary::load();
+    if (!api) return std::nullopt;
+    api->keepWorkOnThisThread();
+    auto observations = runEngine(*api, pageToRead(image), std::move(isCancelled));
+    // The allocator would keep the engine's tens of megabytes for the rest of the day.
+    ::malloc_trim(0);
+    return observations;
+}
+
+}  // namespace quellio

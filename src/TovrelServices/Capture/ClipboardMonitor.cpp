@@ -1,0 +1,200 @@
+#include "TovrelServices/Capture/ClipboardMonitor.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "TovrelCore/Privacy/PrivacyFilter.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
+#include "TovrelPlatform/Applications/InstalledApplications.h"
+#include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelServices/Capture/CaptureLog.h"
+#include "TovrelServices/Capture/ImageTextRecognition.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelServices/Paste/DirectPasteService.h"
+#include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+
+namespace quellio {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{150};
+constexpr double kAmbiguousSwitchWindow = 0.5;
+/// A writer may announce its change before it has anything to offer.
+constexpr int kMaxLooksAtEmptyChange = 7;
+
+SourceApplication asSource(const RunningApplication& application) {
+    SourceApplication source{.bundleID = application.bundleID};
+    if (!application.name.empty()) source.name = application.name;
+    return source;
+}
+
+CaptureOptions withDesktopDefaults(CaptureOptions options) {
+    if (!options.frontmostAppProvider) {
+        options.frontmostAppProvider = [] {
+            return asSource(frontApplication::current().value_or(RunningApplication()));
+        };
+    }
+    return options;
+}
+
+bool isFileManager(const SourceApplication& source) {
+    const auto application = source.bundleID ? installedApplications::withBundleID(*source.bundleID) : std::nullopt;
+    return application && application->kind == ApplicationKind::fileManager;
+}
+
+}  // namespace
+
+ClipboardMonitor::ClipboardMonitor(AppModel& model, CaptureOptions options)
+    : model_(model),
+      options_(withDesktopDefaults(std::move(options))),
+      pasteboard_(options_.pasteboard ? *options_.pasteboard : model.directPaste().pasteboard()),
+      lastObservedChangeCount_(pasteboard_.changeCount()),
+      attributionTracker_(options_.frontmostAppProvider(), kAmbiguousSwitchWindow),
+      ocrScheduler_(model, options_) {
+    timer_.callOnTimeout([this] { pollPasteboard(); });
+}
+
+ClipboardMonitor::~ClipboardMonitor() {
+    stop();
+}
+
+void ClipboardMonitor::start() {
+    stop();
+    lastObservedChangeCount_ = pasteboard_.changeCount();
+    attributionTracker_ = ClipboardAttributionTracker(options_.frontmostAppProvider(), kAmbiguousSwitchWindow);
+    activations_ = frontApplication::observe(
+        [this](const RunningApplication& application) { handleApplicationActivated(asSource(application)); });
+    // An owner may be gone again before the next tick.
+    pasteboardChanges_ = pasteboard_.changed.connect([this] { pollPasteboard(); });
+    timer_.start(kPollInterval);
+    ocrScheduler_.scheduleLaunchOCRWork();
+}
+
+void ClipboardMonitor::stop() {
+    timer_.stop();
+    pasteboardChanges_.reset();
+    activations_.reset();
+    captures_.cancel();
+    pendingCaptures_ = 0;
+    ocrScheduler_.stop();
+}
+
+void ClipboardMonitor::pollPasteboard() {
+    if (pasteboard_.changeCount() == lastObservedChangeCount_) return;
+    const ContentsRef contents = settledContents();
+    if (!contents) return;
+
+    const auto decision =
+        attributionTracker_.resolveForPoll(options_.frontmostAppProvider(), ignoredBundleIDs(), options_.clock());
+    lastObservedChangeCount_ = contents->changeCount();
+    if (const auto* source = std::get_if<SourceApplication>(&decision)) processPasteboardChange(contents, *source);
+}
+
+void ClipboardMonitor::handleApplicationActivated(SourceApplication application) {
+    if (pasteboard_.changeCount() == lastObservedChangeCount_) {
+        return attributionTracker_.recordAppSwitch(std::move(application), ignoredBundleIDs(), options_.clock());
+    }
+    const ContentsRef contents = settledContents();
+    const auto decision =
+        attributionTracker_.resolveOnActivationBoundary(std::move(application), ignoredBundleIDs(), options_.clock());
+    const auto* source = std::get_if<SourceApplication>(&decision);
+    if (!source) {
+        lastObservedChangeCount_ = pasteboard_.changeCount();
+    } else if (contents) {
+        lastObservedChangeCount_ = contents->changeCount();
+        processPasteboardChange(contents, *source);
+    }
+}
+
+// Null while the change is still being written, in which case a later look will pick it up.
+ClipboardMonitor::ContentsRef ClipboardMonitor::settledContents() {
+    ContentsRef contents = pasteboard_.contents();
+    if (!contents || !contents->types().empty()) return contents;
+    if (emptyChange_.changeCount != contents->changeCount()) emptyChange_ = {.changeCount = contents->changeCount()};
+    return ++emptyChange_.looks > kMaxLooksAtEmptyChange ? contents : nullptr;
+}
+
+ClipboardAttributionTracker::BundleIDs ClipboardMonitor::ignoredBundleIDs() const {
+    const auto& ignored = model_.settings().ignoredAppBundleIDs;
+    return {ignored.begin(), ignored.end()};
+}
+
+bool ClipboardMonitor::mayCapture(const PasteboardContents& contents, const SourceApplication& source) {
+    if (model_.directPaste().consumeOwnWriteMarkerIfMatching(contents.changeCount())) return false;
+    if (contents.hasType(DirectPasteService::kSelfOriginMarkerType)) return false;
+    const std::set<std::string> types(contents.types().begin(), contents.types().end());
+    return model_.settings().makePrivacyFilter(model_.pauseState()).shouldCapture(types, source.bundleID, Date::now());
+}
+
+void ClipboardMonitor::processPasteboardChange(const ContentsRef& contents, const SourceApplication& source) {
+    if (!mayCapture(*contents, source)) return;
+
+    const CaptureMetadata metadata{.source = source, .capturedAt = Date::now()};
+    const bool isFromFileManager = contents->hasType(PasteboardType::kFileURL) && isFileManager(source);
+    ++pendingCaptures_;
+    runInBackground(
+        captures_,
+        [=, limits = options_.limits] { return snapshotPasteboard(*contents, metadata, limits, isFromFileManager); },
+        [this, metadata](std::optional<CapturedPasteboard> captured) {
+            --pendingCaptures_;
+            if (!captured) return;
+            if (auto* clip = std::get_if<ClipItem>(&*captured)) {
+                commitCapturedItem(std::move(*clip));
+            } else {
+                scheduleImageCapture(std::get<ImageSources>(std::move(*captured)), metadata);
+            }
+        });
+}
+
+void ClipboardMonitor::scheduleImageCapture(ImageSources sources, const CaptureMetadata& metadata) {
+    auto finish = [this, filePath = sources.filePath, metadata](std::optional<DecodedImagePayload> decoded) {
+        --pendingCaptures_;
+        finishImageCapture(std::move(decoded), filePath, metadata);
+    };
+    auto decode = [sources = std::move(sources), maxFileBytes = options_.limits.maxImageFileBytes,
+                   fileLoader = options_.imageFileLoader, wanted = captures_.token()]() mutable {
+        return decodeImage(std::move(sources), maxFileBytes, fileLoader, wanted);
+    };
+    ++pendingCaptures_;
+    runInBackground(captures_, std::move(decode), std::move(finish));
+}
+
+void ClipboardMonitor::finishImageCapture(std::optional<DecodedImagePayload> decoded,
+                                          const std::optional<std::string>& filePath, const CaptureMetadata& metadata) {
+    if (!decoded || !saveImageFile(*decoded)) {
+        if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata));
+        return;
+    }
+    const ClipRef stored = commitCapturedItem(capturedImageClip(*decoded, filePath, metadata));
+    if (!stored) return;
+    ClipThumbnailService::shared().loadStoredImage(imageFilenameForContentHash(decoded->contentHash), model_.store(),
+                                                   ClipThumbnailService::kCardMaxPixel, captures_,
+                                                   [](const QImage&) {});
+    ocrScheduler_.recognizeCapturedImage(*stored, std::move(decoded->png));
+}
+
+bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
+    try {
+        model_.store().saveImageDataIfAbsent(image.png, imageFilenameForContentHash(image.contentHash));
+        return true;
+    } catch (const std::runtime_error&) {
+        kCaptureLog.error("Failed to save captured image asset bytes=", image.png.size());
+        return false;
+    }
+}
+
+ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip) {
+    // Captures finish in any order, and a slow one must not push a later copy of the same content back in time.
+    const ClipList clips = model_.items();
+    const auto same = std::ranges::find(*clips, clip.contentHash, &ClipItem::contentHash);
+    if (same != clips->end()) clip.createdAt = std::max(clip.createdAt, (*same)->createdAt);
+    return model_.handleCapturedItem(clip, Date::now());
+}
+
+void ClipboardMonitor::recognizeText(Bytes image, const TaskScope& scope,
+                                     std::function<void(std::optional<std::string>)> completion) {
+    runInBackground(
+        scope, [image = std::move(image)] { return recognizeTextNow(image); }, std::move(completion));
+}
+
+}  // namespace quellio

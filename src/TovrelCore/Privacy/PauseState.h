@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "TovrelCore/Base/Date.h"
 
@@ -21,6 +23,10 @@ public:
     std::optional<Date> until() const { return until_; }
     /// A timed pause is over at its end, without anyone resetting the state.
     bool isPaused(Date at) const { return until_ ? at < *until_ : kind_ == Kind::pausedIndefinitely; }
+
+    /// An object whose one key names the case. Reading throws `JsonError`.
+    std::string toJson() const;
+    static PauseState fromJson(std::string_view document);
 
     bool operator==(const PauseState&) const = default;
 

@@ -91,6 +91,12 @@ std::filesystem::path ImageFiles::requiredImageURL(const std::string& name) cons
     return std::move(*file);
 }
 
+Bytes ImageFiles::readImage(const std::string& name) const {
+    std::optional<Bytes> bytes = readRegularFile(requiredImageURL(name));
+    if (!bytes) throw TovrelStoreError::unreadableImageAsset(name);
+    return std::move(*bytes);
+}
+
 std::vector<std::string> ImageFiles::imageNames() const {
     std::vector<std::string> names;
     for (ListedFile& file : filesIn(images_.validatedPath())) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Store/PinnedDirectory.h"
 
 namespace quellio {
@@ -24,6 +25,8 @@ public:
     std::optional<std::filesystem::path> thumbnailURL(std::string_view imageName) const;
     /// Throws `invalidImageFilename` where `imageURL` gives nothing.
     std::filesystem::path requiredImageURL(const std::string& name) const;
+    /// Throws that too, or `unreadableImageAsset`.
+    Bytes readImage(const std::string& name) const;
     /// The regular files with an image's name.
     std::vector<std::string> imageNames() const;
 

@@ -44,6 +44,14 @@ std::size_t TovrelStore::pruneUnreferencedImages() {
     return files.prune(liveNames, undoStack_->referencedImageFilenames());
 }
 
+void TovrelStore::pruneIgnoringFailure() {
+    try {
+        pruneUnreferencedImages();
+    } catch (const TovrelStoreError&) {
+        // The change before it has succeeded, and the next prune removes what is left.
+    }
+}
+
 void TovrelStore::pruneAfterCommit() {
     try {
         pruneUnreferencedImages();

@@ -46,21 +46,20 @@ void TovrelStore::commitUndoable(UndoRecord before, const std::function<void()>&
 void TovrelStore::pushUndoRecord(UndoRecord record) {
     if (record.empty()) return;
     const std::optional<UndoRecord> dropped = undoStack_->push(std::move(record));
-    try {
-        // The prune reads the whole table, which an ordinary edit must not pay for.
-        if (dropped && keepsImageAlive(*dropped)) pruneUnreferencedImages();
-    } catch (const TovrelStoreError&) {
-        // The change has succeeded, and the next prune removes what is left.
-    }
+    // The prune reads the whole table, which an ordinary edit must not pay for.
+    if (dropped && mayKeepImageAlive(*dropped)) pruneIgnoringFailure();
 }
 
-bool TovrelStore::keepsImageAlive(const UndoRecord& record) const {
-    return std::ranges::any_of(record.items, [this](const auto& entry) {
-        const auto& [id, state] = entry;
-        if (!state || !state->imageFilename) return false;
-        const std::optional<ClipItem> current = fetchItem(id, /*includeRichPayloads=*/false);
-        return !current || current->imageFilename != state->imageFilename;
-    });
+bool TovrelStore::mayKeepImageAlive(const UndoRecord& record) const {
+    try {
+        return std::ranges::any_of(record.items, [this](const auto& entry) {
+            const auto& [id, state] = entry;
+            const char* stillInUse = "SELECT 1 FROM clip_items WHERE id = ? AND image_filename = ?;";
+            return state && state->imageFilename && !database().prepare(stillInUse, id, state->imageFilename).step();
+        });
+    } catch (const TovrelStoreError&) {
+        return true;
+    }
 }
 
 }  // namespace quellio

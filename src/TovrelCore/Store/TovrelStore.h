@@ -166,9 +166,10 @@ private:
     /// Applies `edit` to those of the clips that exist, as one undoable change.
     void editItems(const std::vector<Uuid>& ids, const std::function<void(ClipItem&)>& edit);
     void pushUndoRecord(UndoRecord record);
-    bool keepsImageAlive(const UndoRecord& record) const;
+    bool mayKeepImageAlive(const UndoRecord& record) const;
     /// Its failure is thrown with `changeWasCommitted`.
     void pruneAfterCommit();
+    void pruneIgnoringFailure();
     void tidyAfterRemovingHistory();
 
     std::filesystem::path baseDirectory_;

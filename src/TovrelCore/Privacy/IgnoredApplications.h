@@ -11,8 +11,9 @@ namespace quellio {
 
 /// Case is ignored, and an application without an identifier never is.
 inline bool isIgnoredApplication(const std::optional<std::string>& bundleID, const std::set<std::string>& ignored) {
-    return bundleID &&
-           std::ranges::any_of(ignored, [&](auto& each) { return text::equalsIgnoringAsciiCase(each, *bundleID); });
+    if (!bundleID) return false;
+    const std::string wanted = text::lowercased(*bundleID);
+    return std::ranges::any_of(ignored, [&](const std::string& each) { return text::lowercased(each) == wanted; });
 }
 
 }  // namespace quellio

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Privacy/IgnoredApplications.h"
 
 namespace quellio {
 namespace {
@@ -14,11 +14,6 @@ std::optional<std::string> firstMarkerAmong(std::span<const std::string_view> ma
         if (std::string name(marker); types.contains(name)) return name;
     }
     return std::nullopt;
-}
-
-bool containsIgnoringCase(const std::set<std::string>& identifiers, const std::string& wanted) {
-    const std::string lowercased = text::lowercased(wanted);
-    return std::ranges::any_of(identifiers, [&](const std::string& id) { return text::lowercased(id) == lowercased; });
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ std::optional<CaptureRejectionReason> PrivacyFilter::rejectionReason(
         pasteboardTypeIdentifiers.contains(std::string(kUniversalClipboardTypeIdentifier))) {
         return CaptureRejectionReason{remoteClipboard};
     }
-    if (sourceAppBundleID && containsIgnoringCase(ignoredBundleIDs, *sourceAppBundleID)) {
+    if (isIgnoredApplication(sourceAppBundleID, ignoredBundleIDs)) {
         return CaptureRejectionReason{ignoredApplication, *sourceAppBundleID};
     }
     return std::nullopt;

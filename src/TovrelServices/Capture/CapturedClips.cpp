@@ -1,7 +1,6 @@
 #include "TovrelServices/Capture/CapturedClips.h"
 
-#include <QSysInfo>
-
+#include "TovrelCore/Base/DeviceName.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelServices/Capture/ImageCapture.h"
@@ -15,7 +14,7 @@ ClipItem newClip(ClipKind kind, std::string plainText, const CaptureMetadata& me
             .plainText = std::move(plainText),
             .sourceAppName = metadata.source.name,
             .sourceAppBundleID = metadata.source.bundleID,
-            .deviceName = QSysInfo::machineHostName().toStdString(),
+            .deviceName = localDeviceName(),
             .createdAt = metadata.capturedAt};
 }
 

@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+
+#include "Support/Core/ChildProcess.h"
+#include "Support/EventLoop.h"
+#include "Support/TestImages.h"
+#include "TovrelPlatform/Pasteboard/Pasteboard.h"
+
+namespace quellio {
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+using Contents = std::shared_ptr<const PasteboardContents>;
+
+constexpr std::size_t kTenMebibytes = std::size_t{10} << 20;
+
+class X11PasteboardTest : public testing::Test {
+protected:
+    /// Starts an owner, and waits until its types are known.
+    Contents copyWith(const std::vector<std::string>& command, Bytes input = {}) {
+        const int before = pasteboard->changeCount();
+        owners.push_back(std::make_unique<ChildProcess>(command, ChildOptions{.input = std::move(input)}));
+        Contents contents;
+        EXPECT_TRUE(waitUntil([&] {
+            contents = pasteboard->contents();
+            return contents && contents->changeCount() > before;
+        }));
+        return contents;
+    }
+
+    Contents copyWithXclip(Bytes data, const std::string& target = "UTF8_STRING") {
+        return copyWith({"xclip", "-quiet", "-selection", "clipboard", "-t", target}, std::move(data));
+    }
+
+    Contents copyWithPeer(std::vector<std::string> offers) {
+        offers.insert(offers.begin(), builtProgram("peer-ClipboardOwner"));
+        return copyWith(offers);
+    }
+
+    static Bytes paste(const std::string& target, const std::string& selection = "clipboard") {
+        return runCommand({"xclip", "-o", "-selection", selection, "-t", target}).output;
+    }
+
+    std::unique_ptr<Pasteboard> pasteboard = Pasteboard::openGeneral();
+    std::vector<std::unique_ptr<ChildProcess>> owners;
+};
+
+TEST_F(X11PasteboardTest, LargeDataTravelsInAndOutUnchanged) {
+    Bytes longText;
+    for (int number = 0; longText.size() < kTenMebibytes; ++number) longText += std::to_string(number) + " ";
+    longText.resize(kTenMebibytes);
+    const std::pair<std::string, Bytes> cases[] = {{PasteboardType::kString, longText},
+                                                   {PasteboardType::kPNG, encodedImage(noiseImage({1600, 1200}))}};
+    for (const auto& [type, data] : cases) {
+        EXPECT_TRUE(copyWithXclip(data, type)->data(type, data.size()).value().bytes == data) << type;
+
+        PasteboardItem item;
+        item.setData(type, data);
+        ASSERT_TRUE(pasteboard->write({item}));
+        EXPECT_TRUE(paste(type) == data) << type;
+    }
+}
+
+TEST_F(X11PasteboardTest, OversizedDataIsMeasuredAndItsOwnerCanStillBePastedFrom) {
+    const Bytes text(kTenMebibytes + 1, 'a');
+    const PasteboardPayload payload = copyWithXclip(text)->string(kTenMebibytes).value();
+    EXPECT_TRUE(payload.isOversized);
+    EXPECT_EQ(payload.size, text.size());
+    EXPECT_THAT(payload.bytes, IsEmpty());
+    EXPECT_TRUE(paste("UTF8_STRING") == text);
+}
+
+TEST_F(X11PasteboardTest, OnlyListedTypesAreAskedFor) {
+    const Contents contents = copyWithXclip("not text", PasteboardType::kPNG);
+    EXPECT_FALSE(contents->string());
+    EXPECT_FALSE(contents->html());
+    EXPECT_THAT(contents->filePaths(), IsEmpty());
+}
+
+TEST_F(X11PasteboardTest, APasswordHintIsKnownWithoutAskingForAnythingButTheTypes) {
+    const Contents contents = copyWithPeer({"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
+    EXPECT_THAT(contents->types(), Contains("org.nspasteboard.ConcealedType"));
+    EXPECT_EQ(owners.back()->output(), "TARGETS\n");
+}
+
+TEST_F(X11PasteboardTest, AMisbehavingOwnerIsGivenUpOnAndTheNextCopyIsRead) {
+    EXPECT_THAT(copyWithPeer({"TARGETS=@hang"})->types(), IsEmpty());
+    EXPECT_FALSE(copyWithPeer({"UTF8_STRING=@hang"})->string());
+    EXPECT_EQ(copyWithPeer({"UTF8_STRING=@refuse", "STRING=second choice"})->string().value().bytes, "second choice");
+    EXPECT_THROW(copyWithPeer({"UTF8_STRING=@die"})->string(), PasteboardChangedError);
+
+    const PasteboardPayload endless = copyWithPeer({"UTF8_STRING=@endless"})->string(kTenMebibytes).value();
+    EXPECT_TRUE(endless.isOversized);
+    EXPECT_THAT(endless.bytes, IsEmpty());
+
+    EXPECT_EQ(copyWithXclip("next")->string().value().bytes, "next");
+}
+
+TEST_F(X11PasteboardTest, ALaterChangeEndsAStalledReadAndIsNeverReadInItsPlace) {
+    const Contents stalled = copyWithPeer({"UTF8_STRING=@hang"});
+    auto reading = std::async(std::launch::async, [&] { return stalled->string(); });
+    ASSERT_TRUE(waitUntil([&] { return owners.back()->output().ends_with("UTF8_STRING\n"); }));
+    pasteboard->write({PasteboardItem::withString("ours")});
+    EXPECT_THROW(reading.get(), PasteboardChangedError);
+
+    copyWithPeer({"UTF8_STRING=hunter2"});
+    EXPECT_THROW(stalled->string(), PasteboardChangedError);
+    EXPECT_EQ(owners.back()->output(), "TARGETS\n");
+}
+
+TEST_F(X11PasteboardTest, ContentsThatOutliveThePasteboardDoNotWaitForIt) {
+    const Contents contents = copyWithXclip("text");
+    pasteboard.reset();
+    EXPECT_THROW(contents->string(), PasteboardChangedError);
+}
+
+TEST_F(X11PasteboardTest, OurOwnWriteRaisesTheCountExactlyOnce) {
+    int notifications = 0;
+    const Subscription subscription = pasteboard->changed.connect([&] { ++notifications; });
+    const int before = pasteboard->changeCount();
+    for (int write = 1; write <= 3; ++write) {
+        EXPECT_EQ(pasteboard->write({PasteboardItem::withString(std::to_string(write))}), before + write);
+        EXPECT_EQ(pasteboard->changeCount(), before + write);
+    }
+    EXPECT_EQ(notifications, 0);
+    EXPECT_TRUE(waitUntil([&] { return notifications > 0; }));
+    EXPECT_EQ(paste("UTF8_STRING"), "3");
+    EXPECT_EQ(copyWithXclip("theirs")->changeCount(), before + 4);
+}
+
+TEST_F(X11PasteboardTest, PromisedDataIsMadeOnlyWhenAskedFor) {
+    std::atomic<int> made = 0;
+    PasteboardItem item = PasteboardItem::withString("caf\u00E9");
+    item.setDataProvider(PasteboardType::kTIFF, [&] { return "tiff " + std::to_string(++made); });
+    item.setDataProvider("application/x-failing", [] { return std::nullopt; });
+    ASSERT_TRUE(pasteboard->write({item}));
+
+    EXPECT_THAT(paste("TARGETS"), testing::HasSubstr("image/tiff\n"));
+    EXPECT_EQ(paste("STRING"), "caf\xE9");
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(paste(PasteboardType::kTIFF), "tiff 1");
+    EXPECT_EQ(paste("application/x-failing"), "");
+}
+
+TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {
+    pasteboard->write({PasteboardItem::withString("ours")});
+    EXPECT_TRUE(pasteboard->mirrorToPrimarySelection());
+    copyWithXclip("theirs");
+    EXPECT_FALSE(pasteboard->mirrorToPrimarySelection());
+    EXPECT_EQ(paste("UTF8_STRING", "primary"), "ours");
+}
+
+}  // namespace
+}  // namespace quellio

@@ -31,11 +31,6 @@ xcb_window_t xWindowOf(const QWidget& widget) {
     return static_cast<xcb_window_t>(widget.internalWinId());
 }
 
-/// Our own connection may speak of a window only after the server has seen what Qt did to it.
-void waitForQt() {
-    if (const XConnection* qt = mainXConnection::ofQt()) qt->sync();
-}
-
 QEvent::Type compositorChangeEvent() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
@@ -99,7 +94,7 @@ void OverlayWindow::bringToFront() {
 
 void OverlayWindow::takeKeyboard() {
     if (!takesKeyboard() || !mainXConnection::ofQt()) return;
-    waitForQt();
+    waitForDisplayServer();  // our own connection may only speak of a window that the server has seen
     XKeyboardFocus::shared().take(xWindowOf(*this));
 }
 
@@ -153,13 +148,17 @@ bool OverlayWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void waitForDisplayServer() {
+    if (const XConnection* qt = mainXConnection::ofQt()) qt->sync();
+}
+
 void presentWindow(QWidget& window) {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     XConnection* x = mainXConnection::get();
     if (!x || !mainXConnection::ofQt()) return;
-    waitForQt();
+    waitForDisplayServer();
     xWindows::activate(*x, xWindowOf(window));
 }
 

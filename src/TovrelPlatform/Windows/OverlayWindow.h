@@ -50,6 +50,9 @@ private:
     qreal cornerRadius_ = 0;
 };
 
+/// Returns once the display has carried out all that Qt has sent it: windows are mapped, and flushed frames drawn.
+void waitForDisplayServer();
+
 /// Shows an ordinary window, raises it and gives it the keyboard, whichever application is in front.
 void presentWindow(QWidget& window);
 

@@ -20,7 +20,7 @@ struct StavelOpenTiming {
 
 /// Measures and logs how long the card panel takes to open: until `show()` returns, and until its first frame has been
 /// painted and the X server has taken it. Main thread only.
-class StavelOpenProbe : private QObject {
+class StavelOpenProbe : public QObject {
 public:
     explicit StavelOpenProbe(QWidget& window);
 

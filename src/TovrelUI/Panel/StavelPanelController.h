@@ -58,6 +58,7 @@ private:
     void installContent();
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
+    void handleClickInOtherApplication();
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;
     std::optional<QRect> currentVisibleFrame() const;

@@ -5,22 +5,20 @@
 #include <functional>
 #include <ranges>
 
+#include "TovrelUI/Cards/BurstTileConfiguration.h"
+#include "TovrelUI/Cards/CardMetrics.h"
+
 namespace quellio {
 namespace {
 
 struct Measures {
-    qreal cardWidth;
-    qreal entryHeight;
-    qreal foldedTileWidth;
-    qreal expandedTileWidth;
+    QSizeF card;
     qreal gap;
     qreal shadowRoom;  ///< Kept free below the entries when they are centred.
 };
 
-constexpr Measures kRegular{
-    .cardWidth = 256, .entryHeight = 224, .foldedTileWidth = 156, .expandedTileWidth = 86, .gap = 14, .shadowRoom = 14};
-constexpr Measures kCompact{
-    .cardWidth = 216, .entryHeight = 134, .foldedTileWidth = 140, .expandedTileWidth = 78, .gap = 10, .shadowRoom = 8};
+constexpr Measures kRegular{.card = CardMetrics::of(false).size, .gap = 14, .shadowRoom = 14};
+constexpr Measures kCompact{.card = CardMetrics::of(true).size, .gap = 10, .shadowRoom = 8};
 
 constexpr qreal kSideMargin = 16;
 constexpr qreal kSmallestTopMargin = 4;
@@ -48,22 +46,18 @@ StripGeometry::StripGeometry(const Row& row, QSizeF viewport)
     const Measures& size = measures(isCompact_);
     qreal savedWidth = 0;
     for (const Tile& tile : row.tiles) {
-        const qreal width = tile.isExpanded ? size.expandedTileWidth : size.foldedTileWidth;
-        savedWidth += size.cardWidth - width;
+        const qreal width = BurstTileConfiguration::tileSize(tile.isExpanded, isCompact_).width();
+        savedWidth += size.card.width() - width;
         tiles_.push_back({.index = tile.index, .width = width, .savedWidth = savedWidth});
     }
 }
 
-QSizeF StripGeometry::cardSize(bool isCompact) {
-    return {measures(isCompact).cardWidth, measures(isCompact).entryHeight};
-}
-
 QRectF StripGeometry::entryFrame(std::size_t index) const {
     const PlacedTile* tile = tileAt(index);
-    const qreal width = tile ? tile->width : measures(isCompact_).cardWidth;
+    const qreal width = tile ? tile->width : measures(isCompact_).card.width();
     const qreal leadingEdge = kSideMargin + distanceFromStart(index);
     const qreal x = isRTL_ ? documentWidth() - leadingEdge - width : leadingEdge;
-    return {x, cardOriginY(), width, measures(isCompact_).entryHeight};
+    return {x, cardOriginY(), width, measures(isCompact_).card.height()};
 }
 
 std::optional<std::size_t> StripGeometry::quickSlot(std::size_t index) const {
@@ -124,7 +118,7 @@ qreal StripGeometry::distanceFromStart(std::size_t index) const {
     const Measures& size = measures(isCompact_);
     const std::size_t tileCount = tileCountBefore(index);
     const qreal savedWidth = tileCount == 0 ? 0 : tiles_[tileCount - 1].savedWidth;
-    return static_cast<qreal>(index) * (size.cardWidth + size.gap) - savedWidth;
+    return static_cast<qreal>(index) * (size.card.width() + size.gap) - savedWidth;
 }
 
 qreal StripGeometry::documentWidth() const {
@@ -135,7 +129,7 @@ qreal StripGeometry::documentWidth() const {
 
 qreal StripGeometry::cardOriginY() const {
     const Measures& size = measures(isCompact_);
-    return std::max(kSmallestTopMargin, std::floor((viewport_.height() - size.entryHeight - size.shadowRoom) / 2));
+    return std::max(kSmallestTopMargin, std::floor((viewport_.height() - size.card.height() - size.shadowRoom) / 2));
 }
 
 EntryRange StripGeometry::entriesTouching(qreal left, qreal right) const {

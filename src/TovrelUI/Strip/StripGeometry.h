@@ -45,8 +45,6 @@ public:
     StripGeometry() = default;
     StripGeometry(const Row& row, QSizeF viewport);
 
-    static QSizeF cardSize(bool isCompact);
-
     QRectF entryFrame(std::size_t index) const;
     /// The cards are numbered from 0 in strip order; a tile has no slot.
     std::optional<std::size_t> quickSlot(std::size_t index) const;

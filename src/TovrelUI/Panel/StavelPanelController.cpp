@@ -1,0 +1,214 @@
+#include "TovrelUI/Panel/StavelPanelController.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "TovrelCore/Base/Log.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/Windows/Screens.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelServices/Paste/DirectPasteService.h"
+#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Panel/ClipDragController.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
+#include "TovrelUI/Panel/PresentedSheets.h"
+#include "TovrelUI/Panel/StavelEventMonitor.h"
+#include "TovrelUI/Panel/StavelKeyMap.h"
+#include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Strip/StavelCardStripNSView.h"
+#include "TovrelUI/Strip/StavelCardStripRepresentable.h"
+#include "TovrelUI/Strip/StripAccessibilityBridge.h"
+
+namespace quellio {
+namespace {
+
+constexpr Logger kLog("stavel");
+
+constexpr int kScreenInset = 14;
+/// On a visible frame no larger than this the panel needs the room more than the inset.
+constexpr QSize kLargestFrameWithoutInsets(244, 204);
+constexpr QRect kFrameWithoutScreen(0, 0, 1440, 900);
+
+constexpr qreal kRegularCornerRadius = 26;
+constexpr qreal kCompactCornerRadius = 20;
+
+std::optional<QRect> visibleFrameOf(const std::optional<Screen>& screen) {
+    return screen ? std::optional(screen->visibleFrame) : std::nullopt;
+}
+
+void fill(QWidget& container, QWidget& content) {
+    auto* layout = new QVBoxLayout(&container);
+    layout->setContentsMargins({});
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the frame follows the screen, not the content
+    layout->addWidget(&content);
+}
+
+/// The strip on the panel's backdrop.
+class PanelContent final : public QWidget {
+public:
+    PanelContent(AppModel& model, std::shared_ptr<CardDragTracker> dragTracker, KeyableOverlayPanel& panel)
+        : QWidget(&panel), panel_(panel), strip_(model, {.dragTracker = std::move(dragTracker)}, this) {
+        fill(*this, strip_.view());
+    }
+
+    StavelCardStripNSView& cardStrip() const { return strip_.view(); }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        StavelSurfaceBackdrop{.cornerRadius = panel_.cornerRadius()}.paint(painter, rect());
+    }
+
+    KeyableOverlayPanel& panel_;
+    StavelCardStripRepresentable strip_;
+};
+
+}  // namespace
+
+StavelPanelController::StavelPanelController(AppModel& model, Options options)
+    : model_(model),
+      visibleFrameOverride_(std::move(options.visibleFrameOverride)),
+      panel_(std::make_unique<KeyableOverlayPanel>()),
+      openProbe_(std::make_unique<StavelOpenProbe>(*panel_)),
+      dragController_(std::make_unique<ClipDragController>(model, *panel_)) {
+    if (!options.fullKeyboardAccessEnabled) {
+        options.fullKeyboardAccessEnabled = [] { return SystemAppearance::current().fullKeyboardAccess; };
+    }
+    keyMap_ = std::make_unique<StavelKeyMap>(
+        model_, *panel_,
+        StavelKeyMap::Host{.fullKeyboardAccessEnabled = std::move(options.fullKeyboardAccessEnabled),
+                           .hidePanel = [this] { hide(); },
+                           .quit = QCoreApplication::quit});
+    placePanel(visibleFrameOf(screens::active()).value_or(kFrameWithoutScreen));
+    installContent();
+
+    dragController_->onDroppedOutside = [this] { hide(); };
+    model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
+}
+
+StavelPanelController::~StavelPanelController() {
+    model_.onRequestRegularStavelHeight = nullptr;
+    panel_->resultsAccessibilityFocus = nullptr;
+}
+
+void StavelPanelController::installContent() {
+    auto* content = new PanelContent(model_, dragController_->tracker(), *panel_);
+    fill(*panel_, *content);
+    cardStrip_ = &content->cardStrip();
+    panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
+}
+
+bool StavelPanelController::isVisible() const {
+    return panel_->isVisible();
+}
+
+void StavelPanelController::show() {
+    if (isVisible()) return panel_->bringToFront();
+
+    openProbe_->begin();
+    const std::optional<QRect> visibleFrame = visibleFrameForOpening();
+    if (!visibleFrame) {
+        kLog.error("Stavel show skipped: no active NSScreen available");
+        return openProbe_->cancel();
+    }
+    model_.directPaste().rememberFrontmostApplication();
+
+    // The keyboard is taken before the model does its housekeeping, or what is typed straight after the shortcut would
+    // go to the other application. Nothing is painted, and no key is handled, until this function has returned.
+    placePanel(*visibleFrame);
+    panel_->allowAutomaticTextFieldFocus = false;
+    panel_->focusResults();
+    panel_->show();
+    installMonitors();
+
+    model_.prepareForStavelShow();
+    model_.setSearchFocused(false);
+    model_.flushChanges();
+    keyMap_->panelDidShow();
+    cardStrip_->scrollPrimaryIntoViewIfNeeded();
+    kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
+              " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
+    openProbe_->showReturned();
+}
+
+void StavelPanelController::hide() {
+    openProbe_->cancel();
+    model_.setLoupeOpen(false);
+    if (!isVisible()) return;
+
+    monitor_.reset();
+    while (panel_->owns(QApplication::activePopupWidget())) QApplication::activePopupWidget()->close();
+    panel_->allowAutomaticTextFieldFocus = true;
+    panel_->focusResults();
+    model_.setSearchFocused(false);
+    model_.setShowAllFilters(false);
+    panel_->hide();
+    dragController_->reset();  // last, or a panel that has faded out would flash up
+}
+
+void StavelPanelController::prewarmLayout() {
+    if (isVisible()) return;
+    if (const std::optional<QRect> visibleFrame = visibleFrameForOpening()) placePanel(*visibleFrame);
+    panel_->winId();
+    // Painting once lays out the hidden content, and loads the fonts and symbols of the first cards.
+    panel_->grab();
+}
+
+void StavelPanelController::reclampToScreenParameters(std::optional<QRect> visibleFrameOverride) {
+    if (!visibleFrameOverride && isVisible()) visibleFrameOverride = currentVisibleFrame();
+    if (visibleFrameOverride) placePanel(*visibleFrameOverride);
+}
+
+void StavelPanelController::updatePanelHeight(double height) {
+    model_.updatePanelHeight(height);
+    reclampToScreenParameters();
+}
+
+QRect StavelPanelController::clampedFrame(QRect visibleFrame, double panelHeight) {
+    const int sideInset = visibleFrame.width() > kLargestFrameWithoutInsets.width() ? kScreenInset : 0;
+    const int bottomInset = visibleFrame.height() > kLargestFrameWithoutInsets.height() ? kScreenInset : 0;
+    QRect frame = visibleFrame.marginsRemoved({sideInset, 0, sideInset, bottomInset});
+    const int height = std::min(qRound(TovrelSettings::clampedPanelHeight(panelHeight)), frame.height());
+    frame.setTop(frame.top() + frame.height() - height);
+    return frame;
+}
+
+void StavelPanelController::installMonitors() {
+    monitor_ = std::make_unique<StavelEventMonitor>(
+        *panel_,
+        StavelEventMonitor::Handlers{.onKeyDown = std::bind_front(&StavelKeyMap::handleKeyDown, keyMap_.get()),
+                                     .onLeftMouse = [this](const QMouseEvent& event) { return handleLeftMouse(event); },
+                                     .onClickInOtherApplication = [this] { handleClickInOtherApplication(); }});
+}
+
+bool StavelPanelController::handleLeftMouse(const QMouseEvent& event) {
+    if (event.type() == QEvent::MouseButtonPress) panel_->allowAutomaticTextFieldFocus = true;
+    return dragController_->handle(event);
+}
+
+void StavelPanelController::handleClickInOtherApplication() {
+    // The user may be fetching something for the open sheet.
+    if (!hasModalSheetPresented(model_)) hide();
+}
+
+void StavelPanelController::placePanel(QRect visibleFrame) {
+    panel_->setCornerRadius(model_.isCompactMode() ? kCompactCornerRadius : kRegularCornerRadius);
+    const QRect frame = clampedFrame(visibleFrame, model_.settings().panelHeight);
+    if (panel_->geometry() != frame) panel_->setGeometry(frame);
+}
+
+std::optional<QRect> StavelPanelController::visibleFrameForOpening() const {
+    return visibleFrameOverride_ ? visibleFrameOverride_() : visibleFrameOf(screens::active());
+}
+
+/// Of the screen that the panel is on, or, when that is gone, of the one under the pointer.
+std::optional<QRect> StavelPanelController::currentVisibleFrame() const {
+    const std::optional<Screen> screen = screens::containing(panel_->geometry().center());
+    return visibleFrameOf(screen ? screen : screens::active());
+}
+
+}  // namespace quellio

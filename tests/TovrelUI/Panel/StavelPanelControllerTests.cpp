@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "Support/EventLoop.h"
+#include "Support/ModelFixture.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
+#include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/Strip/StavelCardStripNSView.h"
+
+namespace quellio {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(PanelFrame, RestsAboveTheBottomOfTheVisibleFrame) {
+    const struct {
+        QRect visibleFrame;
+        double height;
+        QRect frame;
+    } cases[] = {{{0, 0, 1440, 900}, 328, {14, 558, 1412, 328}},
+                 {{1920, 25, 1512, 300}, 328, {1934, 25, 1484, 286}},
+                 {{0, 0, 1440, 900}, 120, {14, 696, 1412, 190}},
+                 {{0, 0, 1440, 900}, 1000, {14, 426, 1412, 460}},
+                 {{0, 0, 200, 150}, 328, {0, 0, 200, 150}}};
+    for (const auto& [visibleFrame, height, frame] : cases) {
+        EXPECT_EQ(StavelPanelController::clampedFrame(visibleFrame, height), frame) << frame.y();
+    }
+}
+
+class PanelController : public testing::Test, public ModelFixture {
+public:
+    void showPanel() {
+        controller.show();
+        ASSERT_TRUE(waitUntil([&] { return panel.isActiveWindow(); }));
+    }
+
+    /// Through the window, as a key from the keyboard comes.
+    static void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window.windowHandle(), key, modifiers);
+        drainEvents();
+    }
+
+    std::vector<ClipRef> clips = captureAll({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    StavelPanelController controller{model()};
+    KeyableOverlayPanel& panel = controller.panel();
+};
+
+TEST_F(PanelController, OpensOnTheFirstClipWithEverythingAtRest) {
+    controller.prewarmLayout();
+    EXPECT_FALSE(controller.isVisible());
+    showPanel();
+    press(panel, Qt::Key_Down, Qt::ControlModifier);
+    press(panel, Qt::Key_F, Qt::ControlModifier);
+    controller.show();
+    EXPECT_THAT(selectedTexts(), ElementsAre("j")) << "showing it again changes nothing";
+
+    controller.hide();
+    EXPECT_FALSE(model().isSearchFocused());
+    capture("new");
+    controller.show();
+    EXPECT_EQ(controller.cardStrip().snapshot()->entries->size(), 11u);
+    EXPECT_EQ(controller.cardStrip().scrollOffset(), 0);
+    EXPECT_THAT(selectedTexts(), ElementsAre("new"));
+}
+
+TEST_F(PanelController, FollowsItsHeightAndItsScreen) {
+    showPanel();
+    const int bottom = panel.geometry().bottom();
+    controller.updatePanelHeight(100);
+    EXPECT_EQ(model().settings().panelHeight, 190);
+    EXPECT_TRUE(panel.height() == 190 && panel.geometry().bottom() == bottom && panel.cornerRadius() == 20);
+    model().onRequestRegularStavelHeight();
+    EXPECT_TRUE(panel.height() == 328 && panel.cornerRadius() == 26);
+    controller.reclampToScreenParameters(QRect(0, 0, 800, 600));
+    EXPECT_EQ(panel.geometry(), QRect(14, 258, 772, 328));
+}
+
+TEST_F(PanelController, TakesOnlyTheKeysOfItsOwnWindowsAndEachOnce) {
+    showPanel();
+    QLineEdit passphrase;
+    passphrase.show();
+    for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace}) press(passphrase, key);
+    EXPECT_EQ(passphrase.text(), "x");
+    EXPECT_EQ(visibleTexts().size(), clips.size());
+
+    OverlayWindow loupe(OverlayRole::loupe, &panel);
+    loupe.show();
+    press(loupe, Qt::Key_Right);
+    press(panel, Qt::Key_Right);
+    EXPECT_THAT(selectedTexts(), ElementsAre("c"));
+}
+
+TEST_F(PanelController, AnOpenMenuHasTheKeysAndClosesWithThePanel) {
+    addPinboard("Work");
+    showPanel();
+    press(panel, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(panel, Qt::Key_Delete);
+    EXPECT_EQ(visibleTexts().size(), clips.size());
+    controller.hide();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(PanelController, ATextFieldGetsTheFocusOnlyFromTheUser) {
+    QLineEdit field(&panel);
+    showPanel();
+    field.setFocus();
+    EXPECT_FALSE(field.hasFocus());
+    QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {}, field.geometry().center());
+    EXPECT_TRUE(field.hasFocus());
+}
+
+TEST_F(PanelController, TheProbeMeasuresOnlyOpeningsThatReachTheScreen) {
+    std::vector<StavelOpenTiming> timings;
+    controller.openProbe().onMeasured = [&](const StavelOpenTiming& timing) { timings.push_back(timing); };
+    for (const std::size_t expected : {1u, 2u}) {
+        controller.show();
+        controller.hide();
+        drainEvents();
+        controller.show();
+        ASSERT_TRUE(waitUntil([&] { return timings.size() >= expected; }));
+        panel.repaint();
+        drainEvents();
+        controller.hide();
+    }
+    ASSERT_EQ(timings.size(), 2u);
+    EXPECT_GT(timings[0].firstCommitMilliseconds, timings[0].showMilliseconds);
+}
+
+}  // namespace
+}  // namespace quellio

@@ -27,7 +27,9 @@ std::string entryText() {
 }  // namespace
 
 std::filesystem::path file() {
-    return userFolders::configuration() / "autostart" / text::concat(kOwnBundleID, ".desktop");
+    std::filesystem::path entry = userFolders::configuration() / "autostart" / kOwnBundleID;
+    entry += ".desktop";
+    return entry;
 }
 
 bool isEnabled() {

@@ -22,7 +22,8 @@ std::string accessibilityTitle(const ClipItem& clip) {
     if (std::optional<std::string> title = clip.smartTitle()) return *title;
     if (clip.kind != ClipKind::text && clip.kind != ClipKind::richText) return clip.displayTitle();
 
-    std::string preview = CardTextPresentation::singleLinePreview(clip.plainText, kAccessibilityTextTitleLimit + 1);
+    // Two more than are spoken: a preview never ends in a space, so one more could hide that the text goes on.
+    std::string preview = CardTextPresentation::singleLinePreview(clip.plainText, kAccessibilityTextTitleLimit + 2);
     if (text::isLongerThan(preview, kAccessibilityTextTitleLimit)) {
         return text::concat(text::trimmed(text::prefix(preview, kAccessibilityTextTitleLimit)), "…");
     }

@@ -198,9 +198,7 @@ Summary populate(TovrelStore& store, std::size_t count, const std::optional<Byte
     for (const ClipItem& clip : history.items) {
         if (clip.imageFilename) store.saveImageData(*imageData, clip.imageFilename);
     }
-    store.inTransaction([&] {
-        for (const ClipItem& clip : history.items) store.upsertItem(clip);
-    });
+    store.inTransaction([&] { store.upsertItems(history.items); });
     return history.summary;
 }
 

@@ -22,8 +22,9 @@ struct Corpus {
     explicit Corpus(std::size_t count)
         : clips(makeClipList(SyntheticLargeHistory::makeItems(count, kNow, kSeed).items)), index(*clips) {
         for (const ClipRef& clip : *clips) {
-            plainHaystacks.push_back(text::lowercased(text::concat(clip->plainText, "\n", clip->sourceAppName, "\n",
-                displayName(clip->kind), "\n", clip->deviceName, "\n", clip->ocrText.value_or(""))));
+            plainHaystacks.push_back(
+                text::lowercased(text::concat(clip->plainText, "\n", clip->sourceAppName, "\n", displayName(clip->kind),
+                                              "\n", clip->deviceName, "\n", clip->ocrText.value_or(""))));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "TovrelCore/Search/DateRangeFilter.h"
 
+#include "TovrelCore/Base/RawValue.h"
+
 namespace quellio {
 namespace {
 
@@ -19,10 +21,7 @@ std::string_view displayName(DateRangeFilter filter) {
 }
 
 std::optional<DateRangeFilter> dateRangeFilterFromRawValue(std::string_view raw) {
-    for (const DateRangeFilter filter : kAllDateRangeFilters) {
-        if (rawValue(filter) == raw) return filter;
-    }
-    return std::nullopt;
+    return caseWithRawValue(kAllDateRangeFilters, raw);
 }
 
 DateWindow::DateWindow(DateRangeFilter filter, Date now, const Calendar& calendar) {

@@ -1,5 +1,6 @@
 #include "TovrelCore/Search/QuickClipFilter.h"
 
+#include "TovrelCore/Base/RawValue.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Presentation/CardTextPresentation.h"
@@ -17,10 +18,7 @@ std::string_view displayName(QuickClipFilter filter) {
 }
 
 std::optional<QuickClipFilter> quickClipFilterFromRawValue(std::string_view raw) {
-    for (const QuickClipFilter filter : kAllQuickClipFilters) {
-        if (rawValue(filter) == raw) return filter;
-    }
-    return std::nullopt;
+    return caseWithRawValue(kAllQuickClipFilters, raw);
 }
 
 QuickClipFilter quickFilterOfferedBy(const ClipItem& clip) {

@@ -1,11 +1,15 @@
 #include "TovrelCore/Search/SearchHaystack.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "TovrelCore/Base/TextScanning.h"
 
 namespace quellio {
 namespace {
+
+constexpr std::size_t kCacheLineBytes = 64;
+constexpr std::size_t kPrefetchedBytes = 4 * kCacheLineBytes;
 
 bool needsOnlyAsciiFolding(std::string_view text) {
     return text::isAscii(text) || foldedForSearch(text) == text::asciiLowercased(text);
@@ -27,24 +31,29 @@ std::string searchableText(const ClipItem& clip, bool includingPlainText) {
 
 }  // namespace
 
-SearchHaystack::SearchHaystack(ClipRef clip)
-    : clip_(std::move(clip)),
-      offeredFilter_(quickFilterOfferedBy(*clip_)),
-      searchesPlainTextInPlace_(needsOnlyAsciiFolding(clip_->plainText)) {
-    foldedFields_ = searchableText(*clip_, !searchesPlainTextInPlace_);
+SearchHaystack::SearchHaystack(ClipRef clip) : clip_(std::move(clip)), offeredFilter_(quickFilterOfferedBy(*clip_)) {
+    if (needsOnlyAsciiFolding(clip_->plainText)) borrowedText_ = clip_->plainText;
+    foldedFields_ = searchableText(*clip_, borrowedText_.empty());
+    fingerprint_.add(borrowedText_);
     fingerprint_.add(foldedFields_);
-    if (searchesPlainTextInPlace_) fingerprint_.add(clip_->plainText);
 }
 
 SearchHaystack::SearchHaystack(ClipRef clip, SearchHaystack&& ofEqualClip) : SearchHaystack(std::move(ofEqualClip)) {
+    if (!borrowedText_.empty()) borrowedText_ = clip->plainText;
     clip_ = std::move(clip);
 }
 
-bool SearchHaystack::fieldsContain(const SearchTerm& term) const {
-    if (term.isFoundIn(foldedFields_)) return true;
-    if (!searchesPlainTextInPlace_) return false;
+bool SearchHaystack::contains(const SearchTerm& term) const {
     // Most words stand in small letters, and are found without making the lower-cased copy.
-    return term.isFoundIn(clip_->plainText) || term.isFoundIn(text::asciiLowercased(clip_->plainText));
+    return term.isFoundIn(borrowedText_) || term.isFoundIn(foldedFields_) ||
+           term.isFoundIn(text::asciiLowercased(borrowedText_));
+}
+
+void SearchHaystack::prefetch() const {
+    const std::size_t length = std::min(borrowedText_.size(), kPrefetchedBytes);
+    for (std::size_t offset = 0; offset < length; offset += kCacheLineBytes) __builtin_prefetch(&borrowedText_[offset]);
+    __builtin_prefetch(foldedFields_.data());
+    __builtin_prefetch(clip_.get());
 }
 
 }  // namespace quellio

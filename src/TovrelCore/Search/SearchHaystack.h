@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Search/QuickClipFilter.h"
@@ -17,20 +18,20 @@ public:
 
     const ClipRef& clip() const { return clip_; }
     QuickClipFilter offeredFilter() const { return offeredFilter_; }
-    bool contains(const SearchTerm& term) const {
-        return fingerprint_.mayContain(term.fingerprint()) && fieldsContain(term);
-    }
+    /// The quick test: it reads nothing but this object, and is never false for a term that the clip contains.
+    bool mayContain(const SearchTerm& term) const { return fingerprint_.mayContain(term.fingerprint()); }
+    bool contains(const SearchTerm& term) const;
+    /// Asks the processor for the memory that `contains`, and taking the clip as a result, are about to read.
+    void prefetch() const;
 
 private:
-    bool fieldsContain(const SearchTerm& term) const;
-
     TextFingerprint fingerprint_;
     ClipRef clip_;
+    /// Most of a history's bytes are plain texts that need no folding beyond A to Z. Those are searched where
+    /// they lie in the clip and left out of `foldedFields_`, which spares a second copy of the history.
+    std::string_view borrowedText_;
     std::string foldedFields_;
     QuickClipFilter offeredFilter_;
-    /// Most of a history's bytes are plain texts that need no folding beyond A to Z. Those are searched where
-    /// they lie and left out of `foldedFields_`, which spares a second copy of the history.
-    bool searchesPlainTextInPlace_;
 };
 
 }  // namespace quellio

@@ -10,6 +10,9 @@
 namespace quellio::SearchQueryEngine {
 namespace {
 
+/// Clips lie scattered over the heap, and waiting for memory would otherwise be most of a keystroke.
+constexpr std::size_t kPrefetchDistance = 8;
+
 /// Everything of a query but its quick filter, with the work done that is the same for every clip.
 class CompiledQuery {
 public:
@@ -17,6 +20,17 @@ public:
         if (query.sourceAppFilter) foldedSourceApp_ = foldedForSearch(*query.sourceAppFilter);
         if (query.dateRange != DateRangeFilter::anyTime) dates_.emplace(query.dateRange, now, calendar);
         for (const std::string_view word : text::words(query.text)) terms_.emplace_back(word);
+    }
+
+    /// The haystacks that are worth reading.
+    std::vector<const SearchHaystack*> candidatesIn(const SearchIndex& index) const {
+        std::vector<const SearchHaystack*> candidates;
+        candidates.reserve(index.haystacks().size());
+        for (const SearchHaystack& haystack : index.haystacks()) {
+            const auto mayOccur = [&](const SearchTerm& term) { return haystack.mayContain(term); };
+            if (std::ranges::all_of(terms_, mayOccur)) candidates.push_back(&haystack);
+        }
+        return candidates;
     }
 
     bool matches(const SearchHaystack& haystack) const {
@@ -54,9 +68,13 @@ private:
 
 Result filter(const SearchIndex& index, const SearchQuery& query, Date now, const Calendar& calendar) {
     const CompiledQuery compiled(query, now, calendar);
+    const std::vector<const SearchHaystack*> candidates = compiled.candidatesIn(index);
     std::vector<ClipRef> clips;
+    clips.reserve(candidates.size());
     QuickFilterSet offered;
-    for (const SearchHaystack& haystack : index.haystacks()) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kPrefetchDistance < candidates.size()) candidates[i + kPrefetchDistance]->prefetch();
+        const SearchHaystack& haystack = *candidates[i];
         if (!compiled.matches(haystack)) continue;
         offered.insert(haystack.offeredFilter());
         if (!query.quickFilter || matches(*query.quickFilter, haystack.offeredFilter())) {

@@ -1,5 +1,7 @@
 #include "TovrelCore/Search/TextFingerprint.h"
 
+#include <algorithm>
+
 namespace quellio {
 namespace {
 
@@ -10,6 +12,11 @@ constexpr std::uint32_t kLastThreeBytes = 0xFFFFFF;
 /// Spreads neighbouring values over the top bits of a product.
 constexpr std::uint32_t kGoldenRatio = 0x9E3779B1;
 
+/// Digits and punctuation in the lower half of the word, letters in the upper, and all that is not ASCII at the top.
+std::uint64_t bitOfByte(std::uint32_t caselessByte) {
+    return std::uint64_t{1} << (caselessByte < '`' ? caselessByte - ' ' : std::min(caselessByte, 0x7FU) - '@');
+}
+
 }  // namespace
 
 void TextFingerprint::add(std::string_view text) {
@@ -17,8 +24,7 @@ void TextFingerprint::add(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint32_t byte = static_cast<unsigned char>(text[i]) | kCaseBit;
         window = window << 8 | byte;
-        // Letters land in the upper half of the word, digits and punctuation in the lower.
-        bytes_ |= std::uint64_t{1} << (byte % 32 + (byte >= 0x60 ? 32 : 0));
+        bytes_ |= bitOfByte(byte);
         if (i >= 1) addSequence(window & kLastTwoBytes);
         if (i >= 2) addSequence(window & kLastThreeBytes);
     }

@@ -16,14 +16,19 @@ const Locale kGerman{"de_DE"};
 
 TEST(CardText, CountsCharactersCompactly) {
     const std::pair<int, const char*> cases[] = {
-        {-3, "0 chars"}, {1, "1 char"}, {999, "999 chars"}, {9999, "9,999 chars"}, {10'049, "10K chars"},
-        {10'050, "10.1K chars"}, {999'949, "999.9K chars"}, {999'950, "1M chars"}, {1'250'000, "1.3M chars"}};
-    for (const auto& [count, label] : cases) EXPECT_EQ(CardTextPresentation::formatCharacterCount(count, kEnglish), label);
+        {-3, "0 chars"},           {1, "1 char"},         {999, "999 chars"},
+        {9999, "9,999 chars"},     {10'049, "10K chars"}, {10'050, "10.1K chars"},
+        {999'949, "999.9K chars"}, {999'950, "1M chars"}, {1'250'000, "1.3M chars"}};
+    for (const auto& [count, label] : cases)
+        EXPECT_EQ(CardTextPresentation::formatCharacterCount(count, kEnglish), label);
     EXPECT_EQ(CardTextPresentation::formatCharacterCount(12'300, kGerman), "12,3K chars");
 }
 
 TEST(CardText, TellsSourceCodeFromNumericCodesAndProse) {
-    const struct { std::string text; bool isMonospaced, isHighlighted; } cases[] = {
+    const struct {
+        std::string text;
+        bool isMonospaced, isHighlighted;
+    } cases[] = {
         {"", false, false},
         {std::string(64, '7'), true, false},
         {std::string(65, '7'), false, false},
@@ -56,7 +61,12 @@ TEST(CardText, ShowsTheHeadOfTheText) {
 }
 
 TEST(LinkCard, ShowsTheAddressAsWrittenWithADecodedPath) {
-    const struct { const char* address; std::string host, path; OptionalText detail; std::string scheme; } cases[] = {
+    const struct {
+        const char* address;
+        std::string host, path;
+        OptionalText detail;
+        std::string scheme;
+    } cases[] = {
         {" http://WWW.Example.com:80/a%20b//c?x=%20#Top ", "Example.com", "a b / c", "?x=%20#Top", "HTTP"},
         {"//www./?#", "www.", "", std::nullopt, "HTTPS"},
         {"https://example.com/%FF", "example.com", "\uFFFD", std::nullopt, "HTTPS"},
@@ -64,34 +74,39 @@ TEST(LinkCard, ShowsTheAddressAsWrittenWithADecodedPath) {
     };
     for (const auto& [address, host, path, detail, scheme] : cases) {
         const LinkCardPresentation link(address);
-        EXPECT_EQ(std::tie(link.host, link.pathHeadline, link.queryDetail, link.schemeLabel), std::tie(host, path, detail, scheme));
+        EXPECT_EQ(std::tie(link.host, link.pathHeadline, link.queryDetail, link.schemeLabel),
+                  std::tie(host, path, detail, scheme));
     }
 }
 
 TEST(CardTime, IsRelativeForAWeek) {
     const Date now{1'800'000'000};
     const std::pair<double, const char*> recent[] = {
-        {-60, "Now"}, {44.9, "Now"}, {45, "1 min. ago"}, {119, "1 min. ago"}, {3599, "59 min. ago"},
-        {3600, "1 hr. ago"}, {86'399, "23 hr. ago"}, {86'400, "1 day ago"}, {604'799, "6 days ago"}};
-    for (const auto& [age, label] : recent) EXPECT_EQ(RelativeTimeFormatter::string(now - age, now, kEnglish, "Now"), label);
+        {-60, "Now"},           {44.9, "Now"},         {45, "1 min. ago"},
+        {119, "1 min. ago"},    {3599, "59 min. ago"}, {3600, "1 hr. ago"},
+        {86'399, "23 hr. ago"}, {86'400, "1 day ago"}, {604'799, "6 days ago"}};
+    for (const auto& [age, label] : recent)
+        EXPECT_EQ(RelativeTimeFormatter::string(now - age, now, kEnglish, "Now"), label);
 
     const Date in1999{930'000'000};
     for (const auto& [date, reference] : {std::pair{now - 604'800, now}, {now + 61, now}, {in1999, in1999}}) {
         const CardHeaderTimestamp stamp = RelativeTimeFormatter::cardHeaderTimestamp(date, reference, kGerman, "Now");
         EXPECT_THAT(stamp.primary, testing::MatchesRegex("[0-9]{2}:[0-9]{2}"));
-        EXPECT_EQ(RelativeTimeFormatter::string(date, reference, kGerman, "Now"), stamp.secondary.value() + ", " + stamp.primary);
+        EXPECT_EQ(RelativeTimeFormatter::string(date, reference, kGerman, "Now"),
+                  stamp.secondary.value() + ", " + stamp.primary);
     }
 }
 
 TEST(ColorCodes, RecognisesOnlyWholeCodes) {
     const std::pair<const char*, OptionalText> cases[] = {
-        {" #1a2b3c ", "#1A2B3C"}, {"abcdef", "#ABCDEF"}, {"#123456", "#123456"}, {"123456", std::nullopt},
-        {"#abc", std::nullopt}, {"#1234567", std::nullopt}, {"#GG0000", std::nullopt}, {"##123456", std::nullopt}};
+        {" #1a2b3c ", "#1A2B3C"}, {"abcdef", "#ABCDEF"},      {"#123456", "#123456"},    {"123456", std::nullopt},
+        {"#abc", std::nullopt},   {"#1234567", std::nullopt}, {"#GG0000", std::nullopt}, {"##123456", std::nullopt}};
     for (const auto& [text, hex] : cases) EXPECT_EQ(ColorCodeClassifier::canonicalHex(text), hex) << text;
 }
 
 TEST(ColorCodes, ChoosesTheForegroundByLuminance) {
-    const std::pair<const char*, bool> cases[] = {{"#FF0000", true}, {"#0000FF", false}, {"#757575", false}, {"#767676", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"#FF0000", true}, {"#0000FF", false}, {"#757575", false}, {"#767676", true}};
     for (const auto& [hex, isDark] : cases) {
         EXPECT_EQ(ColorCodeClassifier::rgbComponents(hex).value().prefersDarkForeground(), isDark) << hex;
     }

@@ -8,8 +8,12 @@ namespace {
 constexpr ClipBurstGrouper::Rules kFolding{.allowFolding = true};
 
 ClipRef image(double age, std::string app = "Viewer", std::string name = "", std::string bundleID = "") {
-    return makeClipRef({.id = Uuid::random(), .kind = ClipKind::image, .plainText = name, .sourceAppName = app,
-                        .sourceAppBundleID = bundleID, .createdAt = Date{1e9} - age});
+    return makeClipRef({.id = Uuid::random(),
+                        .kind = ClipKind::image,
+                        .plainText = name,
+                        .sourceAppName = app,
+                        .sourceAppBundleID = bundleID,
+                        .createdAt = Date{1e9} - age});
 }
 
 /// A dot for each card, and the label and count of each tile.
@@ -51,8 +55,8 @@ TEST(Bursts, ShowTheirClipsWhenExpanded) {
 }
 
 TEST(Bursts, TellTheirSpanInOneUnit) {
-    const std::pair<double, const char*> cases[] = {{4.9, "<5s"}, {5, "5s"}, {59.5, "60s"}, {89, "1m"},
-                                                    {90, "2m"}, {3599, "60m"}, {5400, "2h"}, {86'400, "24h"}};
+    const std::pair<double, const char*> cases[] = {{4.9, "<5s"}, {5, "5s"},     {59.5, "60s"}, {89, "1m"},
+                                                    {90, "2m"},   {3599, "60m"}, {5400, "2h"},  {86'400, "24h"}};
     for (const auto& [seconds, label] : cases) EXPECT_EQ(ClipBurstGrouper::formattedSpan(seconds), label);
 }
 

@@ -10,19 +10,40 @@ using OptionalText = std::optional<std::string>;
 
 TEST(Titles, SayTheBestThatAClipOffers) {
     const std::string shot = "/pictures/Screenshot 2024-01-05 at 3.41.07 PM.png";
-    const struct { ClipItem clip; std::string title, header, summary; bool isFileName = false; } cases[] = {
-        {{.plainText = "👨‍👩‍👧", .customTitle = " ", .sourceAppName = " Notes"}, "Text", "Notes", "1 character"},
-        {{.kind = ClipKind::richText, .customTitle = " Mine\n", .sourceAppName = "Notes"}, "Mine", "Mine", "0 characters"},
-        {{.kind = ClipKind::link, .urlString = "https://Ex%41mple.com/a"}, "Ex%41mple.com", "Ex%41mple.com", "Ex%41mple.com"},
+    const struct {
+        ClipItem clip;
+        std::string title, header, summary;
+        bool isFileName = false;
+    } cases[] = {
+        {{.plainText = "👨‍👩‍👧", .customTitle = " ", .sourceAppName = " Notes"},
+         "Text",
+         "Notes",
+         "1 character"},
+        {{.kind = ClipKind::richText, .customTitle = " Mine\n", .sourceAppName = "Notes"},
+         "Mine",
+         "Mine",
+         "0 characters"},
+        {{.kind = ClipKind::link, .urlString = "https://Ex%41mple.com/a"},
+         "Ex%41mple.com",
+         "Ex%41mple.com",
+         "Ex%41mple.com"},
         {{.kind = ClipKind::link, .plainText = "https://example.com"}, "Link", "Link", "example.com"},
         {{.kind = ClipKind::file, .filePaths = {"/tmp/a/", "/b", "/c"}}, "a +2", "a +2", "3 files", true},
         {{.kind = ClipKind::file}, "File", "File", "0 files"},
         {{.kind = ClipKind::color, .hexColor = "#FF8000"}, "#FF8000", "#FF8000", "RGB 255, 128, 0"},
         {{.kind = ClipKind::color}, "Color", "Color", "Hex color"},
         {{.kind = ClipKind::image, .imageSize = PixelSize{4, 3}}, "Image (4 × 3)", "Image (4 × 3)", "4 × 3"},
-        {{.kind = ClipKind::image, .filePaths = {"/cat.png"}, .ocrText = "A report"}, "cat.png", "cat.png", "Image · OCR", true},
+        {{.kind = ClipKind::image, .filePaths = {"/cat.png"}, .ocrText = "A report"},
+         "cat.png",
+         "cat.png",
+         "Image · OCR",
+         true},
         {{.kind = ClipKind::image, .filePaths = {shot}, .ocrText = "A report"}, "A report", "A report", "Image · OCR"},
-        {{.kind = ClipKind::image, .filePaths = {shot}, .ocrText = "OK"}, "Screenshot 2024-01-05 at 3.41.07 PM.png", "Screenshot · 3:41 PM", "Image · OCR", true},
+        {{.kind = ClipKind::image, .filePaths = {shot}, .ocrText = "OK"},
+         "Screenshot 2024-01-05 at 3.41.07 PM.png",
+         "Screenshot · 3:41 PM",
+         "Image · OCR",
+         true},
         {{.kind = ClipKind::image, .customTitle = "IMG_1"}, "IMG_1", "IMG_1", "Image"},
     };
     for (const auto& [clip, title, header, summary, isFileName] : cases) {
@@ -91,7 +112,11 @@ TEST(RecognizedText, LosesTheNoiseAtItsHeadOnly) {
 }
 
 TEST(RecognizedText, GivesItsFirstMeaningfulLineAsHeadline) {
-    const struct { const char* text; int maxLength; OptionalText headline; } cases[] = {
+    const struct {
+        const char* text;
+        int maxLength;
+        OptionalText headline;
+    } cases[] = {
         {"File Edit View\n• Quarterly \t report —", 56, "Quarterly report"},
         {"Cancel\nHi\nHey", 56, "Hey"},
         {"Cancel\nOK", 56, std::nullopt},
@@ -102,7 +127,8 @@ TEST(RecognizedText, GivesItsFirstMeaningfulLineAsHeadline) {
         {"Eleven char überlongword", 20, "Eleven char überlong"},
         {"Fourteen chars unbelievablylongword", 30, "Fourteen chars unbelievablylon"},
     };
-    for (const auto& [text, maxLength, headline] : cases) EXPECT_EQ(SmartClipTitle::headline(text, maxLength), headline);
+    for (const auto& [text, maxLength, headline] : cases)
+        EXPECT_EQ(SmartClipTitle::headline(text, maxLength), headline);
 }
 
 }  // namespace

@@ -28,13 +28,15 @@ TEST(DemoFixtures, FillTheHistoryAndThreePinboardsOnlyOnce) {
     SyntheticDemoFixtures::populate(store, "demo-whiteboard.png", kNow);
 
     const std::vector<ClipItem> clips = store.fetchAllItems();
-    ASSERT_THAT(titlesOf(clips), testing::ElementsAre("Venue follow-up draft", "Qt Widgets Visual Effects",
-                "Primary Indigo", "Release build command", "Architecture Whiteboard", "Success Emerald",
-                "Spring-Launch-Brief.pdf", "Text", "Pinboard query"));
+    ASSERT_THAT(titlesOf(clips),
+                testing::ElementsAre("Venue follow-up draft", "Qt Widgets Visual Effects", "Primary Indigo",
+                                     "Release build command", "Architecture Whiteboard", "Success Emerald",
+                                     "Spring-Launch-Brief.pdf", "Text", "Pinboard query"));
     EXPECT_EQ(clips[4].imageFilename, "demo-whiteboard.png");
     const std::vector<Pinboard> boards = store.fetchAllPinboards();
     EXPECT_THAT(titlesOf(store.fetchItems(boards.at(0).id)), testing::ElementsAre("Venue follow-up draft"));
-    EXPECT_THAT(titlesOf(store.fetchItems(boards.at(1).id)), testing::ElementsAre("Release build command", "Pinboard query"));
+    EXPECT_THAT(titlesOf(store.fetchItems(boards.at(1).id)),
+                testing::ElementsAre("Release build command", "Pinboard query"));
     EXPECT_THAT(titlesOf(store.fetchItems(boards.at(2).id)), testing::ElementsAre("Primary Indigo", "Success Emerald"));
 }
 

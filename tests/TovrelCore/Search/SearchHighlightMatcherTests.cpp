@@ -6,7 +6,11 @@ namespace quellio {
 namespace {
 
 TEST(Highlights, MarkTheOriginalTextInUtf16IgnoringCaseAndAccents) {
-    const struct { const char* text; const char* typed; std::vector<Utf16Range> ranges; } cases[] = {
+    const struct {
+        const char* text;
+        const char* typed;
+        std::vector<Utf16Range> ranges;
+    } cases[] = {
         {"text", " ", {}},
         {"aaaaa", "aa", {{0, 4}}},
         {"abc abc", "bc ab", {{0, 3}, {4, 3}}},
@@ -27,7 +31,8 @@ TEST(Highlights, MarkTheOriginalTextInUtf16IgnoringCaseAndAccents) {
 }
 
 TEST(Highlights, SpendTheirLimitsOnTheFirstTypedAndLongestWords) {
-    EXPECT_THAT(SearchHighlightMatcher::normalizedTerms("b ÉÉ AB ab abc"), testing::ElementsAre("abc", "ab", "éé", "b"));
+    EXPECT_THAT(SearchHighlightMatcher::normalizedTerms("b ÉÉ AB ab abc"),
+                testing::ElementsAre("abc", "ab", "éé", "b"));
     EXPECT_EQ(SearchHighlightMatcher::normalizedTerms("b c d e f g h i j k l m n o p q a").front(), "b");
 
     std::string text = "x ";

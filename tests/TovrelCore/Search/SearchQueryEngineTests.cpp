@@ -30,7 +30,10 @@ bool keeps(const SearchQuery& query, const ClipItem& item) {
 }
 
 TEST(Search, FindsWholeCharactersIgnoringCaseButNotAccents) {
-    const struct { std::string text, typed; bool isFound; } cases[] = {
+    const struct {
+        std::string text, typed;
+        bool isFound;
+    } cases[] = {
         {"BAR then foo", " Foo \u00A0bar\n", true},
         {"only foo", "foo bar", false},
         {"anything", "  ", true},
@@ -55,8 +58,15 @@ TEST(Search, FindsWholeCharactersIgnoringCaseButNotAccents) {
 }
 
 TEST(Search, ReadsEveryFieldButNeverAcrossTwo) {
-    const ClipItem item{.kind = ClipKind::richText, .plainText = "ab", .urlString = "https://Host", .filePaths = {"/one", "/Two"},
-                        .ocrText = "Scanned", .hexColor = "#FF8000", .customTitle = "cd", .sourceAppName = "Notes", .deviceName = "Desk"};
+    const ClipItem item{.kind = ClipKind::richText,
+                        .plainText = "ab",
+                        .urlString = "https://Host",
+                        .filePaths = {"/one", "/Two"},
+                        .ocrText = "Scanned",
+                        .hexColor = "#FF8000",
+                        .customTitle = "cd",
+                        .sourceAppName = "Notes",
+                        .deviceName = "Desk"};
     EXPECT_TRUE(keeps({.text = "ab host two scanned #ff8 cd notes desk rich"}, item));
     for (const char* typed : {"bcd", "bnotes", "one/two"}) EXPECT_FALSE(keeps({.text = typed}, item)) << typed;
 }
@@ -70,7 +80,11 @@ TEST(Search, FiltersByKindAndSourceApplication) {
 
 TEST(Search, CountsCalendarDaysAcrossAClockChange) {
     const Date now = at("2024-03-31T12:00:00+02:00");  // this day has 23 hours in Berlin
-    const struct { DateRangeFilter range; const char* date; bool passes; } cases[] = {
+    const struct {
+        DateRangeFilter range;
+        const char* date;
+        bool passes;
+    } cases[] = {
         {DateRangeFilter::today, "2024-03-31T00:00:00+01:00", true},
         {DateRangeFilter::today, "2024-03-30T23:59:59+01:00", false},
         {DateRangeFilter::today, "2024-03-31T23:59:59+02:00", true},
@@ -89,7 +103,8 @@ TEST(Search, CountsCalendarDaysAcrossAClockChange) {
 
 TEST(Search, OffersTheQuickFiltersOfTheResultsWithoutTheActiveOne) {
     const std::vector clips{clip({.plainText = "123456"}), clip({.plainText = "a && b", .customTitle = "wanted"}),
-                            clip({.kind = ClipKind::image, .ocrText = "wanted"}), clip({.kind = ClipKind::image, .ocrText = " \n"})};
+                            clip({.kind = ClipKind::image, .ocrText = "wanted"}),
+                            clip({.kind = ClipKind::image, .ocrText = " \n"})};
     const SearchIndex index(clips);
 
     EXPECT_THAT(search(index, {.quickFilter = Filter::text}).clips, ElementsAre(clips[0]));
@@ -98,7 +113,8 @@ TEST(Search, OffersTheQuickFiltersOfTheResultsWithoutTheActiveOne) {
     const auto narrowed = search(index, {.text = "wanted", .quickFilter = Filter::code});
     EXPECT_THAT(narrowed.clips, ElementsAre(clips[1]));
     EXPECT_THAT(narrowed.availableQuickFilters, ElementsAre(Filter::code, Filter::ocr));
-    EXPECT_THAT(SearchQueryEngine::availableQuickFilters(clips), ElementsAre(Filter::code, Filter::ocr, Filter::image, Filter::text));
+    EXPECT_THAT(SearchQueryEngine::availableQuickFilters(clips),
+                ElementsAre(Filter::code, Filter::ocr, Filter::image, Filter::text));
 }
 
 TEST(Search, IsGlobalUnlessOnlyBlanksOrAQuickFilterAreSet) {
@@ -118,7 +134,8 @@ TEST(Search, FindsExactlyThePlantedWordsOfALargeHistory) {
 TEST(SearchIndex, FollowsEveryKindOfChangeToTheList) {
     const ClipRef a = clip({.plainText = "hit a"}), b = clip({.plainText = "b"}), c = clip({.plainText = "hit c"});
     const ClipRef reloadedA = makeClipRef(*a), editedB = makeClipRef({.id = b->id, .plainText = "hit b"});
-    const std::vector<ClipRef> lists[] = {{b}, {a, b}, {a, b, c}, {a, editedB, c}, {c, a, b}, {c, reloadedA}, {a, a}, {}};
+    const std::vector<ClipRef> lists[] = {{b},       {a, b},         {a, b, c}, {a, editedB, c},
+                                          {c, a, b}, {c, reloadedA}, {a, a},    {}};
     SearchIndex index;
     for (std::vector<ClipRef> list : lists) {
         index.update(list);
@@ -137,9 +154,15 @@ TEST(Search, ListsEachSourceApplicationOnceInItsFirstSpelling) {
 TEST(Search, JumpsToWhereAClipLives) {
     const std::vector<Pinboard> boards{{.id = Uuid::random(), .name = "Work"}};
     const std::optional<Uuid> work = boards[0].id, deleted = Uuid::random(), history;
-    const struct { std::optional<Uuid> pinnedTo; bool isSearching; std::optional<Uuid> tab; std::string label; } cases[] = {
-        {work, true, work, "Show in Work"}, {deleted, true, history, "Show in Clipboard"},
-        {work, false, history, "Show in Work"}, {deleted, false, history, ""}, {work, false, work, "Show in Clipboard"},
+    const struct {
+        std::optional<Uuid> pinnedTo;
+        bool isSearching;
+        std::optional<Uuid> tab;
+        std::string label;
+    } cases[] = {
+        {work, true, work, "Show in Work"},       {deleted, true, history, "Show in Clipboard"},
+        {work, false, history, "Show in Work"},   {deleted, false, history, ""},
+        {work, false, work, "Show in Clipboard"},
     };
     for (const auto& [pinnedTo, isSearching, tab, label] : cases) {
         const auto home = SearchQueryEngine::jumpDestination({.pinboardID = pinnedTo}, boards, isSearching, tab);

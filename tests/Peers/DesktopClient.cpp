@@ -1,0 +1,54 @@
+// Uses the desktop layer in whatever surroundings a test starts it in, and prints what it finds, a line at a time:
+//   peer-DesktopClient                  shows and hides an overlay, then reports events until it is told to quit
+//   peer-DesktopClient forward <store> <file>...
+//   peer-DesktopClient reveal <file>
+
+#include <iostream>
+
+#include <QApplication>
+
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
+#include "TovrelPlatform/Files/Workspace.h"
+#include "TovrelPlatform/Keys/KeyCodes.h"
+#include "TovrelPlatform/Keys/SyntheticKeys.h"
+#include "TovrelPlatform/Session/DesktopSession.h"
+#include "TovrelPlatform/Session/SessionEvents.h"
+#include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+
+using namespace quellio;
+
+namespace {
+
+void reportSurroundings() {
+    frontApplication::current();
+    OverlayWindow panel(OverlayRole::panel);
+    panel.show();
+    std::cout << "front " << frontApplication::current().value_or(RunningApplication{.name = "none"}).name << '\n';
+    panel.hide();
+    std::cout << "dark " << SystemAppearance::current().isDark << '\n';
+    std::cout << "typed " << syntheticKeys::post(keyCodes::kV, {}) << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto problem = desktopSession::prepare()) {
+        std::cerr << *problem << '\n';
+        return 1;
+    }
+    const QApplication application(argc, argv);
+    const Subscription wake = sessionEvents::observeWake([] { std::cout << "woke" << std::endl; });
+    const Subscription termination = sessionEvents::observeTerminationRequest(QApplication::quit);
+
+    if (arguments.empty()) {
+        reportSurroundings();
+    } else if (arguments[0] == "forward") {
+        return SingleInstance::forward(arguments.at(1), {.files = {arguments.begin() + 2, arguments.end()}}) ? 0 : 1;
+    } else if (arguments[0] == "reveal") {
+        workspace::revealFile(arguments.at(1));
+    }
+    return QApplication::exec();
+}

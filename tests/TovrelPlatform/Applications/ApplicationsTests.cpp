@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <QWidget>
+
+#include "Support/DesktopFiles.h"
+#include "Support/EditorWindow.h"
+#include "Support/EventLoop.h"
+#include "TovrelCore/Privacy/PrivacyFilter.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+
+namespace quellio {
+namespace {
+
+using installedApplications::WindowHints;
+
+TEST(InstalledApplications, ResolveAWindowToItsDesktopFile) {
+    installApplication("org.example.Writer", "Name = Plain\\sWriter\nIcon=pen\n[Desktop Action new]\nName=New\n");
+    installApplication("a-surf-url-handler", "Name=Handler\nStartupWMClass=Surf\nNoDisplay=true\n");
+    installApplication("org.example.Browser", "Name=Browser\nStartupWMClass=Surf\n");
+    installApplication("web-mail", "Name=Mail\nStartupWMClass=webapp_mail\n");
+    installApplication("vendor/shell", "Name=Shell\nCategories=System;TerminalEmulator;\n");
+    installApplication("removed", "Name=Removed\nHidden=true\n");
+
+    const ApplicationInfo writer{"org.example.Writer", "Plain Writer", "pen"};
+    const std::pair<WindowHints, std::optional<ApplicationInfo>> cases[] = {
+        {{{"", "org.example.Writer"}, "surf", "Surf"}, writer},
+        {{{}, "writer-bin", "Writer"}, writer},
+        {{{}, "navigator", "surf"}, ApplicationInfo{"org.example.Browser", "Browser"}},
+        {{{}, "webapp_mail", "Surf"}, ApplicationInfo{"web-mail", "Mail"}},
+        {{{}, "", "Vendor-Shell"}, ApplicationInfo{"vendor-shell", "Shell", "", ApplicationKind::terminal}},
+        {{{}, "removed", "ReMoved"}, ApplicationInfo{"removed", "ReMoved"}},
+        {{{""}, "", ""}, std::nullopt},
+    };
+    for (const auto& [hints, expected] : cases) {
+        EXPECT_EQ(installedApplications::forWindow(hints), expected) << hints.instanceName << '.' << hints.className;
+    }
+    EXPECT_EQ(installedApplications::forWindow({.className = "URxvt"})->kind, ApplicationKind::classicTerminal);
+    EXPECT_EQ(installedApplications::withBundleID("ORG.example.writer"), writer);
+}
+
+TEST(InstalledApplications, APickedDesktopFileGetsTheIdentifierOfItsWindows) {
+    const TemporaryFolder downloads;
+    const std::string lines = "[Desktop Entry]\nType=Application\nStartupWMClass=Portable\n";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {installApplication("suite/ledger", "StartupWMClass=Books\n"), "Books"},
+        {writeFile(downloads / "launcher.desktop", lines), "Portable"},
+    };
+    for (const auto& [file, className] : cases) {
+        EXPECT_EQ(installedApplications::fromDesktopFile(file)->bundleID,
+                  installedApplications::forWindow({.className = className})->bundleID);
+    }
+    EXPECT_EQ(installedApplications::fromDesktopFile(downloads.path()), std::nullopt);
+}
+
+TEST(InstalledApplications, PasswordManagersAreOnTheDefaultIgnoreListHoweverInstalled) {
+    const auto expectAllIgnored = [] {
+        for (const char* className : {"1Password", "Bitwarden", "KeePassXC", "Seahorse", "kwalletmanager5"}) {
+            EXPECT_THAT(PrivacyFilter::defaultIgnoredBundleIDs(),
+                        testing::Contains(installedApplications::forWindow({.className = className})->bundleID));
+        }
+    };
+    expectAllIgnored();
+    installApplication("com.onepassword.OnePassword", "Name=1Password\nStartupWMClass=1Password\n");
+    installApplication("appimage_77-bitwarden", "Name=Vault\nStartupWMClass=Bitwarden\n");
+    expectAllIgnored();
+    EXPECT_EQ(installedApplications::withBundleID("com.bitwarden.desktop")->name, "Vault");
+}
+
+TEST(FrontApplication, FollowsSwitchesAndActivatesARememberedWindow) {
+    std::vector<std::string> activated;
+    const Subscription subscription =
+        frontApplication::observe([&](const RunningApplication& front) { activated.push_back(front.name); });
+    const auto lastIs = [&](const std::string& name) {
+        return waitUntil([&] { return !activated.empty() && activated.back() == name; });
+    };
+    std::optional<EditorWindow> first("First");
+    ASSERT_TRUE(lastIs("First"));
+    const RunningApplication remembered = frontApplication::current().value();
+    EXPECT_EQ(remembered,
+              (RunningApplication{
+                  .bundleID = "first", .name = "First", .processID = first->pid(), .window = first->window()}));
+
+    QWidget settings;
+    presentWindow(settings);
+    ASSERT_TRUE(lastIs("Quellio"));
+    EXPECT_EQ(frontApplication::current()->processID, getpid());
+
+    EXPECT_TRUE(frontApplication::activate(remembered));
+    ASSERT_TRUE(lastIs("First"));
+    EXPECT_THAT(activated, testing::ElementsAre("First", "Quellio", "First"));
+
+    settings.hide();
+    first.reset();
+    EXPECT_TRUE(waitUntil([] { return !frontApplication::current(); }));
+    EXPECT_FALSE(frontApplication::activate(remembered));
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+
+#include "Support/EventLoop.h"
+#include "Support/MessageBus.h"
+#include "TovrelPlatform/Files/UserDefaults.h"
+#include "TovrelPlatform/Files/UserFolders.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(UserDefaults, SurviveARestartInAPrivateFile) {
+    const fs::path file = UserDefaults::standardFile();
+    UserDefaults written(file);
+    written.setString("settings", "{\"name\":\"Grüße\"}");
+    written.setStringList("features", {"copy", "paste"});
+    written.setBoolean("done", true);
+    written.setBoolean("removed", true);
+    written.remove("removed");
+
+    const UserDefaults read(file);
+    EXPECT_FALSE(read.wasUnreadable());
+    EXPECT_EQ(read.string("settings"), "{\"name\":\"Grüße\"}");
+    EXPECT_EQ(read.stringList("features"), (std::vector<std::string>{"copy", "paste"}));
+    EXPECT_TRUE(read.boolean("done"));
+    EXPECT_FALSE(read.contains("removed"));
+    EXPECT_EQ(read.string("done"), std::nullopt);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(UserDefaults, SetAnUnreadableFileAsideInsteadOfOverwritingIt) {
+    for (const char* damaged : {"", "{\"a\":", "[]"}) {
+        const TemporaryFolder folder;
+        UserDefaults defaults(writeFile(folder / "defaults.json", damaged));
+        EXPECT_TRUE(defaults.wasUnreadable()) << damaged;
+        defaults.setBoolean("a", true);
+        defaults.setBoolean("b", true);
+        EXPECT_EQ(readFile(folder / "defaults.json.unreadable"), damaged);
+        EXPECT_TRUE(UserDefaults(folder / "defaults.json").boolean("a"));
+    }
+}
+
+TEST(UserDefaults, WriteThroughALinkAndCatchUpAfterAFailedWrite) {
+    const TemporaryFolder folder;
+    fs::create_symlink(writeFile(folder / "dotfiles/mine.json", "{}"), folder / "defaults.json");
+    UserDefaults(folder / "defaults.json").setBoolean("a", true);
+    EXPECT_TRUE(UserDefaults(folder / "dotfiles/mine.json").boolean("a"));
+
+    UserDefaults blocked(folder / "blocked/defaults.json");
+    writeFile(folder / "blocked", "a file in the folder's place");
+    blocked.setBoolean("a", true);
+    EXPECT_TRUE(blocked.boolean("a"));
+    fs::remove(folder / "blocked");
+    blocked.setBoolean("a", true);
+    EXPECT_TRUE(UserDefaults(folder / "blocked/defaults.json").boolean("a"));
+}
+
+TEST(UserFolders, ResolveLinksAndShunARuntimeFolderThatOthersCanEnter) {
+    const TemporaryFolder folder;
+    fs::create_directory(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "link");
+    EXPECT_EQ(userFolders::resolvingFolder(folder / "link/backup.json"), folder / "real/backup.json");
+
+    const fs::path runtime = userFolders::temporary();
+    EXPECT_EQ(runtime, std::getenv("XDG_RUNTIME_DIR"));
+    fs::permissions(runtime, fs::perms::all);
+    EXPECT_EQ(userFolders::temporary(), userFolders::cache() / "Quellio");
+    fs::permissions(runtime, fs::perms::owner_all);
+}
+
+TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {
+    const TemporaryFolder tools;
+    const fs::path opener = writeFile(tools / "xdg-open", "#!/bin/sh\necho \"$#: $1\" > \"$0.log\"\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    MessageBus bus;
+    const auto reveal = [&](const std::string& busAddress) {
+        return ChildProcess({builtProgram("peer-DesktopClient"), "reveal", "/my files;/$(a).txt"},
+                            {.environment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress}, {"PATH", tools.path()}}});
+    };
+    for (const std::string& busAddress : {std::string("disabled:"), bus.address()}) {
+        const ChildProcess client = reveal(busAddress);
+        EXPECT_TRUE(waitUntil([&] { return readFile(tools / "xdg-open.log") == "1: file:///my%20files;\n"; }));
+        fs::remove(tools / "xdg-open.log");
+    }
+
+    QStringList shown;
+    bus.serve("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", [&](const QDBusMessage& call) {
+        if (call.member() == "ShowItems" && call.signature() == "ass") shown = call.arguments()[0].toStringList();
+        return QVariantList();
+    });
+    const ChildProcess client = reveal(bus.address());
+    EXPECT_TRUE(waitUntil([&] { return shown == QStringList{"file:///my%20files;/$(a).txt"}; }));
+}
+
+}  // namespace
+}  // namespace quellio

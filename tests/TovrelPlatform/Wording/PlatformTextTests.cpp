@@ -1,0 +1,46 @@
+#include <gmock/gmock.h>
+
+#include "TovrelCore/Permission/DirectPastePermissionCopy.h"
+#include "TovrelPlatform/Wording/PlatformText.h"
+
+namespace quellio {
+namespace {
+
+TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"⌃⇧V", "Super+Shift+V"},
+        {"⌃⌥⌘V", "Super+Ctrl+Alt+V"},
+        {"New Pinboard (⇧⌘N)", "New Pinboard (Ctrl+Shift+N)"},
+        {"⌘1–⌘9", "Ctrl+1–Ctrl+9"},
+        {"⌘T / ⌘,", "Ctrl+T / Ctrl+,"},
+        {"⌥⌫", "Alt+Backspace"},
+        {"⌘", "Ctrl"},
+        {"Command (⌘)", "Ctrl"},
+        {"Control+Option+Shift+V", "Super+Alt+Shift+V"},
+        {"Optional title, Device Control", "Optional title, Device Control"},
+        {"Include ⌘, ⌃, or ⌥ (or use F1)", "Include Ctrl, Super, or Alt (or use F1)"},
+        {"⌘, is reserved by macOS.", "Ctrl+, is reserved by the desktop."},
+        {"macOS could not register it (OSStatus -50)", "The desktop could not register it (status -50)"},
+        {"Reveal in Finder", "Reveal in the file manager"},
+        {"Show menu bar icon", "Show system tray icon"},
+    };
+    for (const auto& [written, shown] : cases) {
+        EXPECT_EQ(platformText(written), shown);
+        EXPECT_EQ(platformText(shown), shown);
+    }
+}
+
+TEST(PlatformText, MissingDirectPasteAsksForAnX11SessionNotForAPermission) {
+    const auto copy = DirectPastePermissionCopy::current();
+    for (const std::string& written :
+         {copy.menuStatusTitle(), copy.settingsRequiredTitle(), copy.settingsRequiredDetail(),
+          copy.welcomeRequiredTitle(), copy.welcomeRequiredDetail(), copy.staleResetDetail(),
+          copy.guideDragInstruction(), copy.guidePlusInstruction(), copy.stackBannerMessage(),
+          copy.fallbackToastMessage()}) {
+        EXPECT_THAT(platformText(written), testing::HasSubstr("X11"));
+        EXPECT_THAT(platformText(written), testing::Not(testing::ContainsRegex("Accessibility|Privacy")));
+    }
+}
+
+}  // namespace
+}  // namespace quellio

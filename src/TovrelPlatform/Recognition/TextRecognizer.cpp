@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,8 @@ constexpr std::int64_t kMaxPixelsToEnlarge = 1920 * 1200;
 constexpr int kEnlargement = 2;
 /// Below this, in percent, a line is more likely an icon or the grain of a photograph.
 constexpr float kLeastConfidence = 45;
+/// A word scores as low as its least certain letter, so an address or an identifier this long is believed anyway.
+constexpr std::size_t kLongWordBytes = 12;
 constexpr auto kLine = tesseract::RIL_TEXTLINE;
 
 template <typename Object, typename Deleter>
@@ -56,12 +59,17 @@ NormalizedBox boxOfLine(const TesseractLibrary& api, TessResultIterator* line, Q
             .maxY = 1 - top / pageSize.height()};
 }
 
+bool isBelievable(std::string_view line, float confidence) {
+    const auto isLong = [](std::string_view word) { return word.size() >= kLongWordBytes; };
+    return confidence >= kLeastConfidence || std::ranges::any_of(text::split(line, ' '), isLong);
+}
+
 Observations recognizedLines(const TesseractLibrary& api, TessBaseAPI* engine, QSizeF pageSize) {
     const auto line = owned(api.BaseAPIGetIterator(engine), api.ResultIteratorDelete);
     Observations observations;
     for (bool hasLine = line != nullptr; hasLine; hasLine = api.ResultIteratorNext(line.get(), kLine)) {
         const auto words = owned(api.ResultIteratorGetUTF8Text(line.get(), kLine), api.DeleteText);
-        if (!words || api.ResultIteratorConfidence(line.get(), kLine) < kLeastConfidence) continue;
+        if (!words || !isBelievable(words.get(), api.ResultIteratorConfidence(line.get(), kLine))) continue;
         observations.push_back({text::repairedUtf8(words.get()), boxOfLine(api, line.get(), pageSize)});
     }
     return observations;

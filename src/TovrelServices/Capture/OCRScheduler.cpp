@@ -1,31 +1,12 @@
 #include "TovrelServices/Capture/OCRScheduler.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <future>
-
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Async/BackgroundPriority.h"
 #include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Capture/ImageTextRecognition.h"
 #include "TovrelServices/Model/AppModel.h"
 
 namespace quellio {
-namespace {
-
-constexpr int kBackgroundNiceness = 10;
-
-/// A thread's priority cannot be raised again, so the work gets a thread that ends with it.
-template <typename Work>
-auto atBackgroundPriority(const Work& work) {
-    const auto yieldingWork = [&] {
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNiceness);
-        return work();
-    };
-    return std::async(std::launch::async, yieldingWork).get();
-}
-
-}  // namespace
 
 OCRScheduler::OCRScheduler(AppModel& model, const CaptureOptions& options) : model_(model), options_(options) {}
 

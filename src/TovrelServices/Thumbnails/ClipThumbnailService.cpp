@@ -5,6 +5,7 @@
 
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Async/BackgroundPriority.h"
 #include "TovrelPlatform/Async/DelayedCall.h"
 #include "TovrelServices/Thumbnails/ThumbnailDecoding.h"
 
@@ -80,8 +81,9 @@ private:
     void ensureThumbnailOnDisk(const std::string& filename, const TovrelStore& store) {
         const auto files = filesOf(filename, store, maxPixel_);
         if (!files || !files->thumbnail || files->hasThumbnailFile()) return continueLater();
+        const auto decode = [files, maxPixel = maxPixel_] { return decodeThumbnail(*files, maxPixel); };
         runInBackground(
-            scope_, [files, maxPixel = maxPixel_] { return decodeThumbnail(*files, maxPixel); },
+            scope_, [decode] { return atBackgroundPriority(decode); },
             [this, filename](std::optional<DecodedThumbnail> decoded) {
                 if (decoded) persist(*decoded, filename, store_);
                 continueLater();

@@ -1,12 +1,26 @@
 #include "TovrelPlatform/Session/DesktopSession.h"
 
+#include <malloc.h>
+
 #include <QGuiApplication>
 
 #include "TovrelPlatform/X11/XConnection.h"
 
 namespace quellio::desktopSession {
+namespace {
+
+/// Left alone, the allocator raises these limits after the first large image, and from then on every worker thread
+/// keeps tens of megabytes that are no longer used.
+void returnLargeBlocksWhenFreed() {
+    constexpr int kLargeBlockBytes = 1 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    ::mallopt(M_TRIM_THRESHOLD, kLargeBlockBytes);
+}
+
+}  // namespace
 
 std::optional<std::string> prepare() {
+    returnLargeBlocksWhenFreed();
     // A server whose last client leaves resets, and may turn Qt away meanwhile; so this connection stays open.
     static const std::unique_ptr<XConnection> probe = XConnection::open();
     if (!probe) {

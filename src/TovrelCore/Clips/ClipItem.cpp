@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Base/Crypto.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/LongClipLists.h"
 
 namespace quellio {
 namespace {
@@ -83,7 +84,7 @@ ClipRef makeClipRef(ClipItem item) {
 }
 
 ClipList makeClipList(std::vector<ClipRef> clips) {
-    return std::make_shared<const std::vector<ClipRef>>(std::move(clips));
+    return LongClipLists::share(std::move(clips));
 }
 
 ClipList makeClipList(std::vector<ClipItem> items) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/LongClipLists.h"
 
 namespace quellio::ClipBurstGrouper {
 namespace {
@@ -30,7 +31,7 @@ std::span<const ClipRef> leadingRun(std::span<const ClipRef> clips, double maxGa
 }
 
 void appendCards(std::vector<StavelStripEntry>& entries, std::span<const ClipRef> clips) {
-    for (const ClipRef& clip : clips) entries.emplace_back(clip);
+    LongClipLists::forEach(clips, [&](const ClipRef& clip) { entries.emplace_back(clip); });
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ Result filter(const SearchIndex& index, const SearchQuery& query, Date now, cons
     return {.clips = std::move(clips), .availableQuickFilters = offered.inPillOrder()};
 }
 
+std::vector<QuickClipFilter> availableQuickFilters(const SearchIndex& index) {
+    QuickFilterSet offered;
+    for (const SearchHaystack& haystack : index.haystacks()) offered.insert(haystack.offeredFilter());
+    return offered.inPillOrder();
+}
+
 std::vector<QuickClipFilter> availableQuickFilters(std::span<const ClipRef> clips) {
     QuickFilterSet offered;
     for (const ClipRef& clip : clips) offered.insert(quickFilterOfferedBy(*clip));

@@ -24,6 +24,8 @@ struct Result {
 /// Words are found ignoring case but not accents; composed and decomposed accents are alike.
 Result filter(const SearchIndex& index, const SearchQuery& query, Date now, const Calendar& calendar);
 
+/// Among all the clips of the index.
+std::vector<QuickClipFilter> availableQuickFilters(const SearchIndex& index);
 /// For a list that has no index, such as one pinboard. In the order of the pill row.
 std::vector<QuickClipFilter> availableQuickFilters(std::span<const ClipRef> clips);
 

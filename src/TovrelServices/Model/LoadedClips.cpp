@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "TovrelCore/Clips/LongClipLists.h"
+
 namespace quellio {
 namespace {
 
@@ -18,14 +20,14 @@ bool comesFirstOnPinboard(const ClipRef& a, const ClipRef& b) {
 
 void appendReplacing(std::vector<ClipRef>& result, const std::vector<ClipRef>& clips,
                      const Replacements& replacements) {
-    for (const ClipRef& clip : clips) {
+    LongClipLists::forEach(clips, [&](const ClipRef& clip) {
         const auto replacement = replacements.find(clip.get());
         if (replacement == replacements.end()) {
             result.push_back(clip);
         } else if (replacement->second) {
             result.push_back(replacement->second);
         }
-    }
+    });
 }
 
 void insertByDate(std::vector<ClipRef>& clips, const ClipRef& clip) {
@@ -99,6 +101,8 @@ bool LoadedClips::merge(std::vector<ClipItem> storedClips, const std::vector<Uui
     std::vector<ClipRef> clips;
     clips.reserve(list_->size() + arrivals.size());
     appendReplacing(clips, *list_, replacements);
+    // The index follows a change in one place cheaply, so a clip that moves to the front reaches it as two changes.
+    if (!replacements.empty() && !arrivals.empty()) searchIndex_.update(clips);
     for (const ClipRef& clip : arrivals) insertByDate(clips, clip);
     publish(std::move(clips));
     return true;

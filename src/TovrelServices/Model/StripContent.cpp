@@ -1,13 +1,13 @@
 #include "TovrelServices/Model/StripContent.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Presentation/ClipBurstGrouper.h"
 #include "TovrelCore/Search/SearchQueryEngine.h"
 #include "TovrelServices/Model/LoadedClips.h"
+#include "TovrelCore/Clips/LongClipLists.h"
 
 namespace quellio {
 namespace {
@@ -16,18 +16,6 @@ constexpr ClipBurstGrouper::Rules kBurstRules{.allowFolding = StripContent::kAll
 
 // A date range moves with the clock, so its result ages. It lasts long enough for all the reads of one keystroke.
 constexpr double kDateRangeResultSeconds = 1;
-
-std::vector<QuickClipFilter> quickFiltersOfferedIn(const SearchIndex& index) {
-    std::bitset<kAllQuickClipFilters.size()> isOffered;
-    for (const SearchHaystack& haystack : index.haystacks())
-        isOffered.set(static_cast<std::size_t>(haystack.offeredFilter()));
-
-    std::vector<QuickClipFilter> filters;
-    for (const QuickClipFilter filter : kAllQuickClipFilters) {
-        if (isOffered[static_cast<std::size_t>(filter)]) filters.push_back(filter);
-    }
-    return filters;
-}
 
 }  // namespace
 
@@ -60,8 +48,7 @@ ClipList StripContent::visibleItems() {
 StripEntryList StripContent::entries() {
     refresh();
     if (!entries_) {
-        entries_ = std::make_shared<const std::vector<StavelStripEntry>>(
-            ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
+        entries_ = LongClipLists::share(ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_), &StavelStripEntry::item);
     }
     return entries_;
 }
@@ -76,7 +63,7 @@ ClipList StripContent::displayItems() {
 std::vector<QuickClipFilter> StripContent::availableQuickFilters() {
     refresh();
     // Filtering finds them on its way; only the unfiltered history has none yet.
-    if (!availableQuickFilters_) availableQuickFilters_ = quickFiltersOfferedIn(clips_.searchIndex());
+    if (!availableQuickFilters_) availableQuickFilters_ = SearchQueryEngine::availableQuickFilters(clips_.searchIndex());
     return *availableQuickFilters_;
 }
 

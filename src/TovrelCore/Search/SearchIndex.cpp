@@ -14,13 +14,14 @@ std::size_t commonLength(const auto& haystacks, const auto& clips) {
     return static_cast<std::size_t>(firstOther - clips.begin());
 }
 
+/// Last clip first.
 std::vector<SearchHaystack> haystacksOf(std::span<const ClipRef> clips, std::span<SearchHaystack> reusable) {
     std::unordered_map<Uuid, SearchHaystack*> formerByID(reusable.size());
     for (SearchHaystack& haystack : reusable) formerByID.emplace(haystack.clip()->id, &haystack);
 
     std::vector<SearchHaystack> haystacks;
     haystacks.reserve(clips.size());
-    for (const ClipRef& clip : clips) {
+    for (const ClipRef& clip : std::views::reverse(clips)) {
         const auto former = formerByID.extract(clip->id);
         if (former && (former.mapped()->clip() == clip || *former.mapped()->clip() == *clip)) {
             haystacks.emplace_back(clip, std::move(*former.mapped()));
@@ -36,18 +37,18 @@ std::vector<SearchHaystack> haystacksOf(std::span<const ClipRef> clips, std::spa
 void SearchIndex::update(std::span<const ClipRef> clips) {
     // A capture or an edit touches one place in the list; what lies before and behind it is left alone.
     std::span<SearchHaystack> stale(haystacks_);
-    const std::size_t head = commonLength(stale, clips);
-    stale = stale.subspan(head);
+    const std::size_t head = commonLength(std::views::reverse(stale), clips);
+    stale = stale.first(stale.size() - head);
     clips = clips.subspan(head);
-    const std::size_t tail = commonLength(std::views::reverse(stale), std::views::reverse(clips));
-    stale = stale.first(stale.size() - tail);
+    const std::size_t tail = commonLength(stale, std::views::reverse(clips));
+    stale = stale.subspan(tail);
 
     std::vector<SearchHaystack> fresh = haystacksOf(clips.first(clips.size() - tail), stale);
     if (head + tail == 0) {
         haystacks_ = std::move(fresh);
         return;
     }
-    const auto place = haystacks_.begin() + static_cast<std::ptrdiff_t>(head);
+    const auto place = haystacks_.begin() + static_cast<std::ptrdiff_t>(tail);
     haystacks_.insert(haystacks_.erase(place, place + std::ssize(stale)), std::make_move_iterator(fresh.begin()),
                       std::make_move_iterator(fresh.end()));
 }

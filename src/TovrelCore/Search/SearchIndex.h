@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ranges>
 #include <span>
 #include <vector>
 
@@ -16,10 +17,13 @@ public:
 
     /// Follows a change of the list. Only clips that are new, or differ from their former self, are read.
     void update(std::span<const ClipRef> clips);
+    /// Follows a new first clip, at a cost that does not grow with the list.
+    void prepend(ClipRef clip) { haystacks_.emplace_back(std::move(clip)); }
 
-    std::span<const SearchHaystack> haystacks() const { return haystacks_; }
+    auto haystacks() const { return std::views::reverse(haystacks_); }
 
 private:
+    /// Last clip first, so that a capture appends.
     std::vector<SearchHaystack> haystacks_;
 };
 

@@ -76,7 +76,8 @@ bool LoadedClips::replaceAll(const ClipList& stored) {
     }
     byID_ = std::move(byID);
     if (clips == *list_) return false;
-    publish(std::move(clips));
+    searchIndex_.update(clips);
+    list_ = makeClipList(std::move(clips));
     return true;
 }
 
@@ -101,16 +102,17 @@ bool LoadedClips::merge(std::vector<ClipItem> storedClips, const std::vector<Uui
     std::vector<ClipRef> clips;
     clips.reserve(list_->size() + arrivals.size());
     appendReplacing(clips, *list_, replacements);
-    // The index follows a change in one place cheaply, so a clip that moves to the front reaches it as two changes.
-    if (!replacements.empty() && !arrivals.empty()) searchIndex_.update(clips);
-    for (const ClipRef& clip : arrivals) insertByDate(clips, clip);
-    publish(std::move(clips));
-    return true;
-}
-
-void LoadedClips::publish(std::vector<ClipRef> clips) {
+    if (!replacements.empty()) searchIndex_.update(clips);
+    for (const ClipRef& clip : arrivals) {
+        insertByDate(clips, clip);
+        if (clips.front() == clip) {
+            searchIndex_.prepend(clip);
+        } else {
+            searchIndex_.update(clips);
+        }
+    }
     list_ = makeClipList(std::move(clips));
-    searchIndex_.update(*list_);
+    return true;
 }
 
 }  // namespace quellio

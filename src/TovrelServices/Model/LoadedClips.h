@@ -28,8 +28,6 @@ public:
     bool merge(std::vector<ClipItem> storedClips, const std::vector<Uuid>& removedIDs = {});
 
 private:
-    void publish(std::vector<ClipRef> clips);
-
     ClipList list_ = makeClipList();
     std::unordered_map<Uuid, ClipRef> byID_;
     SearchIndex searchIndex_;

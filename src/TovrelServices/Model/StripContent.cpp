@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Clips/LongClipLists.h"
 #include "TovrelCore/Presentation/ClipBurstGrouper.h"
 #include "TovrelCore/Search/SearchQueryEngine.h"
 #include "TovrelServices/Model/LoadedClips.h"
-#include "TovrelCore/Clips/LongClipLists.h"
 
 namespace quellio {
 namespace {
@@ -48,7 +48,8 @@ ClipList StripContent::visibleItems() {
 StripEntryList StripContent::entries() {
     refresh();
     if (!entries_) {
-        entries_ = LongClipLists::share(ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_), &StavelStripEntry::item);
+        entries_ = LongClipLists::share(ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_),
+                                        &StavelStripEntry::item);
     }
     return entries_;
 }
@@ -63,7 +64,8 @@ ClipList StripContent::displayItems() {
 std::vector<QuickClipFilter> StripContent::availableQuickFilters() {
     refresh();
     // Filtering finds them on its way; only the unfiltered history has none yet.
-    if (!availableQuickFilters_) availableQuickFilters_ = SearchQueryEngine::availableQuickFilters(clips_.searchIndex());
+    if (!availableQuickFilters_)
+        availableQuickFilters_ = SearchQueryEngine::availableQuickFilters(clips_.searchIndex());
     return *availableQuickFilters_;
 }
 

@@ -34,6 +34,9 @@ TEST_F(ModelCapture, KeepsTheListNewestFirstWithEachContentOnce) {
     EXPECT_EQ(again->id, first->id);
     EXPECT_EQ(model().itemByID(first->id), again);
     EXPECT_GE(model().stavelReferenceDate(), start + 3);
+
+    model().setSearchText("e");
+    EXPECT_EQ(*model().visibleItems(), *model().items());
 }
 
 TEST_F(ModelCapture, LeavesRichPayloadsInTheStore) {

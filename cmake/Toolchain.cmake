@@ -8,9 +8,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
 # Designated initialisers leave out what keeps its default. GCC 12 reports overlaps and uninitialised values that do not
-# exist inside std::string and std::optional when it optimises.
+# exist inside std::string and std::optional when it optimises, and reads and writes past bounds that are not there.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -fPIC
-                    "$<$<CXX_COMPILER_ID:GNU>:-Wno-restrict;-Wno-maybe-uninitialized>")
+                    "$<$<CXX_COMPILER_ID:GNU>:-Wno-restrict;-Wno-maybe-uninitialized;-Wno-array-bounds;-Wno-stringop-overflow>")
 add_compile_definitions(QT_NO_KEYWORDS)
 add_link_options(-Wl,--as-needed)
 

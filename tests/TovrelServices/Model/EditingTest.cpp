@@ -146,6 +146,16 @@ TEST_F(ModelEditing, ANewPinboardIsShownAndReceivesNewClips) {
     EXPECT_THAT(selectedTexts(), ElementsAre(" typed "));
 }
 
+TEST_F(ModelEditing, ANewPinboardWhoseClipsCouldNotBePinnedIsShownAllTheSame) {
+    store.execute("CREATE TRIGGER refuse BEFORE UPDATE ON clip_items BEGIN SELECT RAISE(FAIL, 'no pin'); END;");
+    model().createPinboard("Third", PinboardColor::rose, {clips[2]->id});
+    EXPECT_THAT(toast(), AllOf(StartsWith("Pin failed: "), testing::HasSubstr("no pin")));
+    EXPECT_EQ(model().activePinboard().value().name, "Third");
+    EXPECT_THAT(visibleTexts(), IsEmpty());
+    expectModelToMirrorStore();
+    EXPECT_THAT(usage.features, ElementsAre(UsageFeature::pinboardCreated));
+}
+
 TEST_F(ModelEditing, ADragUnderASearchReordersTheWholePinboard) {
     const auto more = captureAll({"plum 1", "pear", "plum 2", "plum, not pinned"});
     model().pinItems({more[0]->id, more[1]->id, more[2]->id}, first);

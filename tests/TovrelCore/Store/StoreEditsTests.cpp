@@ -129,6 +129,28 @@ TEST_F(StoreEdits, NewTextDerivesTheKindAgainAndDropsTheRichForms) {
     }
 }
 
+TEST_F(StoreEdits, ARotatedImageGetsAFileNamedByItsContentAndUndoFindsTheOldOne) {
+    ClipItem picture = textClip("picture");
+    picture.kind = ClipKind::image;
+    picture.imageFilename = store_.saveImageData("upright", "upright.png");
+    picture.imageSize = PixelSize{.width = 4, .height = 3};
+    store_.upsertItem(picture);
+
+    const std::optional<ClipItem> rotated =
+        store_.updateRotatedImage(picture.id, "turned png", PixelSize{.width = 3, .height = 4});
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->contentHash, ClipItem::computeHash(ClipKind::image, "turned png"));
+    EXPECT_EQ(rotated->imageFilename, rotated->contentHash.substr(0, 24) + ".png");
+    EXPECT_EQ(stored(picture.id), *rotated);
+    EXPECT_EQ(readFile(folder_ / "Images" / *rotated->imageFilename), "turned png");
+
+    EXPECT_TRUE(store_.undo());
+    EXPECT_EQ(stored(picture.id), picture);
+    EXPECT_EQ(readFile(folder_ / "Images" / "upright.png"), "upright");
+    EXPECT_FALSE(fs::exists(folder_ / "Images" / *rotated->imageFilename)) << "pruned after the undo";
+    EXPECT_EQ(store_.updateRotatedImage(Uuid::random(), "png", {.width = 1, .height = 1}), std::nullopt);
+}
+
 TEST_F(StoreEdits, PinningAppendsToThePinboardAndReorderingCountsEveryPosition) {
     const Pinboard board = store_.createPinboard("Work", PinboardColor::amber);
     const ClipItem x = saved("x");

@@ -174,22 +174,31 @@ TEST(StoreOpening, RefusesLinksAndAFolderInPlaceOfTheLock) {
     EXPECT_NO_THROW(rejectNonSystemSymlinkAncestors("/tmp/not-there-yet/quellio"));
 }
 
-TEST(StoreOpening, RefusesANewerSchemaAndLeavesTheFileAsItWas) {
-    for (const int version : {2, 7}) {
+// Closing the last connection would write the log into the database and delete it, so a refusal must not.
+TEST(StoreOpening, RefusesANewerSchemaAndLeavesItsFilesAsTheyWere) {
+    for (const bool withLog : {false, true}) {
         const TemporaryFolder folder;
         const fs::path database = folder / "quellio.sqlite";
-        runSQL(database, "CREATE TABLE future (x); PRAGMA user_version = " + std::to_string(version) + ";");
+        const fs::path log = folder / "quellio.sqlite-wal";
+        {
+            Database writer(database, Database::Access::readWriteCreate);
+            if (withLog) writer.execute("PRAGMA journal_mode=WAL;");
+            writer.execute("CREATE TABLE future (x); INSERT INTO future VALUES (1); PRAGMA user_version = 7;");
+            writer.setCheckpointsOnClose(false);
+        }
+        ASSERT_EQ(fs::exists(log), withLog);
         const Bytes before = readFile(database);
+        const Bytes logBefore = readFile(log);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             const std::optional<TovrelStoreError> error = openingError(folder.path());
             ASSERT_TRUE(error);
             EXPECT_EQ(error->kind(), TovrelStoreError::Kind::unsupportedSchemaVersion);
-            EXPECT_EQ(error->what(),
-                      "Database schema version " + std::to_string(version) + " is newer than supported version 1");
+            EXPECT_STREQ(error->what(), "Database schema version 7 is newer than supported version 1");
         }
         EXPECT_EQ(readFile(database), before);
-        EXPECT_FALSE(fs::exists(folder / "quellio.sqlite-wal"));
+        EXPECT_EQ(fs::exists(log), withLog);
+        EXPECT_EQ(readFile(log), logBefore);
     }
 }
 

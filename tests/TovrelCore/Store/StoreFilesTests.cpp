@@ -98,18 +98,10 @@ TEST_F(StoreFiles, AFolderSwappedAfterOpeningIsNeverWrittenThrough) {
     fs::create_directory_symlink(folder_ / "MovedThumbnails", thumbnails());
 
     EXPECT_EQ(store_.imageURL("a.png"), std::nullopt);
-    const auto failure = [](auto call) -> std::string {
-        try {
-            call();
-        } catch (const TovrelStoreError& error) {
-            return error.what();
-        }
-        return "no failure";
-    };
-    EXPECT_EQ(failure([&] { store_.saveImageData("png", "a.png"); }), "Invalid image filename: a.png");
-    EXPECT_EQ(failure([&] { store_.saveThumbnailData("png", "a.png"); }),
+    EXPECT_EQ(failureOf([&] { store_.saveImageData("png", "a.png"); }), "Invalid image filename: a.png");
+    EXPECT_EQ(failureOf([&] { store_.saveThumbnailData("png", "a.png"); }),
               "Symbolic link not allowed in storage path: " + thumbnails().native());
-    EXPECT_EQ(failure([&] { store_.pruneUnreferencedImages(); }),
+    EXPECT_EQ(failureOf([&] { store_.pruneUnreferencedImages(); }),
               "Symbolic link not allowed in storage path: " + images().native());
     EXPECT_TRUE(fs::is_empty(images()));
     EXPECT_TRUE(fs::is_empty(folder_ / "MovedThumbnails"));
@@ -165,12 +157,8 @@ TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {
 TEST_F(StoreFiles, RetentionRefusesABadIdBeforeDeletingAnything) {
     store_.upsertItem(textClip("old", kNow - 10 * kDay));
     runSQL(store_.databaseURL(), "UPDATE clip_items SET id = 'broken';");
-    try {
-        store_.applyRetention(RetentionPeriod::oneDay, kNow);
-        ADD_FAILURE() << "no failure";
-    } catch (const TovrelStoreError& error) {
-        EXPECT_STREQ(error.what(), "SQLite statement failed: Corrupted row id in clip_items");
-    }
+    EXPECT_EQ(failureOf([&] { store_.applyRetention(RetentionPeriod::oneDay, kNow); }),
+              "SQLite statement failed: Corrupted row id in clip_items");
     Database raw(store_.databaseURL(), Database::Access::readOnly);
     EXPECT_EQ(raw.queryInteger("SELECT COUNT(*) FROM clip_items;"), 1);
 }

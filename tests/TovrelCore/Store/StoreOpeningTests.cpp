@@ -101,17 +101,10 @@ TEST(StoreOpening, AClosedStoreRefusesEveryCall) {
     TovrelStore store(folder.path());
     store.close();
 
-    const auto failure = [](auto call) -> std::string {
-        try {
-            call();
-        } catch (const TovrelStoreError& error) {
-            return error.what();
-        }
-        return "no failure";
-    };
-    EXPECT_EQ(failure([&] { store.fetchAllItems(); }), "SQLite statement failed: SQLite error");
-    EXPECT_EQ(failure([&] { store.saveImageData("png", "a.png"); }), "SQLite statement failed: Store is closed");
-    EXPECT_EQ(failure([&] { store.fetchRichPayload(Uuid::random()); }), "Failed to open database: Database is closed");
+    EXPECT_EQ(failureOf([&] { store.fetchAllItems(); }), "SQLite statement failed: SQLite error");
+    EXPECT_EQ(failureOf([&] { store.saveImageData("png", "a.png"); }), "SQLite statement failed: Store is closed");
+    EXPECT_EQ(failureOf([&] { store.fetchRichPayload(Uuid::random()); }),
+              "Failed to open database: Database is closed");
     EXPECT_NO_THROW(store.checkpointWAL(WALCheckpointMode::passive));
     EXPECT_FALSE(store.canUndo());
 }

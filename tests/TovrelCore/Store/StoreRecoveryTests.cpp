@@ -49,15 +49,6 @@ private:
     std::optional<std::string> previous_;
 };
 
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const TovrelStoreError& error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 ino_t inodeOf(const fs::path& path) {
     struct stat status {};
     ::lstat(path.c_str(), &status);

@@ -12,15 +12,6 @@ using namespace StoreTest;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const TovrelStoreError& error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 Pinboard pinboard(std::string name, std::int64_t sortOrder = 0) {
     return {.id = Uuid::random(),
             .name = std::move(name),

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ inline ClipItem textClip(std::string text, Date createdAt = kNow) {
 inline void runSQL(const std::filesystem::path& database, const std::string& sql) {
     Database connection(database, Database::Access::readWriteCreate);
     connection.execute(sql);
+}
+
+/// The description of the store error that the call throws, or "no failure".
+inline std::string failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const TovrelStoreError& error) {
+        return error.what();
+    }
+    return "no failure";
 }
 
 inline unsigned modeOf(const std::filesystem::path& path) {

@@ -68,6 +68,13 @@ TEST(StoreRows, KeepEveryFieldAsItWasGiven) {
     EXPECT_EQ(row.integer(2), 10) << "the NUL and what follows it are kept";
     EXPECT_EQ(row.text(3), "blob") << "empty bytes are not NULL";
     EXPECT_EQ(row.text(4), "text");
+
+    EXPECT_TRUE(store.hasItem(empty.contentHash));
+    EXPECT_TRUE(store.hasLiveImageReference("SHOT.png"));
+    EXPECT_FALSE(store.hasLiveImageReference("../shot.PNG"));
+    runSQL(store.databaseURL(),
+           "UPDATE clip_items SET plain_text = CAST(X'61FF62' AS TEXT) WHERE id = '" + empty.id.string() + "';");
+    EXPECT_EQ(store.fetchItem(empty.id)->plainText, "a\uFFFDb") << "invalid UTF-8 is replaced, not refused";
 }
 
 TEST(StoreRows, OneBadRowFailsTheWholeRead) {

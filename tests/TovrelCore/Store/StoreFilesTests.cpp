@@ -3,6 +3,7 @@
 #include "Support/Core/Printers.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/StorageGuards.h"
 #include "TovrelCore/Store/StoreTestSupport.h"
 
@@ -81,6 +82,17 @@ TEST_F(StoreFiles, ImagesArePrivateAndAnExistingOneIsKept) {
     EXPECT_THAT(namesIn(images()), UnorderedElementsAre(named, "kept.png")) << "no staging file is left";
     EXPECT_EQ(store_.saveThumbnailData("thumb", named), thumbnails() / (named + ".thumb.png"));
     EXPECT_EQ(modeOf(thumbnails() / (named + ".thumb.png")), 0600u);
+}
+
+TEST_F(StoreFiles, ANewFileIsNeverCreatedThroughALinkOrOverAFile) {
+    fs::create_symlink(folder_ / "outside.png", images() / "link.png");
+    writeFile(images() / "taken.png", "mine");
+    EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "link.png", "image"); }),
+              "Symbolic link not allowed in storage path: " + (images() / "link.png").native());
+    EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "taken.png", "image"); }),
+              "Image cleanup failed: Could not create image: File exists");
+    EXPECT_FALSE(fs::exists(folder_ / "outside.png"));
+    EXPECT_EQ(readFile(images() / "taken.png"), "mine");
 }
 
 // What an unsynced write left after a power cut holds no image, and the next capture of the image puts it right.

@@ -250,6 +250,8 @@ TEST(StoreOpening, CopiesAnUnversionedHistoryBeforeMigratingItAndKeepsThreeCopie
     EXPECT_EQ(userVersion(folder / "copy.sqlite"), 0) << "the copy holds the history as it was";
     EXPECT_EQ(modeOf(backups), 0700u);
 
+    // File times are coarse: copies made in one tick would be told apart by their random names alone.
+    fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(1));
     for (int again = 0; again < 3; ++again) {
         runSQL(database, "PRAGMA user_version = 0;");
         TovrelStore store(folder.path());

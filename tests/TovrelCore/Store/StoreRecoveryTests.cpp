@@ -29,7 +29,8 @@ Bytes historyHolding(const std::string& text) {
 
 fs::path writeBackup(const fs::path& base, const std::string& name, const Bytes& bytes, double age) {
     const fs::path file = writeFile(base / "Backups" / name, bytes);
-    const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(static_cast<int>(age));
+    static const fs::file_time_type reference = fs::file_time_type::clock::now();  // so that equal ages tie
+    const auto when = reference - std::chrono::seconds(static_cast<int>(age));
     fs::last_write_time(file, when);
     return file;
 }

@@ -77,6 +77,9 @@ void publishStagedFile(const std::filesystem::path& staging, const std::filesyst
     rejectSymbolicLink(file);
     if (::rename(staging.c_str(), file.c_str()) != 0)
         throw TovrelStoreError::cleanupFailed(withSystemError(failureText));
+    // The file's content is synced already; this makes its name last too, before a row can refer to it.
+    const FileDescriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
 }
 
 void copyRegularFileSecurely(const std::filesystem::path& source, const std::filesystem::path& destination) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/Base/FileDescriptor.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
 
@@ -18,13 +19,16 @@ constexpr std::array<std::string_view, 5> kImageExtensions = {"png", "jpg", "jpe
 constexpr std::string_view kThumbnailSuffix = ".thumb.png";
 constexpr std::size_t kMaxFilenameLength = 128;
 
-// The file is not opened: closing any descriptor of a database drops the POSIX locks that SQLite holds on it, and an
-// outside reader would then take itself for the last connection and remove the live write-ahead log.
+// Closing any ordinary descriptor of a database drops the POSIX locks that SQLite holds on it, and an outside reader
+// would then take itself for the last connection and remove the live write-ahead log. A path descriptor holds no
+// locks and drops none; the mode is changed through it, so the entry examined is the one changed, never a link.
 void reduceMode(const std::filesystem::path& path, mode_t expectedType, mode_t allowed) {
+    const FileDescriptor entry(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != expectedType) return;
+    if (!entry || ::fstat(entry.get(), &status) != 0 || (status.st_mode & S_IFMT) != expectedType) return;
     if ((status.st_mode & ACCESSPERMS & ~allowed) == 0) return;
-    ::fchmodat(AT_FDCWD, path.c_str(), status.st_mode & allowed, AT_SYMLINK_NOFOLLOW);
+    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(entry.get());
+    ::chmod(throughDescriptor.c_str(), status.st_mode & allowed);
 }
 
 bool isPlainFilenameCharacter(char c) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/Store/ImageFiles.h"
@@ -25,7 +27,10 @@ std::string TovrelStore::saveImageData(std::string_view data, std::optional<std:
 std::string TovrelStore::saveImageDataIfAbsent(std::string_view data, const std::string& filename) {
     if (isValidImageFilename(filename)) rejectSymbolicLink(imagesDirectory() / filename);
     const std::filesystem::path file = imageFiles().requiredImageURL(filename);
-    if (inspectPath(file).value_or(PathKind::absent) == PathKind::absent) {
+    // An empty file is what a power cut during an unsynced write left behind; it holds no image and is replaced.
+    struct stat status {};
+    const bool isAbsent = ::lstat(file.c_str(), &status) != 0;
+    if (isAbsent || (S_ISREG(status.st_mode) && status.st_size == 0 && !data.empty())) {
         writePrivateAtomicFile(data, file, "image");
     } else {
         tightenPrivateFilePermissions(file);

@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include "Support/Core/Printers.h"
+#include "Support/Core/TemporaryFolder.h"
+#include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Store/PrivateFiles.h"
+#include "TovrelCore/Store/StorageGuards.h"
+#include "TovrelCore/Store/StoreTestSupport.h"
+
+namespace quellio {
+namespace {
+
+using namespace StoreTest;
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr double kDay = 24 * 3600;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+class StoreFiles : public testing::Test {
+protected:
+    ClipItem imageClip(const std::string& filename, std::string text = "image") {
+        ClipItem clip = textClip(std::move(text));
+        clip.kind = ClipKind::image;
+        clip.imageFilename = filename;
+        clip.imageSize = PixelSize{.width = 2, .height = 2};
+        return clip.withComputedHash();
+    }
+    fs::path images() const { return folder_ / "Images"; }
+    fs::path thumbnails() const { return folder_ / "Thumbnails"; }
+
+    TemporaryFolder folder_;
+    TovrelStore store_{folder_.path()};
+};
+
+TEST(ImageFilenames, PassOnlyPlainNamesOfImageFormats) {
+    const std::pair<std::string, bool> cases[] = {
+        {std::string(124, 'a') + ".png", true},
+        {std::string(125, 'a') + ".png", false},
+        {"..png", false},
+        {".hidden.png", false},
+        {"a/b.png", false},
+        {"a\\b.png", false},
+        {"a.gif", false},
+        {"noextension", false},
+        {"with space.png", false},
+        {"ä.png", false},
+        {std::string("a\0b.png", 7), false},
+        {"", false},
+        {"UPPER.PNG", true},
+        {"Shot_2024-01-05.jpeg", true},
+        {"a.tiff", true},
+        {"a.webp", true},
+    };
+    for (const auto& [name, valid] : cases) EXPECT_EQ(isValidImageFilename(name), valid) << name;
+    EXPECT_EQ(thumbnailFilename("a.png"), "a.png.thumb.png");
+    EXPECT_EQ(thumbnailFilename(".png"), std::nullopt);
+    EXPECT_EQ(imageFilenameFromThumbnail("a.png.thumb.png"), "a.png");
+    EXPECT_EQ(imageFilenameFromThumbnail("a.thumb.png"), std::nullopt);
+    EXPECT_EQ(imageFilenameFromThumbnail("a.png"), std::nullopt);
+}
+
+TEST_F(StoreFiles, ImagesArePrivateAndAnExistingOneIsKept) {
+    const std::string named = store_.saveImageData("first");
+    EXPECT_THAT(named, testing::MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png"));
+    EXPECT_EQ(modeOf(images() / named), 0600u);
+    store_.saveImageData("second", named);
+    EXPECT_EQ(readFile(images() / named), "second");
+
+    writeFile(images() / "kept.png", "original");
+    fs::permissions(images() / "kept.png", fs::perms(0644));
+    EXPECT_EQ(store_.saveImageDataIfAbsent("other", "kept.png"), "kept.png");
+    EXPECT_EQ(readFile(images() / "kept.png"), "original");
+    EXPECT_EQ(modeOf(images() / "kept.png"), 0600u);
+
+    EXPECT_THAT(namesIn(images()), UnorderedElementsAre(named, "kept.png")) << "no staging file is left";
+    EXPECT_EQ(store_.saveThumbnailData("thumb", named), thumbnails() / (named + ".thumb.png"));
+    EXPECT_EQ(modeOf(thumbnails() / (named + ".thumb.png")), 0600u);
+}
+
+TEST_F(StoreFiles, ANewFileIsNeverCreatedThroughALinkOrOverAFile) {
+    fs::create_symlink(folder_ / "outside.png", images() / "link.png");
+    writeFile(images() / "taken.png", "mine");
+    EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "link.png", "image"); }),
+              "Symbolic link not allowed in storage path: " + (images() / "link.png").native());
+    EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "taken.png", "image"); }),
+              "Image cleanup failed: Could not create image: File exists");
+    EXPECT_FALSE(fs::exists(folder_ / "outside.png"));
+    EXPECT_EQ(readFile(images() / "taken.png"), "mine");
+}
+
+// What an unsynced write left after a power cut holds no image, and the next capture of the image puts it right.
+TEST_F(StoreFiles, AnEmptyImageFileIsWrittenAgain) {
+    writeFile(images() / "cut.png", "");
+    EXPECT_EQ(store_.saveImageDataIfAbsent("png bytes", "cut.png"), "cut.png");
+    EXPECT_EQ(readFile(images() / "cut.png"), "png bytes");
+    EXPECT_EQ(modeOf(images() / "cut.png"), 0600u);
+}
+
+TEST_F(StoreFiles, AFolderSwappedAfterOpeningIsNeverWrittenThrough) {
+    fs::rename(images(), folder_ / "Moved");
+    fs::create_directory(images());
+    fs::rename(thumbnails(), folder_ / "MovedThumbnails");
+    fs::create_directory_symlink(folder_ / "MovedThumbnails", thumbnails());
+
+    EXPECT_EQ(store_.imageURL("a.png"), std::nullopt);
+    EXPECT_EQ(failureOf([&] { store_.saveImageData("png", "a.png"); }), "Invalid image filename: a.png");
+    EXPECT_EQ(failureOf([&] { store_.saveThumbnailData("png", "a.png"); }),
+              "Symbolic link not allowed in storage path: " + thumbnails().native());
+    EXPECT_EQ(failureOf([&] { store_.pruneUnreferencedImages(); }),
+              "Symbolic link not allowed in storage path: " + images().native());
+    EXPECT_TRUE(fs::is_empty(images()));
+    EXPECT_TRUE(fs::is_empty(folder_ / "MovedThumbnails"));
+}
+
+TEST_F(StoreFiles, ThePruneKeepsWhatAClipOrAnUndoNamesAndNothingElse) {
+    for (const char* name : {"live.png", "undoable.png", "orphan.png"}) {
+        writeFile(images() / name, name);
+        store_.saveThumbnailData("thumb", name);
+    }
+    store_.upsertItem(imageClip("LIVE.png"));
+    const ClipItem undoable = imageClip("undoable.png", "undoable");
+    store_.upsertItem(undoable);
+    store_.deleteItems({undoable.id});
+    for (const char* name : {"notes.txt", ".hidden.png"}) writeFile(images() / name, name);
+    writeFile(thumbnails() / "notes.txt", "text");
+    fs::create_symlink(folder_ / "outside.png", images() / "dangling.png");
+
+    store_.pruneUnreferencedImages();
+
+    EXPECT_THAT(namesIn(images()),
+                UnorderedElementsAre("live.png", "undoable.png", "notes.txt", ".hidden.png", "dangling.png"));
+    EXPECT_THAT(namesIn(thumbnails()), UnorderedElementsAre("live.png.thumb.png", "notes.txt"))
+        << "an image that only an undo names loses its thumbnail";
+
+    EXPECT_TRUE(store_.undo());
+    EXPECT_TRUE(store_.thumbnailURL("undoable.png"));
+}
+
+TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {
+    const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
+    const Date now = kNow;
+    const Date cutoff = cutoffDate(RetentionPeriod::oneDay, now, Calendar::current()).value();
+    ClipItem old = imageClip("old.png", "old");
+    old.createdAt = cutoff - 1;
+    store_.saveImageData("png", "old.png");
+    store_.upsertItem(old);
+    store_.upsertItem(textClip("at the cutoff", cutoff));
+    ClipItem pinned = textClip("pinned", now - 3650 * kDay);
+    pinned.pinboardID = board.id;
+    store_.upsertItem(pinned);
+    store_.renameItem(old.id, "Renamed");
+
+    EXPECT_EQ(store_.applyRetention(RetentionPeriod::forever, now), 0u);
+    EXPECT_EQ(store_.applyRetention(RetentionPeriod::oneDay, now), 1u);
+    EXPECT_THAT(textsOf(store_.fetchAllItems()), ElementsAre("at the cutoff", "pinned"));
+    EXPECT_FALSE(fs::exists(images() / "old.png"));
+    EXPECT_EQ(store_.applyRetention(RetentionPeriod::oneDay, now), 0u);
+    EXPECT_TRUE(store_.undo()) << "the pinboard's creation is still on the stack";
+    EXPECT_FALSE(store_.undo()) << "the expired clip's rename is gone from it";
+}
+
+TEST_F(StoreFiles, RetentionRefusesABadIdBeforeDeletingAnything) {
+    store_.upsertItem(textClip("old", kNow - 10 * kDay));
+    runSQL(store_.databaseURL(), "UPDATE clip_items SET id = 'broken';");
+    EXPECT_EQ(failureOf([&] { store_.applyRetention(RetentionPeriod::oneDay, kNow); }),
+              "SQLite statement failed: Corrupted row id in clip_items");
+    Database raw(store_.databaseURL(), Database::Access::readOnly);
+    EXPECT_EQ(raw.queryInteger("SELECT COUNT(*) FROM clip_items;"), 1);
+}
+
+TEST_F(StoreFiles, ErasingTheHistoryKeepsPinnedClipsAndCannotBeUndone) {
+    const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
+    const ClipItem deletedEarlier = store_.saveCapturedItem(imageClip("earlier.png", "earlier"));
+    store_.saveImageData("png", "earlier.png");
+    store_.deleteItems({deletedEarlier.id});
+    store_.saveCapturedItem(textClip("history"));
+    ClipItem pinned = textClip("pinned");
+    pinned.pinboardID = board.id;
+    store_.upsertItem(pinned);
+
+    EXPECT_EQ(store_.eraseUnpinnedHistory(), 1u);
+    EXPECT_THAT(textsOf(store_.fetchAllItems()), ElementsAre("pinned"));
+    EXPECT_FALSE(fs::exists(images() / "earlier.png"));
+    EXPECT_EQ(store_.eraseUnpinnedHistory(), 0u);
+    EXPECT_TRUE(store_.undo()) << "the pinboard";
+    EXPECT_FALSE(store_.undo()) << "the earlier deletion can no longer bring its clip back";
+}
+
+}  // namespace
+}  // namespace quellio

@@ -70,5 +70,22 @@ TEST(DesktopLaunch, TerminationLeavesACheckpointedDatabaseAndNoExports) {
     }
 }
 
+TEST(DesktopLaunch, ADamagedDatabaseIsSetAsideWhenThePersonChoosesToStartFresh) {
+    const QuellioHome home;
+    Bytes noise(4096, '\0');
+    for (std::size_t index = 0; index < noise.size(); ++index) noise[index] = static_cast<char>(index * 7919 % 251);
+    writeFile(home.storeFolder() / "quellio.sqlite", noise);
+
+    RunningQuellio quellio(home);
+    // The alert's default button, with no backup to restore, starts fresh.
+    ASSERT_TRUE(waitUntil([&] {
+        userInput::press("Return");
+        return fs::exists(home.storeFolder() / "Quarantine");
+    })) << quellio.errors();
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    const auto quarantined = fs::directory_iterator(home.storeFolder() / "Quarantine")->path();
+    EXPECT_EQ(readFile(quarantined / "quellio.sqlite"), noise);
+}
+
 }  // namespace
 }  // namespace quellio

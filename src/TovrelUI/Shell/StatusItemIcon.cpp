@@ -12,7 +12,7 @@ namespace {
 constexpr int kTraySizes[] = {16, 22, 24, 32, 48, 64};
 /// The glyph leaves this share of the square for its halo.
 constexpr qreal kGlyphShare = 0.82;
-constexpr qreal kHaloOpacity = 0.55;
+constexpr qreal kHaloOpacity = 0.9;
 
 const QColor kLightGlyph(0xF5, 0xF5, 0xF7);
 const QColor kDarkGlyph(0x1D, 0x1D, 0x1F);
@@ -43,7 +43,8 @@ QPixmap traySized(std::optional<std::string_view> symbolName, int size, const Sy
     const QPoint origin((size - shape.width()) / 2, (size - shape.height()) / 2);
     painter.setOpacity(kHaloOpacity);
     const QImage halo = tinted(shape, haloColor);
-    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1), QPoint(1, 1),
+                                QPoint(1, -1), QPoint(-1, 1)}) {
         painter.drawImage(origin + offset, halo);
     }
     painter.setOpacity(1);

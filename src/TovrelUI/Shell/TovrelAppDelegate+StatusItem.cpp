@@ -6,6 +6,7 @@
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
+#include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr double kFiveMinutes = 300;
 constexpr double kFifteenMinutes = 900;
 constexpr double kOneHour = 3600;
+constexpr int kAboutIconSize = 48;
 
 /// A fixed text for a menu entry, worded for this desktop.
 QString entryTitle(std::string_view text) {
@@ -159,7 +161,8 @@ void TovrelAppDelegate::presentStandardAboutPanel(const AppVersionInfo& versionI
     }
     const Alert about{.severity = AlertSeverity::informational,
                       .title = "Quellio",
-                      .message = toQt(versionInfo.displayString() + "\n" + versionInfo.copyright)};
+                      .message = toQt(versionInfo.displayString() + "\n" + versionInfo.copyright),
+                      .picture = AppIconFactory::makeAppIcon(kAboutIconSize, qApp->devicePixelRatio())};
     aboutPanel_ = about.present(nullptr, [this](std::optional<int>) { aboutPanel_ = nullptr; });
 }
 

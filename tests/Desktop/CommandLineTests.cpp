@@ -58,9 +58,12 @@ TEST(CommandLine, TheIconSetIsWrittenWithoutADisplayAndBeforeAnyRefusal) {
     EXPECT_EQ(std::distance(fs::directory_iterator(icons), fs::directory_iterator()), 10);
     EXPECT_TRUE(fs::exists(icons / "icon_512x512@2x.png"));
 
-    // The next argument is the folder, whatever it looks like.
-    result = runQuellio(home, {"--generate-icon", "--smoke-test"}, false);
+    // The next argument is the folder, whatever it looks like, and a relative one is found from where we are.
+    result = runCommand(
+        {"env", "-C", home.folder.path().string(), builtProgram("quellio").string(), "--generate-icon", "--smoke-test"},
+        {.environment = {{"DISPLAY", std::nullopt}}});
     EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(fs::exists(home.folder / "--smoke-test" / "icon_16x16.png"));
 
     writeFile(home.folder / "a file", "");
     result = runQuellio(home, {"--generate-icon", (home.folder / "a file" / "icons").string()}, false);

@@ -51,6 +51,8 @@ TovrelAppDelegate::TovrelAppDelegate(LaunchArguments arguments, std::optional<Up
 
 TovrelAppDelegate::~TovrelAppDelegate() {
     applicationWillTerminate();
+    // The members go in reverse order, so the model must no longer reach those that have gone before it.
+    if (model_) static_cast<AppModelCallbacks&>(*model_) = {};
 }
 
 void TovrelAppDelegate::applicationWillFinishLaunching() {

@@ -27,13 +27,15 @@ bool isEmptyOrMissing(const fs::path& folder) {
 TEST(DesktopLaunch, StartsWithALinkedHomeAndASecondLaunchReachesTheFirst) {
     const QuellioHome home(true);
     const EditorWindow editor;
-    RunningQuellio first(home);
+    RunningQuellio first(home, {"--show-on-launch"});
     ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    EXPECT_EQ(countOf(first.errors(), "Stavel show"), 1);
+    userInput::press("Escape");
     EXPECT_TRUE(fs::exists(home.folder / "home" / ".local" / "share" / "Quellio" / "quellio.sqlite"));
 
     RunningQuellio second(home);
     EXPECT_EQ(second.waitForExit(), 0) << second.errors();
-    EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == 1; })) << first.errors();
+    EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == 2; })) << first.errors();
     EXPECT_TRUE(first.process().isRunning());
 
     first.process().signal(SIGTERM);

@@ -8,6 +8,8 @@
 #include "TovrelUI/Kit/AnimatedValue.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/PressFeedback.h"
+#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Kit/TovrelMotion.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
@@ -59,6 +61,30 @@ TEST(Tokens, ColourCodesParseOrFallBack) {
     EXPECT_EQ(colorFromHex(" #4F46E5\n"), QColor(0x4F46E5));
     EXPECT_EQ(colorFromHex("123456"), fallback) << "six digits without a letter are a number";
     EXPECT_EQ(colorFromHex("#12345"), fallback);
+}
+
+TEST(Backdrop, IsASolidColourWhereThePersonAsksForAPlainerPicture) {
+    const auto middleOf = [](const SystemAppearance& appearance, bool isComposited) {
+        QImage image(40, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        StavelSurfaceBackdrop{.cornerRadius = 12, .isComposited = isComposited}.paint(painter, {0, 0, 40, 100},
+                                                                                      appearance);
+        painter.end();
+        return std::pair(image.pixelColor(20, 1), image.pixelColor(0, 0));
+    };
+    const SystemAppearance plain{.isDark = true, .reduceTransparency = true};
+    EXPECT_EQ(middleOf(plain, true).first, SystemColors::windowBackground(plain));
+    const SystemAppearance contrast{.increaseContrast = true};
+    EXPECT_EQ(middleOf(contrast, true).first, SystemColors::controlBackground(contrast));
+
+    const auto [top, corner] = middleOf({.isDark = true}, true);
+    EXPECT_EQ(top.rgb(), QColor(0x1C202C).rgb());
+    EXPECT_LT(top.alpha(), 255) << "a hint of what lies behind";
+    EXPECT_EQ(corner.alpha(), 0) << "rounded";
+    const auto [opaqueTop, opaqueCorner] = middleOf({}, false);
+    EXPECT_EQ(opaqueTop, QColor(0xF8FAFE));
+    EXPECT_EQ(opaqueCorner.alpha(), 255) << "without a compositor the window's shape cuts the corners";
 }
 
 TEST(Motion, ScalesAboutTheMiddle) {

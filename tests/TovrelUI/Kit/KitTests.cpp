@@ -145,6 +145,21 @@ TEST(Text, WrapsToItsLimitAndEndsTheLastLineWithAnEllipsis) {
     EXPECT_EQ(whole.lineCount(), 1);
 }
 
+TEST(Text, TextOfManyUnitsForEachCharacterStillFillsEveryLine) {
+    const TextAttributes attributes{.font = Font::system(12.5), .lineBreak = LineBreak::characterWrap, .maxLines = 8};
+    QString families;
+    for (int count = 0; count < 200; ++count) families += u"👩‍👩‍👧‍👦";  // eleven units, one character
+    const TextLayout layout(families, attributes, {60, 1000});
+    ASSERT_EQ(layout.lineCount(), 8);
+    QString shown;
+    for (int line = 0; line < 7; ++line) shown += layout.lineText(line);
+    EXPECT_EQ(shown, families.left(shown.size())) << "no character lost between lines";
+    EXPECT_TRUE(layout.lineText(7).endsWith(u'…'));
+
+    const TextLayout whole(families.left(22), attributes, {60, 1000});
+    EXPECT_FALSE(whole.isTruncated());
+}
+
 TEST(Text, TruncatesInTheMiddleOrAtTheTailOnOneLine) {
     const QString name = "Quarterly report for the board, final version.pdf";
     const Font font = Font::system(12, FontWeight::semibold);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <semaphore>
 
 #include <QPainter>
 
@@ -394,6 +396,37 @@ TEST_F(ClipboardMonitorTest, WithoutABacklogTheEngineIsWarmedUpOnce) {
     EXPECT_TRUE(waitUntil([&] { return recognitions == 1; }));
     EXPECT_EQ(model().pendingOCRCount(), 0);
     EXPECT_THAT(history(), IsEmpty());
+}
+
+TEST_F(ClipboardMonitorTest, AFreshCopyIsRecognisedBeforeTheRestOfTheBacklog) {
+    for (int width = 1; width <= 4; ++width) captureImage(filledImage({width, 1}));
+    const Bytes fresh = encodedImage(filledImage({9, 1}));
+    std::mutex mutex;
+    std::vector<bool> wasFresh;
+    std::counting_semaphore<> finishes(0);
+    options.enableOCR = true;
+    options.launchOCRDelay = 0;
+    options.ocrRecognizer = [&](const Bytes& image) {
+        {
+            const std::lock_guard lock(mutex);
+            wasFresh.push_back(image == fresh);
+        }
+        finishes.acquire();
+        return "read";
+    };
+    const auto started = [&] {
+        const std::lock_guard lock(mutex);
+        return wasFresh.size();
+    };
+
+    monitor();
+    ASSERT_TRUE(waitUntil([&] { return started() == 2; }));
+    copy({{kPNG, fresh}});
+    finishes.release();
+    ASSERT_TRUE(waitUntil([&] { return started() == 3; }));
+    finishes.release(4);
+    ASSERT_TRUE(recognitionEnds());
+    EXPECT_THAT(wasFresh, ElementsAre(false, false, true, false, false));
 }
 
 TEST_F(ClipboardMonitorTest, TwoRecognitionsRunAtOnceAndStoppingDropsThemAll) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "../Backup/HistoryFixture.h"
+#include "Support/Core/ErrorText.h"
 #include "Support/Core/FileSizeLimit.h"
 #include "Support/Core/Printers.h"
 
@@ -27,15 +28,6 @@ ClipItem clip(std::string text, std::optional<Uuid> pinboardID = std::nullopt,
                     .pinboardID = pinboardID,
                     .pinboardOrder = 77}
         .withComputedHash();
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 class MergeTest : public testing::Test {

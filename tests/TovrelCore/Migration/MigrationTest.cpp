@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "Support/Core/ErrorText.h"
 #include "Support/Core/FileSizeLimit.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "TovrelCore/Base/FileAccess.h"
@@ -22,15 +23,6 @@ std::vector<std::string> entriesOf(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored))
         names.push_back(entry.path().filename());
     return names;
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 class MigrationTest : public testing::Test {

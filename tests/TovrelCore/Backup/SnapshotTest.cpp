@@ -276,8 +276,12 @@ TEST(Snapshot, ANegativeExtremeAndAnEmptyDocumentAreAccepted) {
     Json document = validDocument();
     document["pinboards"][0]["sortOrder"] = -2147483648LL;
     document["items"][0]["imageSize"]["width"] = 2147483647;
+    document["imageAssets"]["unused.png"] = base64Encoded("named by no clip");
     history.store.importBackupData(exportWith(document));
     EXPECT_EQ(history.store.fetchAllPinboards().at(0).sortOrder, -2147483648LL);
+    for (const auto& [name, bytes] : imagesIn(history.store.imagesDirectory())) {
+        EXPECT_NE(bytes, "named by no clip") << name << " was staged but is pruned again";
+    }
 
     history.store.importBackupData(R"({"items": [], "pinboards": [], "exportedAt": "2025-01-01T00:00:00Z"})");
     EXPECT_TRUE(history.store.fetchAllItems().empty());

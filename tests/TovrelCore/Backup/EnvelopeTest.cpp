@@ -199,8 +199,9 @@ TEST(Envelope, AnIndependentProgramReadsOurBackupsFromTheFormatAlone) {
         "color 2025-01-06T04:00:00Z 0 0 #A1B2C3\n"
         "2 Work / Home\n";
     for (const char* name : {"plain.json", "sealed.quelliobackup"}) {
+        // Debian's interpreter, which has the cryptography module that the package list installs.
         const CommandResult result =
-            runCommand({"python3", "-c", kIndependentReader, (history.folder / name).native(), "caf\u00e9"});
+            runCommand({"/usr/bin/python3", "-c", kIndependentReader, (history.folder / name).native(), "caf\u00e9"});
         EXPECT_EQ(result.status, 0) << result.errors;
         EXPECT_EQ(result.output, expected) << name;
     }

@@ -29,6 +29,11 @@ struct ShownAlert {
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
+
+    bool operator==(const ShownAlert&) const = default;
+    friend void PrintTo(const ShownAlert& alert, std::ostream* out) {
+        *out << alert.title << " / " << alert.message << " / " << testing::PrintToString(alert.buttons);
+    }
 };
 
 /// Plays the person and the desktop around a real mover, and writes down what the flow asked of them.
@@ -95,12 +100,11 @@ TEST_F(MoveFlowTest, DecliningTheMoveLaunchesHereAndTouchesNothing) {
         answers = {answer};
         EXPECT_EQ(run(AppLocationIssue::mountedDiskImage, onImage), Outcome::continueLaunching);
     }
-    ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0].title, "Move Quellio to Applications");
-    EXPECT_EQ(alerts[0].message,
-              "Quellio is running from the disk image. Move it to Applications so it can update and keep your "
-              "settings.");
-    EXPECT_THAT(alerts[0].buttons, ElementsAre("Move to Applications", "Continue Anyway"));
+    const ShownAlert offer{"Move Quellio to Applications",
+                           "Quellio is running from the disk image. Move it to Applications so it can update and "
+                           "keep your settings.",
+                           {"Move to Applications", "Continue Anyway"}};
+    EXPECT_THAT(alerts, ElementsAre(offer, offer));
     EXPECT_THAT(calls, IsEmpty());
     EXPECT_FALSE(fs::exists(applications));
 }
@@ -143,11 +147,10 @@ TEST_F(MoveFlowTest, ATamperedBundleIsRefusedAndTheOldCopyKept) {
 
     EXPECT_EQ(run(AppLocationIssue::appTranslocation, translocated), Outcome::continueLaunching);
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[1].title, "Quellio could not move itself");
-    EXPECT_EQ(alerts[1].message,
-              "Quellio could not copy itself into your Applications folder (bin/quellio has been changed). Your old "
-              "copy, if any, is untouched.");
-    EXPECT_THAT(alerts[1].buttons, ElementsAre("Open Applications & Quit", "Continue Anyway"));
+    EXPECT_EQ(alerts[1], (ShownAlert{"Quellio could not move itself",
+                                     "Quellio could not copy itself into your Applications folder (bin/quellio has "
+                                     "been changed). Your old copy, if any, is untouched.",
+                                     {"Open Applications & Quit", "Continue Anyway"}}));
     EXPECT_EQ(readFile(destination / "bin/quellio"), "old");
     EXPECT_THAT(applicationsFolder(), ElementsAre(destination));  // no staged copy left behind
     EXPECT_THAT(calls, IsEmpty());
@@ -197,10 +200,10 @@ TEST_F(MoveFlowTest, ACopyThatWouldNotStartLeavesOnlyTheWayToQuit) {
     answers = {0, std::nullopt};
     EXPECT_EQ(run(AppLocationIssue::mountedDiskImage, onImage), Outcome::terminating);
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[1].title, "Quellio is in Applications");
-    EXPECT_EQ(alerts[1].message,
-              "Quellio is now in your Applications folder, but the desktop would not open it. Open it from there.");
-    EXPECT_THAT(alerts[1].buttons, ElementsAre("Open Applications & Quit"));
+    EXPECT_EQ(alerts[1], (ShownAlert{"Quellio is in Applications",
+                                     "Quellio is now in your Applications folder, but the desktop would not open it. "
+                                     "Open it from there.",
+                                     {"Open Applications & Quit"}}));
     // Even an alert closed without its button ends this launch, and the watchdog then does nothing more.
     EXPECT_FALSE(waitUntil([&] { return std::ranges::count(calls, "terminate") > 1; }, 0.3));
     EXPECT_TRUE(hasTerminated());
@@ -215,6 +218,16 @@ TEST_F(MoveFlowTest, ACopyThatNeverAnswersStillEndsThisOneAndEjects) {
     ASSERT_TRUE(waitUntil([&] { return hasTerminated(); }));
     EXPECT_EQ(calls.back(), "terminate");
     EXPECT_EQ(calls[calls.size() - 2], "eject " + (folder / "media/Quellio 1.2").string());
+}
+
+TEST(MoveFallbackPrompt, SpeaksOfThisDesktopButLeavesADetailAsItIs) {
+    using Reason = MoveToApplicationsFallback::Reason;
+    EXPECT_EQ(MoveFallbackPromptModel::make({Reason::alreadyInApplications}).message,
+              "Quellio is already in your Applications folder, but the desktop opened it from a temporary location. "
+              "Open it from the Applications folder in the file manager.");
+    EXPECT_EQ(MoveFallbackPromptModel::make({Reason::copyFailed, "macOS Finder"}).message,
+              "Quellio could not copy itself into your Applications folder (macOS Finder). Your old copy, if any, is "
+              "untouched.");
 }
 
 TEST(MoveToApplicationsFlow, FindsOnlyAnotherProcessOfTheBundle) {

@@ -94,5 +94,31 @@ TEST(DesktopInstall, ATamperedBundleIsRefusedAndLaunchesWhereItIs) {
     EXPECT_EQ(tampered.wait(), 0) << tampered.errors();
 }
 
+TEST(DesktopInstall, AnInstalledQuellioFindsItsFilesAndTheDesktopFindsIt) {
+    const QuellioHome home;
+    const fs::path prefix = home.folder / "prefix with space";
+    const fs::path build = builtProgram("quellio").parent_path().parent_path();
+    const CommandResult install = runCommand({"cmake", "--install", build.string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.status, 0) << install.output << install.errors;
+
+    const auto launcher = DesktopEntry::read(prefix / "share/applications/app.quellio.Quellio.desktop");
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(launcher->value("Exec"), "\"" + (prefix / "bin/quellio").string() + "\" %F");
+    EXPECT_EQ(launcher->value("MimeType"), "application/x-quellio-backup;application/x-tovrel-backup;");
+    for (const char* size : {"16x16", "32x32", "128x128", "256x256", "512x512"}) {
+        EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor" / size / "apps/app.quellio.Quellio.png")) << size;
+    }
+    const std::string globs = readFile(prefix / "share/mime/globs2");
+    EXPECT_THAT(globs, HasSubstr("application/x-quellio-backup:*.quelliobackup"));
+    EXPECT_THAT(globs, HasSubstr("application/x-tovrel-backup:*.tovrelbackup"));
+
+    // Its texts are found beside it.
+    const CommandResult smokeTest =
+        runCommand({(prefix / "bin/quellio").string(), "--smoke-test", "--demo-store", (home.folder / "demo").string()},
+                   {.environment = home.environment()});
+    EXPECT_EQ(smokeTest.output, "Quellio smoke test OK: 0 items, 0 pinboards (l10n=Quellio Ready)\n")
+        << smokeTest.errors;
+}
+
 }  // namespace
 }  // namespace quellio

@@ -109,6 +109,7 @@ TEST_F(FeedUpdaterTest, ABackgroundUpdateRaisesTheReminderAndAskingClearsIt) {
     EXPECT_EQ(title, "Quellio 6.0 is available");
     EXPECT_EQ(message, "You have Version 1.0.0 (Build 1).");
     EXPECT_FALSE(checks.showsUpdateReminder());
+    ASSERT_NE(shownAlert(), nullptr);
     QTest::keyClick(shownAlert(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !opened.urls().empty(); }));
     EXPECT_THAT(opened.urls(), testing::ElementsAre("https://quellio.invalid/6"));
@@ -141,6 +142,16 @@ TEST_F(FeedUpdaterTest, ACheckThatWasAskedForAlwaysTellsItsOutcome) {
     }
     EXPECT_FALSE(checks.showsUpdateReminder());
     EXPECT_EQ(reminderChanges, 0);
+}
+
+TEST(FeedUpdater, AFeedElsewhereThanHereIsReadOnlyOverHTTPS) {
+    UpdateChecks checks(FeedUpdater::platform(QUrl("http://quellio.invalid/appcast.xml"), "5"));
+    checks.appDidLaunch(false);
+    checks.checkNow();
+    const auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, "Quellio could not check for updates");
+    EXPECT_EQ(message, "The update feed has no https address.");
+    if (QDialog* alert = shownAlert()) alert->reject();
 }
 
 }  // namespace

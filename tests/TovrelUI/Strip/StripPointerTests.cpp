@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "StripFixture.h"
+#include "Support/UserInput.h"
 #include "TovrelUI/Cards/ClipDrop.h"
 #include "TovrelUI/Cards/StavelHoverFooterBar.h"
 
@@ -66,6 +67,28 @@ TEST_F(StripPointer, APressThatEndsElsewhereOrBecomesADragSelectsNothing) {
     tracker->onDragStarted();
     QTest::mouseRelease(strip.windowHandle(), Qt::LeftButton, {}, middleOf(2));
     EXPECT_THAT(selectedTexts(), ElementsAre("0"));
+}
+
+TEST_F(StripPointer, ADoubleClickPastesTheCardThatTookTheFirstPress) {
+    const auto clips = fill(8);
+    // The fourth card is cut off by the right edge, so the first click brings it to the middle, away from the pointer.
+    const QPoint onFourth = strip.mapToGlobal(middleOf(3));
+    userInput::click(onFourth);
+    ASSERT_TRUE(waitUntil([&] { return strip.scrollOffset() > 0; }));
+    EXPECT_NE(strip.entryIndexAt(strip.mapFromGlobal(onFourth)), 3u);
+    userInput::click(onFourth);
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.string().has_value(); }));
+    EXPECT_EQ(pasteboard.string(), "3");
+    EXPECT_THAT(selectedTexts(), ElementsAre("3"));
+
+    // Even with Shift held, the releases of a double-click select nothing further.
+    model().selectAllVisible();
+    drainEvents();
+    strip.scrollTo(0);
+    QTest::mouseDClick(strip.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, middleOf(1));
+    drainEvents();
+    EXPECT_THAT(selectedTexts(), ElementsAre("1"));
+    EXPECT_EQ(pasteboard.string(), "1");
 }
 
 TEST_F(StripPointer, HoverFollowsWhatLiesUnderThePointer) {

@@ -5,7 +5,6 @@
 #include <QMimeData>
 
 #include "StripFixture.h"
-#include "Support/UserInput.h"
 #include "TovrelUI/Cards/ClipDrop.h"
 #include "TovrelUI/Cards/StavelHoverFooterBar.h"
 
@@ -72,12 +71,14 @@ TEST_F(StripPointer, APressThatEndsElsewhereOrBecomesADragSelectsNothing) {
 TEST_F(StripPointer, ADoubleClickPastesTheCardThatTookTheFirstPress) {
     const auto clips = fill(8);
     // The fourth card is cut off by the right edge, so the first click brings it to the middle, away from the pointer.
-    const QPoint onFourth = strip.mapToGlobal(middleOf(3));
-    userInput::click(onFourth);
-    ASSERT_TRUE(waitUntil([&] { return strip.scrollOffset() > 0; }));
-    EXPECT_NE(strip.entryIndexAt(strip.mapFromGlobal(onFourth)), 3u);
-    userInput::click(onFourth);
-    ASSERT_TRUE(waitUntil([&] { return pasteboard.string().has_value(); }));
+    const QPoint onFourth = middleOf(3);
+    click(onFourth);
+    ASSERT_GT(strip.scrollOffset(), 0);
+    EXPECT_NE(strip.entryIndexAt(onFourth), 3u);
+    // QTest keeps its clicks apart in time; this one follows at once, and Qt makes it the second press of a
+    // double-click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    click(onFourth);
     EXPECT_EQ(pasteboard.string(), "3");
     EXPECT_THAT(selectedTexts(), ElementsAre("3"));
 
@@ -85,10 +86,10 @@ TEST_F(StripPointer, ADoubleClickPastesTheCardThatTookTheFirstPress) {
     model().selectAllVisible();
     drainEvents();
     strip.scrollTo(0);
-    QTest::mouseDClick(strip.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, middleOf(1));
+    QTest::mouseDClick(strip.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, middleOf(2));
     drainEvents();
-    EXPECT_THAT(selectedTexts(), ElementsAre("1"));
-    EXPECT_EQ(pasteboard.string(), "1");
+    EXPECT_THAT(selectedTexts(), ElementsAre("2"));
+    EXPECT_EQ(pasteboard.string(), "2");
 }
 
 TEST_F(StripPointer, HoverFollowsWhatLiesUnderThePointer) {

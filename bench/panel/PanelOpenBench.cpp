@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     std::printf("  of which show():    median %.1f ms\n", figuresOf(showTimes).median);
     std::printf("bare window:          median %.1f ms, 90th percentile %.1f ms\n", window.median, window.p90);
     std::printf("ratio of the medians: %.2f\n", panel.median / window.median);
+    std::printf("first opening after the prewarm: panel %.1f ms, bare window %.1f ms\n", panelTimes.front(),
+                bareTimes.front());
 
     if (argc > 3 && std::string(argv[3]) == "--no-scrolling") return 0;
     // Every card of the history passes through the viewport once.

@@ -1,15 +1,40 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 /// What the harnesses share: the fuzzer's bytes as text, cut into the fields that a harness needs, and a way to stop
 /// the run when the code breaks a promise that its header makes.
 namespace quellio::fuzz {
+
+/// A new folder of the system's temporary one, removed with what it holds when the fuzzer exits.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& name) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).native();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 /// Never part of UTF-8, so that each field can still be valid text.
 inline constexpr char kFieldSeparator = '\xFF';

@@ -1,9 +1,6 @@
 // Reads a pinboard and its item from a source database of the other clipboard manager, as the importer does, with the
 // input in the columns that hold JSON, raw or deflated payloads, and titles.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,15 +34,15 @@ INSERT INTO ZAPPLICATIONENTITY VALUES (1, 'Editor', 'org.example.editor');
 /// The source database, with one file in its external data folder that a payload may name.
 class Source {
 public:
-    Source() : folder_(temporaryFolder()), database_(file().native(), Database::Access::readWriteCreate) {
+    Source() : database_(file().native(), Database::Access::readWriteCreate) {
         database_.execute(kSchema);
-        const fs::path external = folder_ / ".db_SUPPORT" / "_EXTERNAL_DATA";
+        const fs::path external = folder_.path() / ".db_SUPPORT" / "_EXTERNAL_DATA";
         fs::create_directories(external);
         std::ofstream(external / "payload") << R"([{"types":["public.utf8-plain-text"],"dataByType":)"
                                             << R"({"public.utf8-plain-text":"aGVsbG8="}}])";
     }
 
-    fs::path file() const { return folder_ / "Paste.db"; }
+    fs::path file() const { return folder_.path() / "Paste.db"; }
 
     void fill(std::string_view attributes, std::string_view pasteboard, std::string_view preview,
               std::string_view title) {
@@ -55,13 +52,7 @@ public:
     }
 
 private:
-    static fs::path temporaryFolder() {
-        char folder[] = "/tmp/quellio-fuzz-import-XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        return folder;
-    }
-
-    fs::path folder_;
+    fuzz::TemporaryFolder folder_{"quellio-fuzz-import"};
     Database database_;
 };
 

@@ -1,8 +1,9 @@
 // Marks the words of a search in a clip's text. The first field is the text, the second the search.
 
+#include <set>
+
 #include "FuzzInput.h"
 #include "TovrelCore/Base/Text.h"
-#include "TovrelCore/Search/CharacterBoundaries.h"
 #include "TovrelCore/Search/SearchHighlightMatcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,16 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view query = fields[1];
 
     const std::vector<ByteRange> ranges = SearchHighlightMatcher::matchRanges(text, query);
-    CharacterBoundaries boundaries(text);
+    const std::vector<Utf16Range> units = SearchHighlightMatcher::nsRanges(text, query);
+    // Clips hold valid UTF-8 and so does the search field: only then do the ranges make promises.
+    if (!text::isValidUtf8(text) || !text::isValidUtf8(query)) return 0;
+
+    std::set<std::size_t> boundaries{text.size()};
+    for (const std::string_view character : text::characters(text)) boundaries.insert(character.data() - text.data());
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const ByteRange& range = ranges[i];
         fuzz::require(range.begin < range.end && range.end <= text.size(), "a range is within the text");
         fuzz::require(i == 0 || range.begin > ranges[i - 1].end, "ranges neither overlap nor touch");
-        fuzz::require(boundaries.isBoundary(range.begin) && boundaries.isBoundary(range.end),
+        fuzz::require(boundaries.contains(range.begin) && boundaries.contains(range.end),
                       "a range holds whole characters");
     }
 
-    const std::vector<Utf16Range> units = SearchHighlightMatcher::nsRanges(text, query);
     fuzz::require(units.size() == ranges.size(), "each range is also counted in UTF-16");
     for (std::size_t i = 0; i < units.size(); ++i) {
         const std::size_t before = text::utf16Length(text.substr(0, ranges[i].begin));

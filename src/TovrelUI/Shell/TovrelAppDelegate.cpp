@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
@@ -14,6 +15,8 @@
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -22,6 +25,7 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
 
@@ -192,6 +196,8 @@ void TovrelAppDelegate::wireModelCallbacks() {
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
+    model.onOpenSettings = [this] { openSettingsWindow(); };
+    model.onOpenShortcutSettings = [this] { openSettingsWindow(SettingsTab::shortcuts); };
     model.onShortcutRecordingChanged = [this](bool isRecording) {
         isRecordingShortcut_ = isRecording;
         if (isRecording) {
@@ -219,6 +225,41 @@ void TovrelAppDelegate::showFirstWindow() {
     });
 }
 
+void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
+    if (!model_) return;
+    if (tab) settingsWindowState_.setSelectedTab(*tab);
+    stavelController_->hide();
+    if (!settingsWindow_) {
+        SettingsViewOptions options{.versionInfo = AppVersionInfo::current()};
+        if (updateChecks_.isAvailable()) options.onCheckForUpdates = [this] { updateChecks_.checkNow(); };
+        settingsWindow_ = std::make_unique<SettingsView>(*model_, settingsWindowState_, std::move(options));
+        settingsWindow_->setWindowIcon(QApplication::windowIcon());
+        // A recording ends as soon as the window closes or another window takes the keyboard.
+        for (const auto& connection : settingsWindowObservers_) QObject::disconnect(connection);
+        settingsWindowObservers_ = {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, settingsWindow_.get(),
+                             [this](QWindow* window) {
+                                 if (model_ && window != settingsWindow_->windowHandle()) {
+                                     model_->endGlobalShortcutRecording();
+                                 }
+                             }),
+        };
+    }
+    presentWindow(*settingsWindow_);
+}
+
+void TovrelAppDelegate::presentExternalBackupImport(const fs::path& file, bool presentWindow) {
+    if (!model_) return;
+    settingsWindowState_.setSelectedTab(SettingsTab::backup);
+    settingsWindowState_.setPendingExternalBackupRequest(ExternalBackupOpenRequest{.id = Uuid::random(), .file = file});
+    if (presentWindow) openSettingsWindow(SettingsTab::backup);
+}
+
+std::optional<fs::path> TovrelAppDelegate::firstSupportedBackupURL(const std::vector<fs::path>& files) {
+    const auto found = std::ranges::find_if(files, BackupFileService::hasEncryptedBackupExtension);
+    return found == files.end() ? std::nullopt : std::optional(*found);
+}
+
 void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
     // Files are only ever backups to restore, which the Backup tab of the settings takes; a plain launch asks for us.
     if (request.files.empty()) applicationShouldHandleReopen();
@@ -237,8 +278,10 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (std::exchange(hasTerminated_, true)) return;
     thumbnailPrewarmTask_.reset();
     QObject::disconnect(didBecomeActiveObserver_);
+    for (const auto& connection : std::exchange(settingsWindowObservers_, {})) QObject::disconnect(connection);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (settingsWindow_) settingsWindow_->hide();
     if (stavelController_) stavelController_->hide();
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();

@@ -17,6 +17,7 @@
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
+#include "TovrelUI/Settings/SettingsShortcutsTab.h"
 
 namespace quellio {
 namespace {
@@ -198,7 +199,7 @@ void SettingsView::showSelectedTab() {
                                                           .onCheckForUpdates = options_.onCheckForUpdates,
                                                           .onRequestErase = [this] { requestErase(); }});
             break;
-        case SettingsTab::shortcuts:
+        case SettingsTab::shortcuts: currentTab_ = new SettingsShortcutsTab(model_); break;
         case SettingsTab::privacy:
         case SettingsTab::backup: currentTab_ = new SettingsForm; break;
     }

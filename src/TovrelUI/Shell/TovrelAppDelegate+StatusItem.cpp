@@ -178,7 +178,9 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     const std::optional<std::string> warning = report.shortMenuWarning();
     model_->setHotkeyStatus(std::move(report));
     refreshStatusItem();
-    if (alertOnFailure && hasFailures && warning) model_->showToast(platformText(*warning));
+    if (!alertOnFailure || !hasFailures) return;
+    if (warning) model_->showToast(platformText(*warning));
+    openSettingsWindow(SettingsTab::shortcuts);
 }
 
 }  // namespace quellio

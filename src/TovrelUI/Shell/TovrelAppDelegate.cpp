@@ -218,11 +218,17 @@ void TovrelAppDelegate::followSettings(AppModel& model) {
 }
 
 void TovrelAppDelegate::showFirstWindow() {
+    if (const std::optional<fs::path> backup = std::exchange(pendingOpenBackupURL_, std::nullopt)) {
+        return presentExternalBackupImport(*backup, true);
+    }
     if (arguments_.showsPanelOnLaunch) return stavelController_->show();
     // After this pass of the event loop, so that the launch itself is not held up.
     QTimer::singleShot(0, qApp, [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
+    if (model_->settings().hasCompletedOnboarding && model_->hotkeyStatus().hasFailures()) {
+        openSettingsWindow(SettingsTab::shortcuts);
+    }
 }
 
 void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {

@@ -17,6 +17,7 @@
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
+#include "TovrelUI/Settings/SettingsPrivacyTab.h"
 #include "TovrelUI/Settings/SettingsShortcutsTab.h"
 
 namespace quellio {
@@ -200,7 +201,7 @@ void SettingsView::showSelectedTab() {
                                                           .onRequestErase = [this] { requestErase(); }});
             break;
         case SettingsTab::shortcuts: currentTab_ = new SettingsShortcutsTab(model_); break;
-        case SettingsTab::privacy:
+        case SettingsTab::privacy: currentTab_ = new SettingsPrivacyTab(model_); break;
         case SettingsTab::backup: currentTab_ = new SettingsForm; break;
     }
     content_->addWidget(currentTab_);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
@@ -15,6 +17,9 @@
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
+#include "TovrelUI/Settings/SettingsBackupCoordinator.h"
+#include "TovrelUI/Settings/SettingsBackupTab.h"
+#include "TovrelUI/Settings/SettingsEncryptedBackupSheets.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
 #include "TovrelUI/Settings/SettingsPrivacyTab.h"
@@ -124,7 +129,13 @@ protected:
 
 SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, SettingsViewOptions options,
                            QWidget* parent)
-    : QWidget(parent), model_(model), windowState_(windowState), options_(std::move(options)) {
+    : QWidget(parent),
+      model_(model),
+      windowState_(windowState),
+      options_(std::move(options)),
+      backup_(std::make_unique<SettingsBackupCoordinator>(options_.filePanels)) {
+    backup_->setPanelParent(this);
+    backupObserver_ = backup_->observe([this] { followBackup(); });
     setWindowTitle("Quellio Settings");
     setWindowRole("settings");
     // The appearance can change while the window is open.
@@ -153,7 +164,21 @@ SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, Se
     showSelectedTab();
 }
 
-SettingsView::~SettingsView() = default;
+SettingsView::~SettingsView() {
+    // The sheets and the tabs read the coordinator, so they go first.
+    backupObserver_.reset();
+    delete exportSheet_;
+    delete importSheet_;
+    delete currentTab_;
+}
+
+EncryptedExportSheet* SettingsView::exportSheet() const {
+    return exportSheet_;
+}
+
+EncryptedImportSheet* SettingsView::importSheet() const {
+    return importSheet_;
+}
 
 qreal SettingsView::contentHeight(SettingsTab tab, qreal preferredHeight) {
     qreal height = preferredHeight;
@@ -170,6 +195,8 @@ void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshSystemStates();
     fitWindow();
+    // A backup that was handed over while the window was closed.
+    backup_->consumePendingExternalBackupIfNeeded(windowState_);
 }
 
 void SettingsView::changeEvent(QEvent* event) {
@@ -184,6 +211,41 @@ void SettingsView::paintEvent(QPaintEvent*) {
 
 void SettingsView::followWindowState() {
     if (shownTab_ != windowState_.selectedTab()) showSelectedTab();
+    if (isVisible() && windowState_.pendingExternalBackupRequest()) {
+        backup_->consumePendingExternalBackupIfNeeded(windowState_);
+    }
+}
+
+void SettingsView::followBackup() {
+    if (backup_->showEncryptedExportSheet() && !exportSheet_) {
+        exportSheet_ = new EncryptedExportSheet(
+            *backup_, [this] { backup_->chooseEncryptedExportDestination(model_.store()); }, this);
+        presentWindow(*exportSheet_);
+    } else if (!backup_->showEncryptedExportSheet() && exportSheet_) {
+        exportSheet_->accept();
+    }
+    if (backup_->pendingEncryptedImport() && !importSheet_) {
+        importSheet_ = new EncryptedImportSheet(
+            *backup_, [this] { backup_->performEncryptedImport(model_); }, this);
+        presentWindow(*importSheet_);
+    }
+    if (const auto& pending = backup_->pendingPlaintextImport(); pending && !replaceConfirmation_) {
+        const Alert alert{
+            .severity = AlertSeverity::warning,
+            .title = settingsText("Replace Local History with Backup?"),
+            .message =
+                settingsText("Importing replaces your current local history and pinboards with the contents of ") +
+                toQt(pending->file.filename().string()) + settingsText(". You can press ⌘Z to undo."),
+            .buttons = {{settingsText("Import & Replace"), AlertButton::Role::destructive},
+                        {settingsText("Cancel"), AlertButton::Role::cancel}}};
+        replaceConfirmation_ = alert.present(this, [this](std::optional<int> answer) {
+            if (answer == 0) {
+                backup_->confirmPendingPlaintextImport(model_);
+            } else if (backup_->pendingPlaintextImport()) {
+                backup_->clearPendingPlaintextImport();
+            }
+        });
+    }
 }
 
 void SettingsView::showSelectedTab() {
@@ -202,7 +264,7 @@ void SettingsView::showSelectedTab() {
             break;
         case SettingsTab::shortcuts: currentTab_ = new SettingsShortcutsTab(model_); break;
         case SettingsTab::privacy: currentTab_ = new SettingsPrivacyTab(model_); break;
-        case SettingsTab::backup: currentTab_ = new SettingsForm; break;
+        case SettingsTab::backup: currentTab_ = new SettingsBackupTab(model_, *backup_); break;
     }
     content_->addWidget(currentTab_);
     fitWindow();

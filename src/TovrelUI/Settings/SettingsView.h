@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsWindowState.h"
 
 class QBoxLayout;
@@ -15,6 +16,9 @@ class QBoxLayout;
 namespace quellio {
 
 class AppModel;
+class EncryptedExportSheet;
+class EncryptedImportSheet;
+class SettingsBackupCoordinator;
 class SettingsTabButton;
 
 struct SettingsViewOptions {
@@ -23,6 +27,7 @@ struct SettingsViewOptions {
     std::function<void()> onCheckForUpdates;
     /// The tallest the window gets; the General tab is this high.
     qreal preferredHeight = 808;
+    SettingsFilePanels filePanels = SettingsFilePanels::dialogs();
 };
 
 /// The settings window: a tab bar over the tab on show, as high as that tab wants and no higher than the screen (the
@@ -43,6 +48,10 @@ public:
     QWidget* currentTab() const { return currentTab_; }
     /// The erase confirmation while it is open.
     QWidget* eraseConfirmation() const { return eraseConfirmation_; }
+    SettingsBackupCoordinator& backup() const { return *backup_; }
+    QWidget* replaceConfirmation() const { return replaceConfirmation_; }
+    EncryptedExportSheet* exportSheet() const;
+    EncryptedImportSheet* importSheet() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +64,7 @@ private:
     void fitWindow();
     void refreshSystemStates();
     void requestErase();
+    void followBackup();
 
     AppModel& model_;
     SettingsWindowState& windowState_;
@@ -64,6 +74,12 @@ private:
     QWidget* currentTab_ = nullptr;
     std::optional<SettingsTab> shownTab_;
     QPointer<QWidget> eraseConfirmation_;
+    // Outlives the tabs, so that what it waits for survives closing the window and changing tabs.
+    std::unique_ptr<SettingsBackupCoordinator> backup_;
+    QPointer<QWidget> replaceConfirmation_;
+    QPointer<EncryptedExportSheet> exportSheet_;
+    QPointer<EncryptedImportSheet> importSheet_;
+    Subscription backupObserver_;
     Subscription windowStateObserver_;
     Subscription screensObserver_;
     Subscription appearanceObserver_;

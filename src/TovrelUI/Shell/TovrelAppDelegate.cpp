@@ -61,6 +61,8 @@ TovrelAppDelegate::~TovrelAppDelegate() {
 
 void TovrelAppDelegate::applicationWillFinishLaunching() {
     mainEditMenu_ = MainEditMenu::makeEditMenu();
+    // Files on the command line are opened once the model exists.
+    pendingOpenBackupURL_ = firstSupportedBackupURL(arguments_.files);
 }
 
 void TovrelAppDelegate::applicationDidFinishLaunching() {
@@ -268,7 +270,17 @@ std::optional<fs::path> TovrelAppDelegate::firstSupportedBackupURL(const std::ve
 
 void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
     // Files are only ever backups to restore, which the Backup tab of the settings takes; a plain launch asks for us.
-    if (request.files.empty()) applicationShouldHandleReopen();
+    if (request.files.empty()) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    const std::optional<fs::path> backup = firstSupportedBackupURL(request.files);
+    if (!backup) return;
+    if (model_) {
+        presentExternalBackupImport(*backup, true);
+    } else {
+        pendingOpenBackupURL_ = backup;
+    }
 }
 
 bool TovrelAppDelegate::applicationShouldHandleReopen() {

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "TovrelCore/Backup/EncryptedBackupPassphraseValidator.h"
+#include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -13,6 +14,8 @@ namespace quellio {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr Logger kLog("backup");
 
 std::string fileName(const fs::path& file) {
     return file.filename().string();
@@ -193,10 +196,12 @@ void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
             isBusyWithBackup_ = false;
             wipe(importPassphrase_);
             if (failure) {
+                kLog.notice("Encrypted backup import failed: ", *failure);
                 // The sheet stays for another try.
                 encryptedImportError_ = *failure;
                 return changed();
             }
+            kLog.info("Imported an encrypted backup");
             pendingEncryptedImport_.reset();
             encryptedImportError_.reset();
             setStatus("Imported encrypted backup from " + name);

@@ -173,7 +173,8 @@ void EncryptedImportSheet::refresh() {
     showText(*passphrase_, backup_.importPassphrase());
     const bool isBusy = backup_.isBusyWithBackup();
     progress_->setVisible(isBusy);
-    passphrase_->setEnabled(!isBusy);
+    // Read-only rather than disabled, so that the field keeps the keyboard for the next try.
+    passphrase_->setReadOnly(isBusy);
     cancel_->setEnabled(!isBusy);
     import_->setEnabled(!isBusy && !backup_.importPassphrase().empty());
     error_->setVisible(backup_.encryptedImportError().has_value());

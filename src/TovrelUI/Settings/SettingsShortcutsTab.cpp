@@ -8,6 +8,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/Controls/FocusRing.h"
 #include "TovrelUI/Kit/Controls/KeyCap.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
@@ -66,7 +67,11 @@ public:
     QSize sizeHint() const override { return style().sizeFor(title()).toSize(); }
 
 protected:
-    void paintLabel(QPainter& painter) override { style().paint(painter, rect(), title()); }
+    void paintLabel(QPainter& painter) override {
+        const KeyCapStyle look = style();
+        look.paint(painter, rect(), title());
+        paintFocusRing(painter, *this, rect(), look.cornerRadius);
+    }
 
 private:
     KeyCapStyle style() const {
@@ -103,9 +108,10 @@ public:
         cap_ = new KeyCap(shortcutText(activateStavel(preset)));
         auto* summaryText =
             Label::paragraph(settingsText(summary(preset)), TextStyle::kCaption2, SystemColors::secondaryLabel);
-        setLayout(padded(
-            kCardPadding,
-            column(6, {row(6, {stretched(title_), Spacer{4}, mark_}), {cap_, Qt::AlignLeft}, summaryText, Spacer()})));
+        setLayout(padded(kCardPadding, column(6, {row(6, {stretched(title_), {mark_, Qt::AlignTop}}),
+                                                  {cap_, Qt::AlignLeft},
+                                                  summaryText,
+                                                  Spacer()})));
         for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
@@ -165,6 +171,7 @@ protected:
         painter.setBrush(fill);
         painter.setPen(QPen(border, borderWidth));
         painter.drawRoundedRect(plate, kCardCornerRadius - inset, kCardCornerRadius - inset);
+        paintFocusRing(painter, *this, rect(), kCardCornerRadius);
     }
     void hoverDidChange() override { update(); }
 

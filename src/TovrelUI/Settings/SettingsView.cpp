@@ -12,6 +12,7 @@
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Kit/Controls/FocusRing.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/PressButton.h"
 #include "TovrelUI/Kit/Symbol.h"
@@ -103,6 +104,7 @@ protected:
                  {.font = titleFont,
                   .color = isSelected_ ? SystemColors::label(appearance) : SystemColors::secondaryLabel(appearance),
                   .alignment = TextAlignment::center});
+        paintFocusRing(painter, *this, rect(), kTabCornerRadius);
     }
     void hoverDidChange() override { update(); }
 

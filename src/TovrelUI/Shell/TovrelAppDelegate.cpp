@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Logger kPasteLog("paste");
+constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
 constexpr int kAppIconSize = 512;
@@ -253,6 +254,7 @@ void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
                              }),
         };
     }
+    kSettingsLog.info("Settings window shown tab=", rawValue(settingsWindowState_.selectedTab()));
     presentWindow(*settingsWindow_);
 }
 

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "Desktop/RunningQuellio.h"
+#include "Support/Core/ChildProcess.h"
 #include "Support/Core/Wait.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
@@ -24,6 +25,56 @@ std::string focusedWindowRole() {
 
 bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
+}
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void pressTimes(const std::string& key, int times) {
+    for (int index = 0; index < times; ++index) userInput::press(key);
+}
+
+TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneReplacesIt) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+    ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
+                        {.environment = home.environment()});
+    ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
+
+    // Onboarding is done, so a shortcut that failed at launch opens the settings on it.
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
+    EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+    holder.signal(SIGTERM);
+    ASSERT_TRUE(holder.wait());
+
+    // From the first tab button, four steps reach Retry.
+    pressTimes("Tab", 4);
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⇧V"); }))
+        << quellio.errors();
+
+    // Retry has gone with the warning, and the keyboard is on the first preset; two steps on is the recorder.
+    pressTimes("Tab", 2);
+    userInput::press("Return");
+    userInput::press("super+alt+k");
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⌥K"); }))
+        << quellio.errors();
+
+    const std::size_t pressed = countOf(quellio.errors(), "Hotkey pressed role=activateStavel");
+    userInput::press("super+shift+v");
+    userInput::press("super+alt+k");
+    ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
+    // The old shortcut came first, so had it still opened the panel, it would have been counted by now.
+    EXPECT_EQ(countOf(quellio.errors(), "Hotkey pressed role=activateStavel"), pressed + 1);
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
 }
 
 TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongPassphraseAndRestoredWithTheRightOne) {

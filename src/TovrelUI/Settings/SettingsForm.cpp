@@ -70,6 +70,8 @@ void SettingsSection::paintEvent(QPaintEvent* event) {
 
 SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent), sections_(column(kSectionSpacing)) {
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the form itself is no stop, and scrolls to show the control.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;

@@ -5,6 +5,7 @@
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/Wait.h"
+#include "Support/EditorWindow.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
 #include "TovrelCore/Store/TovrelStore.h"
@@ -72,6 +73,59 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
     // The old shortcut came first, so had it still opened the panel, it would have been counted by now.
     EXPECT_EQ(countOf(quellio.errors(), "Hotkey pressed role=activateStavel"), pressed + 1);
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+ChildProcess copyWithOwner(const std::string& text) {
+    return ChildProcess({builtProgram("peer-ClipboardOwner").string(), "UTF8_STRING=" + text});
+}
+
+TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+    const fs::path notes = writeFile(home.dataFolder() / "applications" / "org.example.Notes.desktop",
+                                     "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n"
+                                     "StartupWMClass=NotesEditor\n");
+    const fs::path autostart = home.folder / "config" / "autostart" / "app.quellio.Quellio.desktop";
+    ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
+                        {.environment = home.environment()});
+    ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+
+    // The keyboard starts on the General tab's button; past the tab bar is the first switch, "Open Quellio at login".
+    userInput::press("space");
+    pressTimes("Tab", 4);
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(autostart); })) << quellio.errors();
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([&] { return !fs::exists(autostart); })) << quellio.errors();
+
+    // Back to the Privacy tab's button, then past the three switches and the list to "Add App…".
+    pressTimes("shift+Tab", 2);
+    userInput::press("space");
+    pressTimes("Tab", 6);
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() != "settings"; }));
+    userInput::type(notes.string());
+    userInput::press("Return");
+    const fs::path defaults = home.folder / "config" / "Quellio" / "defaults.json";
+    ASSERT_TRUE(waitUntil([&] { return readFile(defaults).find("org.example.Notes") != std::string::npos; }));
+
+    const EditorWindow editor;
+    {
+        const EditorWindow ignored("NotesEditor");
+        const ChildProcess owner = copyWithOwner("copied in notes");
+        ASSERT_TRUE(waitUntil([&] { return owner.output().find("TARGETS") != std::string::npos; }));
+    }
+    editor.activate();
+    ASSERT_TRUE(quellio.copyUntilStored("copied in the editor"));
+    EXPECT_TRUE(std::ranges::none_of(quellio.clips(),
+                                     [](const StoredClip& clip) { return clip.plainText == "copied in notes"; }));
 
     quellio.process().signal(SIGTERM);
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();

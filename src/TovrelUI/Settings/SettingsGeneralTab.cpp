@@ -45,7 +45,7 @@ int indexOf(const std::array<Choice, count>& choices, Choice choice) {
 }  // namespace
 
 SettingsGeneralTab::SettingsGeneralTab(AppModel& model, SettingsGeneralTabOptions options)
-    : model_(model), options_(std::move(options)) {
+    : model_(model), options_(std::move(options)), switches_(model) {
     buildBehavior();
     buildDirectPaste();
     buildMaintenance();
@@ -54,24 +54,9 @@ SettingsGeneralTab::SettingsGeneralTab(AppModel& model, SettingsGeneralTabOption
     modelObserver_ = model_.observe([this] { refresh(); });
 }
 
-Switch* SettingsGeneralTab::addSwitch(SettingsSection& section, const QString& title, bool TovrelSettings::*field,
-                                      const QString& help) {
-    auto* control = new Switch(title);
-    control->onToggle = [this, field](bool isOn) {
-        model_.updateSettings([&](TovrelSettings& settings) { settings.*field = isOn; });
-    };
-    QWidget* row = section.addLabelledRow(title, control);
-    if (!help.isEmpty()) {
-        setPlainToolTip(*row, help);
-        control->setAccessibleDescription(help);
-    }
-    switches_.push_back({control, field});
-    return control;
-}
-
 void SettingsGeneralTab::buildBehavior() {
     SettingsSection& section = addSection(settingsText("Behavior"));
-    addSwitch(section, settingsText("Open Quellio at login"), &TovrelSettings::openAtLogin);
+    switches_.add(section, settingsText("Open Quellio at login"), &TovrelSettings::openAtLogin);
 
     auto* approvalText =
         new Label(settingsText("Approve Quellio in System Settings → Login Items to launch "
@@ -88,14 +73,14 @@ void SettingsGeneralTab::buildBehavior() {
                 stretched(failureText_)}));
     loginNoteRow_ = section.addRow(column(0, {approvalNote_, failureNote_}));
 
-    Switch* updates = addSwitch(section, TovrelL10n::automaticUpdateChecksToggle(),
-                                &TovrelSettings::automaticUpdateChecks, TovrelL10n::automaticUpdateChecksDetail());
+    Switch* updates = switches_.add(section, TovrelL10n::automaticUpdateChecksToggle(),
+                                    &TovrelSettings::automaticUpdateChecks, TovrelL10n::automaticUpdateChecksDetail());
     // Without an updater nothing would ever check.
     updates->setEnabled(static_cast<bool>(options_.onCheckForUpdates));
-    addSwitch(section, settingsText("Show menu bar icon"), &TovrelSettings::showMenuBarIcon);
-    addSwitch(section, TovrelL10n::settingsShowToolbarTypeFiltersToggle(), &TovrelSettings::showToolbarTypeFilters,
-              TovrelL10n::settingsShowToolbarTypeFiltersDetail());
-    addSwitch(section, settingsText("Always paste as Plain Text"), &TovrelSettings::alwaysPasteAsPlainText);
+    switches_.add(section, settingsText("Show menu bar icon"), &TovrelSettings::showMenuBarIcon);
+    switches_.add(section, TovrelL10n::settingsShowToolbarTypeFiltersToggle(), &TovrelSettings::showToolbarTypeFilters,
+                  TovrelL10n::settingsShowToolbarTypeFiltersDetail());
+    switches_.add(section, settingsText("Always paste as Plain Text"), &TovrelSettings::alwaysPasteAsPlainText);
 
     pasteDestination_ = new PopUpButton(displayNames(kAllPasteDestinations), settingsText("Paste items"));
     pasteDestination_->onChoose = [this](int index) {
@@ -155,13 +140,9 @@ void SettingsGeneralTab::buildAbout() {
                 {checkForUpdates_, Qt::AlignVCenter}}));
 }
 
-Switch& SettingsGeneralTab::switchFor(bool TovrelSettings::*field) const {
-    return *std::ranges::find(switches_, field, &BoundSwitch::field)->control;
-}
-
 void SettingsGeneralTab::refresh() {
     const TovrelSettings& settings = model_.settings();
-    for (const auto& [control, field] : switches_) control->setChecked(settings.*field);
+    switches_.show(settings);
     pasteDestination_->setCurrentIndex(indexOf(kAllPasteDestinations, settings.pasteDestination));
     keepHistory_->setCurrentIndex(indexOf(kAllRetentionPeriods, settings.keepHistory));
     refreshLoginItemNote();

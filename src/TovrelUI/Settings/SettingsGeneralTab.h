@@ -7,6 +7,7 @@
 #include "TovrelCore/Permission/DirectPastePermissionCopy.h"
 #include "TovrelCore/Settings/TovrelSettings.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Settings/SettingSwitches.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 
 namespace quellio {
@@ -34,7 +35,7 @@ public:
     SettingsGeneralTab(AppModel& model, SettingsGeneralTabOptions options);
 
     // For tests.
-    Switch& switchFor(bool TovrelSettings::*field) const;
+    Switch& switchFor(bool TovrelSettings::*field) const { return switches_[field]; }
     PopUpButton& pasteDestinationPicker() const { return *pasteDestination_; }
     PopUpButton& keepHistoryPicker() const { return *keepHistory_; }
     QWidget& loginItemNote() const { return *loginNoteRow_; }
@@ -42,24 +43,17 @@ public:
     PushButton& eraseButton() const { return *erase_; }
 
 private:
-    struct BoundSwitch {
-        Switch* control;
-        bool TovrelSettings::*field;
-    };
-
     void buildBehavior();
     void buildDirectPaste();
     void buildMaintenance();
     void buildAbout();
-    Switch* addSwitch(SettingsSection& section, const QString& title, bool TovrelSettings::*field,
-                      const QString& help = {});
     void refresh();
     void refreshLoginItemNote();
     void refreshDirectPaste();
 
     AppModel& model_;
     SettingsGeneralTabOptions options_;
-    std::vector<BoundSwitch> switches_;
+    SettingSwitches switches_;
     PopUpButton* pasteDestination_ = nullptr;
     PopUpButton* keepHistory_ = nullptr;
     QWidget* loginNoteRow_ = nullptr;

@@ -64,7 +64,9 @@ QIcon iconFor(const std::string& bundleID) {
 }  // namespace
 
 SettingsPrivacyTab::SettingsPrivacyTab(AppModel& model, DesktopFileChooser chooseDesktopFile)
-    : model_(model), chooseDesktopFile_(chooseDesktopFile ? std::move(chooseDesktopFile) : chooseWithFileDialog) {
+    : model_(model),
+      chooseDesktopFile_(chooseDesktopFile ? std::move(chooseDesktopFile) : chooseWithFileDialog),
+      switches_(model) {
     buildCaptureFilters();
     buildIgnoredApplications();
     buildUsageStatistics();
@@ -88,14 +90,7 @@ void SettingsPrivacyTab::buildCaptureFilters() {
         {"Temporary items apps copy on their own", &TovrelSettings::ignoreTransient},
         {"Items from iPhone or iPad (Universal Clipboard)", &TovrelSettings::ignoreUniversalClipboard},
     };
-    for (const auto& [title, field] : rows) {
-        auto* control = new Switch(settingsText(title));
-        control->onToggle = [this, field](bool isOn) {
-            model_.updateSettings([&](TovrelSettings& settings) { settings.*field = isOn; });
-        };
-        section.addLabelledRow(settingsText(title), control);
-        switches_.push_back({control, field});
-    }
+    for (const auto& [title, field] : rows) switches_.add(section, settingsText(title), field);
 }
 
 void SettingsPrivacyTab::buildIgnoredApplications() {
@@ -185,13 +180,9 @@ void SettingsPrivacyTab::removeSelected() {
     remove_->setEnabled(false);
 }
 
-Switch& SettingsPrivacyTab::switchFor(bool TovrelSettings::*field) const {
-    return *std::ranges::find(switches_, field, &BoundSwitch::field)->control;
-}
-
 void SettingsPrivacyTab::refresh() {
     const TovrelSettings& settings = model_.settings();
-    for (const auto& [control, field] : switches_) control->setChecked(settings.*field);
+    switches_.show(settings);
     usage_->setChecked(model_.isUsageStatisticsOn());
 
     if (settings.ignoredAppBundleIDs != shownIdentifiers_) {

@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelCore/Settings/TovrelSettings.h"
+#include "TovrelUI/Settings/SettingSwitches.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 
 class QListWidget;
@@ -35,7 +36,7 @@ public:
     void addIgnoredApplication(const std::filesystem::path& desktopFile);
 
     // For tests.
-    Switch& switchFor(bool TovrelSettings::*field) const;
+    Switch& switchFor(bool TovrelSettings::*field) const { return switches_[field]; }
     Switch& usageStatisticsSwitch() const { return *usage_; }
     QListWidget& ignoredList() const { return *list_; }
     QWidget& emptyList() const { return *empty_; }
@@ -44,11 +45,6 @@ public:
     QWidget& privacyLink() const { return *link_; }
 
 private:
-    struct BoundSwitch {
-        Switch* control;
-        bool TovrelSettings::*field;
-    };
-
     void buildCaptureFilters();
     void buildIgnoredApplications();
     void buildUsageStatistics();
@@ -57,7 +53,7 @@ private:
 
     AppModel& model_;
     DesktopFileChooser chooseDesktopFile_;
-    std::vector<BoundSwitch> switches_;
+    SettingSwitches switches_;
     QListWidget* list_ = nullptr;
     QWidget* empty_ = nullptr;
     PushButton* add_ = nullptr;

@@ -54,6 +54,12 @@ QWidget* errorRow(Label*& text) {
                 stretched(text)}));
 }
 
+/// A window does not ask its layout for the height that its wrapped lines need, so the sheet does.
+void fitHeight(QDialog& sheet) {
+    sheet.setFixedSize(kSheetWidth,
+                       sheet.hasHeightForWidth() ? sheet.heightForWidth(kSheetWidth) : sheet.sizeHint().height());
+}
+
 void showText(TextField& field, const std::string& text) {
     const QString shown = toQt(text);
     if (field.text() != shown) field.setText(shown);
@@ -90,7 +96,6 @@ EncryptedExportSheet::EncryptedExportSheet(SettingsBackupCoordinator& backup, st
                                column(10, {captionedSecureField(settingsText("Passphrase"), passphrase_),
                                            captionedSecureField(settingsText("Confirm passphrase"), confirmation_)}),
                                error_, row(8, {Spacer(), cancel, save_})})));
-    setFixedWidth(kSheetWidth);
     observer_ = backup_.observe([this] { refresh(); });
     refresh();
     passphrase_->setFocus();
@@ -117,7 +122,7 @@ void EncryptedExportSheet::refresh() {
     error_->setVisible(message.has_value());
     if (message) errorText_->setText(toQt(*message));
     save_->setEnabled(validation.isValid && !backup_.isBusyWithBackup());
-    adjustSize();
+    fitHeight(*this);
 }
 
 EncryptedImportSheet::EncryptedImportSheet(SettingsBackupCoordinator& backup, std::function<void()> onImport,
@@ -136,7 +141,6 @@ EncryptedImportSheet::EncryptedImportSheet(SettingsBackupCoordinator& backup, st
                      column(kSheetSpacing, {heading("lock.open", settingsText("Unlock Encrypted Backup")), explanation_,
                                             captionedSecureField(settingsText("Backup passphrase"), passphrase_),
                                             error_, row(8, {progress_, Spacer(), cancel_, import_})})));
-    setFixedWidth(kSheetWidth);
     observer_ = backup_.observe([this] { refresh(); });
     refresh();
     passphrase_->setFocus();
@@ -179,7 +183,7 @@ void EncryptedImportSheet::refresh() {
     import_->setEnabled(!isBusy && !backup_.importPassphrase().empty());
     error_->setVisible(backup_.encryptedImportError().has_value());
     if (const auto& error = backup_.encryptedImportError()) errorText_->setText(toQt(*error));
-    adjustSize();
+    fitHeight(*this);
 }
 
 }  // namespace quellio

@@ -58,7 +58,7 @@ QIcon iconFor(const std::string& bundleID) {
     }
     const QIcon generic = QIcon::fromTheme("application-x-executable");
     if (!generic.isNull()) return generic;
-    return Symbol{"app.dashed", kIconSize}.icon(SystemColors::secondaryLabel(), SystemColors::label());
+    return Symbol{"square.stack.3d.up.fill", kIconSize}.icon(SystemColors::secondaryLabel(), SystemColors::label());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
+#include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/FocusRing.h"
 #include "TovrelUI/Kit/Controls/KeyCap.h"
@@ -14,6 +15,7 @@
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Settings/ShortcutRecorder.h"
@@ -249,7 +251,23 @@ void SettingsShortcutsTab::buildGlobalShortcuts() {
                                       {record_, Qt::AlignVCenter},
                                       {cancel_, Qt::AlignVCenter}}),
                               recorderLine_}));
-    // The Paste Stack's two global shortcuts would stand here; the stack is switched off in this build.
+    // The Paste Stack's two global shortcuts, each with its own switch; the stack is switched off in this build.
+    stackShortcut_ = new KeyCap({}, bindingCapStyle());
+    stackSwitch_ = new Switch(settingsText("Toggle Paste Stack"), ControlSize::small);
+    stackSwitch_->onToggle = [this](bool isOn) {
+        model_.updateSettings([&](TovrelSettings& settings) { settings.shortcuts.enableStackGlobalShortcut = isOn; });
+    };
+    pasteAllSwitch_ = new Switch(settingsText("Paste All from Stack"), ControlSize::small);
+    pasteAllSwitch_->onToggle = [this](bool isOn) {
+        model_.updateSettings(
+            [&](TovrelSettings& settings) { settings.shortcuts.enablePasteAllGlobalShortcut = isOn; });
+    };
+    stackRow_ =
+        section.addLabelledRow(settingsText("Toggle Paste Stack"), grouped(row(8, {stackShortcut_, stackSwitch_})));
+    pasteAllRow_ = section.addLabelledRow(
+        settingsText("Paste All from Stack"),
+        grouped(row(8, {new KeyCap(shortcutText(GlobalHotkeyManager::pasteAllBinding()), bindingCapStyle()),
+                        pasteAllSwitch_})));
     nextPinboard_ = new KeyCap({}, bindingCapStyle());
     previousPinboard_ = new KeyCap({}, bindingCapStyle());
     section.addLabelledRow(settingsText("Next Pinboard"), nextPinboard_);
@@ -326,6 +344,11 @@ void SettingsShortcutsTab::refresh() {
     }
     recorderLine_->setVisible(recorder_->error() || isRecording);
 
+    stackRow_->setVisible(model_.allowPasteStack());
+    pasteAllRow_->setVisible(model_.allowPasteStack());
+    stackShortcut_->setText(shortcutText(shortcuts.activateStack));
+    stackSwitch_->setChecked(shortcuts.enableStackGlobalShortcut);
+    pasteAllSwitch_->setChecked(shortcuts.enablePasteAllGlobalShortcut);
     nextPinboard_->setText(shortcutText(shortcuts.nextPinboard));
     previousPinboard_->setText(shortcutText(shortcuts.previousPinboard));
     nextPinboard_->updateGeometry();

@@ -17,6 +17,7 @@ class PressButton;
 class PushButton;
 class RecordButton;
 class ShortcutRecorder;
+class Switch;
 class SymbolView;
 
 /// The global shortcut's presets and its recorder, whether it is registered, the panel's pinboard shortcuts, the
@@ -42,6 +43,9 @@ public:
     /// The hint or the error under the record button, empty when neither shows.
     QString recorderLine() const;
     PopUpButton& quickPastePicker() const { return *quickPaste_; }
+    /// The Paste Stack's two global shortcuts, shown only while the stack is allowed.
+    QWidget& stackShortcutRow() const { return *stackRow_; }
+    Switch& stackShortcutSwitch() const { return *stackSwitch_; }
 
 private:
     void buildWarning();
@@ -65,6 +69,11 @@ private:
     RecordButton* record_ = nullptr;
     PushButton* cancel_ = nullptr;
     Label* recorderLine_ = nullptr;
+    QWidget* stackRow_ = nullptr;
+    QWidget* pasteAllRow_ = nullptr;
+    KeyCap* stackShortcut_ = nullptr;
+    Switch* stackSwitch_ = nullptr;
+    Switch* pasteAllSwitch_ = nullptr;
     KeyCap* nextPinboard_ = nullptr;
     KeyCap* previousPinboard_ = nullptr;
     PopUpButton* quickPaste_ = nullptr;

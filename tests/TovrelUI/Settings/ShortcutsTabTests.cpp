@@ -8,6 +8,7 @@
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Settings/SettingsShortcutsTab.h"
 #include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Settings/ShortcutRecorder.h"
@@ -132,6 +133,18 @@ TEST_F(ShortcutsTab, TheBadgeAndTheWarningFollowTheRegistrationAndRetryAsksTheSh
     // While recording the badge makes room for the recorder.
     tab().recordButton().click();
     EXPECT_EQ(tab().statusBadgeText(), "");
+}
+
+TEST_F(ShortcutsTab, ThePasteStacksShortcutsShowOnlyWhileTheStackIsAllowed) {
+    EXPECT_TRUE(tab().stackShortcutRow().isHidden());
+
+    AppModel::Dependencies withStack = dependencies;
+    withStack.allowPasteStack = true;
+    AppModel stackModel(withStack);
+    SettingsShortcutsTab stackTab(stackModel);
+    EXPECT_FALSE(stackTab.stackShortcutRow().isHidden());
+    stackTab.stackShortcutSwitch().click();
+    EXPECT_TRUE(stackModel.settings().shortcuts.enableStackGlobalShortcut);
 }
 
 }  // namespace

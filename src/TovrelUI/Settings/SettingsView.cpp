@@ -37,6 +37,7 @@ constexpr qreal kTabSymbolSize = 16;
 constexpr qreal kTabSymbolHeight = 18;
 constexpr qreal kTabLabelSpacing = 4;
 constexpr qreal kContrastBorderWidth = 1.5;
+constexpr qreal kResizeDuration = 0.25;
 /// What the window manager's title bar and frame take of the work area, at most.
 constexpr int kWindowDecorationAllowance = 48;
 
@@ -135,6 +136,7 @@ SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, Se
       model_(model),
       windowState_(windowState),
       options_(std::move(options)),
+      windowHeight_(0, [this] { setFixedSize(kWidth, qRound(windowHeight_.value())); }),
       backup_(std::make_unique<SettingsBackupCoordinator>(options_.filePanels)) {
     backup_->setPanelParent(this);
     backupObserver_ = backup_->observe([this] { followBackup(); });
@@ -281,7 +283,11 @@ void SettingsView::fitWindow() {
         height = std::min(height, screen->visibleFrame.height() - kWindowDecorationAllowance);
     }
     // A top-level window keeps its top edge when it is resized, so the window grows and shrinks at the bottom.
-    setFixedSize(kWidth, height);
+    if (isVisible() && windowHeight_.value() > 0) {
+        windowHeight_.animateUnlessMotionIsReduced(height, kResizeDuration);
+    } else {
+        windowHeight_.set(height);
+    }
 }
 
 void SettingsView::refreshSystemStates() {

@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Kit/AnimatedValue.h"
 #include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsWindowState.h"
 
@@ -73,6 +74,7 @@ private:
     QBoxLayout* content_;
     QWidget* currentTab_ = nullptr;
     std::optional<SettingsTab> shownTab_;
+    AnimatedValue<qreal> windowHeight_;
     QPointer<QWidget> eraseConfirmation_;
     // Outlives the tabs, so that what it waits for survives closing the window and changing tabs.
     std::unique_ptr<SettingsBackupCoordinator> backup_;

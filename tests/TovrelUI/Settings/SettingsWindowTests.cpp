@@ -139,7 +139,7 @@ TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) 
     const Subscription observer = state.observe([&] { ++changes; });
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(dynamic_cast<SettingsGeneralTab*>(view.currentTab()), nullptr);
-    EXPECT_EQ(view.height(), 350);
+    EXPECT_TRUE(waitUntil([&] { return view.height() == 350; })) << view.height();
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(changes, 1);
 }

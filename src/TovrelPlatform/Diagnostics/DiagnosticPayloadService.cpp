@@ -382,6 +382,7 @@ struct DiagnosticPayloadService::State {
     Subscriber subscriber;
     FileDescriptor folder;
 
+    /// 0 until the main loop has run once.
     std::atomic<double> lastHeartbeat{0};
     std::unique_ptr<QTimer> heartbeat;
     std::thread watchdog;
@@ -446,7 +447,7 @@ struct DiagnosticPayloadService::State {
                 const std::lock_guard delivery(deliveryMutex);
                 deliver({hang->name});
                 hang.reset();
-            } else if (!hang && now - std::max(heartbeat, forgivenAt) >= hangThreshold) {
+            } else if (!hang && heartbeat > 0 && now - std::max(heartbeat, forgivenAt) >= hangThreshold) {
                 const double since = std::max(heartbeat, forgivenAt);
                 hang = Hang{heartbeat, since,
                             text::concat("hang-", static_cast<long long>(Date::now().secondsSince1970), "-", getpid(),
@@ -505,13 +506,18 @@ void DiagnosticPayloadService::subscribe(const fs::path& folderPath, Subscriber 
     state_->deliverPending();
 
     if (!QCoreApplication::instance()) return;
-    state_->lastHeartbeat = monotonicSeconds();
+    // Watched from the first beat on: the rest of the launch, before the loop runs, is no hang.
+    state_->lastHeartbeat = 0;
     state_->heartbeat = std::make_unique<QTimer>();
     QObject::connect(state_->heartbeat.get(), &QTimer::timeout,
                      [state = state_] { state->lastHeartbeat = monotonicSeconds(); });
     state_->heartbeat->start(static_cast<int>(kHeartbeatSeconds * 1000));
     state_->isStopping = false;
     state_->watchdog = std::thread([state = state_] { state->watch(); });
+}
+
+bool DiagnosticPayloadService::isWatchingMainLoop() const {
+    return state_->watchdog.joinable() && state_->lastHeartbeat > 0;
 }
 
 void DiagnosticPayloadService::unsubscribe() {

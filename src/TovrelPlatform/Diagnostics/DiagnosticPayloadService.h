@@ -42,6 +42,8 @@ public:
     void subscribe(const std::filesystem::path& recordFolder, Subscriber subscriber);
     /// The signal handler stays: a crash from now on is delivered at the next launch.
     void unsubscribe();
+    /// From the main loop's first turn after subscribing.
+    bool isWatchingMainLoop() const;
 
     /// The payload of one raw record; nothing for a text that is no record.
     static std::optional<Bytes> payloadOfRecord(std::string_view record);

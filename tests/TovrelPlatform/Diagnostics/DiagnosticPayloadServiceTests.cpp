@@ -123,6 +123,8 @@ TEST_F(DiagnosticPayloadServiceTest, DeliversTheRecordsOfEarlierRunsOnce) {
 
 TEST_F(DiagnosticPayloadServiceTest, ABlockedMainLoopIsAHangAndASuspendedProcessIsNot) {
     subscribe();
+    EXPECT_FALSE(DiagnosticPayloadService::shared().isWatchingMainLoop());  // not before the loop has turned
+    ASSERT_TRUE(waitUntil([] { return DiagnosticPayloadService::shared().isWatchingMainLoop(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the main loop is blocked on purpose
     ASSERT_TRUE(waitUntil([&] { return !delivered().empty(); }));
     const Json hang = parseJson(delivered().front())["hangDiagnostics"].at(0);

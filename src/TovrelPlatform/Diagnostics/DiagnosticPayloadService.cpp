@@ -28,6 +28,7 @@
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Base/Uuid.h"
+#include "TovrelPlatform/Diagnostics/SystemVersion.h"
 
 namespace quellio {
 namespace {
@@ -46,14 +47,6 @@ constexpr double kHeartbeatSeconds = 0.25;
 constexpr auto kWatchdogTick = std::chrono::milliseconds(250);
 /// A watchdog that wakes this late was itself stopped, with the whole process or the machine.
 constexpr double kSuspendedGapSeconds = 2;
-
-#if defined(__x86_64__)
-constexpr std::string_view kArchitecture = "x86_64";
-#elif defined(__aarch64__)
-constexpr std::string_view kArchitecture = "arm64";
-#else
-constexpr std::string_view kArchitecture = "unknown";
-#endif
 
 // What the signal handler reads. It is all set before the handler is installed, and replaced only on the main thread.
 int recordFolder = -1;
@@ -230,7 +223,7 @@ std::string headerFor(const DiagnosticPayloadService::Identity& identity) {
     const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
     std::string header = text::concat(kRecordMagic, "\nversion ", oneLine(identity.appVersion), "\nbuild ",
                                       oneLine(identity.appBuild), "\nos ", oneLine(identity.osVersion), "\narch ",
-                                      kArchitecture, "\nexecutable ", oneLine(executable.string()), "\n");
+                                      kBuildArchitecture, "\nexecutable ", oneLine(executable.string()), "\n");
     if (const auto uuid = executableBuildUUID()) header += text::concat("uuid ", *uuid, "\n");
     return header;
 }

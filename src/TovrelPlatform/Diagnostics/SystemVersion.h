@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quellio {
 
@@ -16,5 +17,15 @@ struct SystemVersion {
     /// "12.5.0"
     std::string text() const;
 };
+
+/// The processor architecture that this build is made for, as "x86_64" or "arm64".
+constexpr std::string_view kBuildArchitecture =
+#if defined(__x86_64__)
+    "x86_64";
+#elif defined(__aarch64__)
+    "arm64";
+#else
+    "unknown";
+#endif
 
 }  // namespace quellio

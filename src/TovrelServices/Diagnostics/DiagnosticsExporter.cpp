@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__x86_64__)
-constexpr std::string_view kArchitecture = "x86_64";
-#elif defined(__aarch64__)
-constexpr std::string_view kArchitecture = "arm64";
-#else
-constexpr std::string_view kArchitecture = "unknown";
-#endif
-
 /// Examined without following a link; 0 bytes for a missing file.
 std::optional<std::int64_t> sizeOfEntry(const FileDescriptor& folder, const std::string& name) {
     struct stat status {};
@@ -93,7 +85,7 @@ DiagnosticsBundle buildBundle(const BundleInputs& inputs) {
                              .appVersion = inputs.versionInfo.shortVersion,
                              .appBuild = inputs.versionInfo.buildNumber,
                              .macOSVersion = SystemVersion::description(),
-                             .architecture = std::string(kArchitecture),
+                             .architecture = std::string(kBuildArchitecture),
                              .storage = storageOf(model),
                              .status = statusOf(model)};
     bundle.storage.databasePath = sanitizePath(store.databaseURL(), store.baseDirectory(), inputs.homeDirectory);

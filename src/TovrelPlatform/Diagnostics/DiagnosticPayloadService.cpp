@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <link.h>
 #include <nlohmann/json.hpp>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -54,6 +56,12 @@ char recordHeader[4096];
 std::size_t recordHeaderLength = 0;
 std::atomic<bool> isRecordingCrash{false};
 alignas(16) char alternateStack[64 * 1024];
+
+// The main thread's stack during a hang, taken by the main thread itself when the watchdog signals it.
+pthread_t mainThread{};
+void* sampledFrames[kMaxFrames];
+std::atomic<int> sampledFrameCount{-1};
+constexpr auto kSampleTimeout = std::chrono::milliseconds(200);
 
 /// Writes with nothing but `write`, which a signal handler may call.
 class SignalSafeWriter {
@@ -165,6 +173,17 @@ void recordFatalSignal(int signal, siginfo_t* info, void*) {
     raise(signal);
 }
 
+void sampleMainThreadStack(int) {
+    const int interruptedError = errno;
+    sampledFrameCount.store(backtrace(sampledFrames, kMaxFrames), std::memory_order_release);
+    errno = interruptedError;
+}
+
+/// The signal that asks the main thread for its stack; one of the real-time signals, which nothing else here uses.
+int stackSampleSignal() {
+    return SIGRTMIN + 1;
+}
+
 void installFatalSignalHandler() {
     static bool isInstalled = false;
     if (std::exchange(isInstalled, true)) return;
@@ -179,6 +198,32 @@ void installFatalSignalHandler() {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (const int signal : kFatalSignals) sigaction(signal, &action, nullptr);
+
+    struct sigaction sample {};
+    sample.sa_handler = sampleMainThreadStack;
+    sample.sa_flags = SA_RESTART | SA_ONSTACK;
+    sigemptyset(&sample.sa_mask);
+    sigaction(stackSampleSignal(), &sample, nullptr);
+}
+
+/// The blocked main thread's frames, one address a line as in a crash record, with the mappings they lie in.
+std::string sampleOfMainThread() {
+    sampledFrameCount = -1;
+    if (pthread_kill(mainThread, stackSampleSignal()) != 0) return {};
+    const auto deadline = std::chrono::steady_clock::now() + kSampleTimeout;
+    int count = -1;
+    while ((count = sampledFrameCount.load(std::memory_order_acquire)) < 0) {
+        if (std::chrono::steady_clock::now() > deadline) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string sample = "frames\n";
+    for (int index = 2; index < count; ++index) {  // below this handler and the signal's return
+        std::array<char, 24> digits{};
+        const auto end =
+            std::to_chars(digits.begin(), digits.end(), reinterpret_cast<std::uintptr_t>(sampledFrames[index]), 16).ptr;
+        sample += text::concat("0x", std::string_view(digits.data(), end), "\n");
+    }
+    return sample + "maps\n" + readRegularFile("/proc/self/maps").value_or("");
 }
 
 /// The first 16 bytes of our executable's build identifier, in the form of a UUID.
@@ -330,22 +375,22 @@ std::optional<Bytes> DiagnosticPayloadService::payloadOfRecord(std::string_view 
                      {"appBuildVersion", field("build")},
                      {"osVersion", field("os")},
                      {"platformArchitecture", field("arch")}};
+    // The stack of the crashed or the blocked thread: innermost first, each caller nested in the frame it called.
     Json stacks = Json::array();
+    Json caller;
+    const std::optional<std::string> uuid = fields.contains("uuid") ? std::optional(field("uuid")) : std::nullopt;
+    for (auto address = addresses.rbegin(); address != addresses.rend(); ++address) {
+        Json frame = frameJson(*address, mappings, field("executable"), uuid);
+        if (!caller.is_null()) frame["subFrames"] = Json::array({std::move(caller)});
+        caller = std::move(frame);
+    }
+    if (!caller.is_null()) {
+        stacks.push_back({{"threadAttributed", true}, {"callStackRootFrames", Json::array({std::move(caller)})}});
+    }
     const bool isCrash = field("kind") == "crash";
     if (isCrash) {
         if (const auto signal = integerField("signal")) metadata["signal"] = *signal;
         if (const auto code = integerField("code")) metadata["exceptionCode"] = *code;
-        // Innermost first, each caller nested in the frame that it called.
-        Json caller;
-        const std::optional<std::string> uuid = fields.contains("uuid") ? std::optional(field("uuid")) : std::nullopt;
-        for (auto address = addresses.rbegin(); address != addresses.rend(); ++address) {
-            Json frame = frameJson(*address, mappings, field("executable"), uuid);
-            if (!caller.is_null()) frame["subFrames"] = Json::array({std::move(caller)});
-            caller = std::move(frame);
-        }
-        if (!caller.is_null()) {
-            stacks.push_back({{"threadAttributed", true}, {"callStackRootFrames", Json::array({std::move(caller)})}});
-        }
     } else if (field("kind") == "hang") {
         metadata["hangDuration"] = text::concat(field("duration"), " ms");
     } else {
@@ -406,10 +451,10 @@ struct DiagnosticPayloadService::State {
         deliver(names);
     }
 
-    void writeHangRecord(const std::string& name, double begin, double seconds) {
+    void writeHangRecord(const std::string& name, double begin, double seconds, std::string_view stack) {
         const std::string record =
             text::concat(std::string_view(recordHeader, recordHeaderLength), "kind hang\ntime ", std::to_string(begin),
-                         "\nduration ", static_cast<long long>(seconds * 1000), "\n");
+                         "\nduration ", static_cast<long long>(seconds * 1000), "\n", stack);
         const std::string staging = "." + name + ".tmp";
         const std::lock_guard lock(deliveryMutex);
         ::unlinkat(folder.get(), staging.c_str(), 0);
@@ -424,6 +469,7 @@ struct DiagnosticPayloadService::State {
             double heartbeatBefore;
             double since;
             std::string name;
+            std::string stack;
         };
         std::optional<Hang> hang;
         double previousTick = monotonicSeconds();
@@ -436,7 +482,7 @@ struct DiagnosticPayloadService::State {
             const double heartbeat = lastHeartbeat.load();
             if (hang && heartbeat > hang->heartbeatBefore) {
                 writeHangRecord(hang->name, Date::now().secondsSince1970 - (now - hang->since),
-                                heartbeat - hang->heartbeatBefore);
+                                heartbeat - hang->heartbeatBefore, hang->stack);
                 const std::lock_guard delivery(deliveryMutex);
                 deliver({hang->name});
                 hang.reset();
@@ -444,9 +490,10 @@ struct DiagnosticPayloadService::State {
                 const double since = std::max(heartbeat, forgivenAt);
                 hang = Hang{heartbeat, since,
                             text::concat("hang-", static_cast<long long>(Date::now().secondsSince1970), "-", getpid(),
-                                         "-", ++hangCount, kRecordSuffix)};
+                                         "-", ++hangCount, kRecordSuffix),
+                            sampleOfMainThread()};
                 // Written now, so that a program that never recovers is still reported at the next launch.
-                writeHangRecord(hang->name, Date::now().secondsSince1970 - (now - since), now - since);
+                writeHangRecord(hang->name, Date::now().secondsSince1970 - (now - since), now - since, hang->stack);
             }
         }
     }
@@ -495,6 +542,7 @@ void DiagnosticPayloadService::subscribe(const fs::path& folderPath, Subscriber 
         recordFolder = folder.get();
         state_->folder = std::move(folder);
     }
+    mainThread = pthread_self();
     installFatalSignalHandler();
     state_->deliverPending();
 

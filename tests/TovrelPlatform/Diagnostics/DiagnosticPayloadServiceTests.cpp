@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "Support/Core/ChildProcess.h"
@@ -130,6 +131,16 @@ TEST_F(DiagnosticPayloadServiceTest, ABlockedMainLoopIsAHangAndASuspendedProcess
     const Json hang = parseJson(delivered().front())["hangDiagnostics"].at(0);
     const std::string duration = hang["diagnosticMetaData"]["hangDuration"];
     EXPECT_GE(std::stoi(duration), 1000) << duration;
+    // The blocked thread's stack, taken while it was blocked: our own frames and the system's sleep.
+    std::set<std::string> binaries;
+    const auto& stacks = hang["callStackTree"]["callStacks"];
+    ASSERT_EQ(stacks.size(), 1u) << hang.dump();
+    for (const Json* frame = &stacks[0]["callStackRootFrames"].at(0); frame;
+         frame = frame->contains("subFrames") ? &(*frame)["subFrames"][0] : nullptr) {
+        binaries.insert(frame->value("binaryName", ""));
+    }
+    EXPECT_TRUE(binaries.contains("Quellio")) << hang.dump();
+    EXPECT_TRUE(binaries.contains("libc.so.6")) << hang.dump();
     EXPECT_THAT(recordFiles(), testing::IsEmpty());
 
     // The whole process stops for longer than a hang takes, and goes on.

@@ -1,5 +1,6 @@
 #include "TovrelPlatform/Diagnostics/DiagnosticPayloadService.h"
 
+#include <cxxabi.h>
 #include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -15,7 +16,10 @@
 #include <charconv>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -55,6 +59,8 @@ int recordFolder = -1;
 char recordHeader[4096];
 std::size_t recordHeaderLength = 0;
 std::atomic<bool> isRecordingCrash{false};
+/// The type of the exception that nobody caught, which ends the program.
+char uncaughtExceptionClass[128];
 alignas(16) char alternateStack[64 * 1024];
 
 // The main thread's stack during a hang, taken by the main thread itself when the watchdog signals it.
@@ -140,6 +146,10 @@ void writeCrashRecord(int signal, int code) {
     out.signedNumber(signal);
     out.text("\ncode ");
     out.signedNumber(code);
+    if (uncaughtExceptionClass[0] != '\0') {
+        out.text("\nexception ");
+        out.text(uncaughtExceptionClass, strnlen(uncaughtExceptionClass, sizeof uncaughtExceptionClass));
+    }
     out.text("\nframes\n");
     void* frames[kMaxFrames];
     const int frameCount = backtrace(frames, kMaxFrames);
@@ -173,6 +183,11 @@ void recordFatalSignal(int signal, siginfo_t* info, void*) {
     raise(signal);
 }
 
+/// Up to the first line break.
+std::string_view oneLineName(std::string_view name) {
+    return name.substr(0, name.find('\n'));
+}
+
 void sampleMainThreadStack(int) {
     const int interruptedError = errno;
     sampledFrameCount.store(backtrace(sampledFrames, kMaxFrames), std::memory_order_release);
@@ -182,6 +197,17 @@ void sampleMainThreadStack(int) {
 /// The signal that asks the main thread for its stack; one of the real-time signals, which nothing else here uses.
 int stackSampleSignal() {
     return SIGRTMIN + 1;
+}
+
+[[noreturn]] void noteUncaughtException() {
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        const std::string_view name = oneLineName(status == 0 && demangled ? demangled : type->name());
+        std::copy_n(name.data(), std::min(name.size(), sizeof uncaughtExceptionClass - 1), uncaughtExceptionClass);
+        std::free(demangled);
+    }
+    std::abort();
 }
 
 void installFatalSignalHandler() {
@@ -198,6 +224,7 @@ void installFatalSignalHandler() {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (const int signal : kFatalSignals) sigaction(signal, &action, nullptr);
+    std::set_terminate(noteUncaughtException);
 
     struct sigaction sample {};
     sample.sa_handler = sampleMainThreadStack;
@@ -391,6 +418,7 @@ std::optional<Bytes> DiagnosticPayloadService::payloadOfRecord(std::string_view 
     if (isCrash) {
         if (const auto signal = integerField("signal")) metadata["signal"] = *signal;
         if (const auto code = integerField("code")) metadata["exceptionCode"] = *code;
+        if (fields.contains("exception")) metadata["exceptionReason"] = {{"className", field("exception")}};
     } else if (field("kind") == "hang") {
         metadata["hangDuration"] = text::concat(field("duration"), " ms");
     } else {

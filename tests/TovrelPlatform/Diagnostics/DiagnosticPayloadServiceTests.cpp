@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -77,6 +78,30 @@ TEST(CrashRecords, AHangKeepsItsDurationAndOtherTextsAreNoRecords) {
     for (const std::string& text :
          {std::string(), std::string("kind crash\n"), std::string(kHeader) + "kind other\n"}) {
         EXPECT_EQ(DiagnosticPayloadService::payloadOfRecord(text), std::nullopt) << text;
+    }
+}
+
+TEST(CrashRecords, AProgramThatCrashesLeavesOneRecordAndDiesByItsSignal) {
+    const std::pair<std::string, int> crashes[] = {{"fault", SIGSEGV}, {"throw", SIGABRT}};
+    for (const auto& [how, signal] : crashes) {
+        const TemporaryFolder folder;
+        ChildProcess crasher({builtProgram("peer-Crasher").string(), folder.path().string(), how});
+        ASSERT_EQ(crasher.wait(), 128 + signal) << how;
+
+        std::vector<fs::path> records;
+        for (const auto& entry : fs::directory_iterator(folder.path())) records.push_back(entry.path());
+        ASSERT_EQ(records.size(), 1u) << how;
+        EXPECT_THAT(records.front().filename().string(), testing::MatchesRegex("crash-[0-9]+-[0-9]+\\.record"));
+        EXPECT_EQ(fs::status(records.front()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+        const Json payload = payloadOf(readFile(records.front()));
+        ASSERT_TRUE(payload.is_object()) << how;
+        const Json& crash = payload["crashDiagnostics"].at(0);
+        EXPECT_EQ(crash["diagnosticMetaData"]["signal"], signal);
+        EXPECT_EQ(crash["callStackTree"]["callStacks"].at(0)["callStackRootFrames"].at(0)["binaryName"], "Quellio");
+        if (signal == SIGABRT) {
+            EXPECT_EQ(crash["diagnosticMetaData"]["exceptionReason"]["className"], "std::out_of_range");
+        }
     }
 }
 

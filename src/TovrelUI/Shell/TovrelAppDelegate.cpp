@@ -20,6 +20,8 @@
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
+#include "TovrelServices/Diagnostics/UsageStatistics.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -130,6 +132,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
+    startDiagnosticsAndUsageStatistics(storeFolder);
 
     kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
@@ -308,6 +311,8 @@ void TovrelAppDelegate::applicationWillTerminate() {
     for (const auto& connection : std::exchange(settingsWindowObservers_, {})) QObject::disconnect(connection);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (diagnosticsStore_) diagnosticsStore_->stop();
+    diagnosticsStore_.reset();
     if (settingsWindow_) settingsWindow_->hide();
     if (stavelController_) stavelController_->hide();
     if (monitor_) monitor_->stop();

@@ -264,7 +264,9 @@ void SettingsView::showSelectedTab() {
         case SettingsTab::general:
             currentTab_ = new SettingsGeneralTab(model_, {.versionInfo = options_.versionInfo,
                                                           .onCheckForUpdates = options_.onCheckForUpdates,
-                                                          .onRequestErase = [this] { requestErase(); }});
+                                                          .onRequestErase = [this] { requestErase(); },
+                                                          .diagnosticsStore = options_.diagnosticsStore,
+                                                          .chooseDiagnosticsFile = options_.filePanels.save});
             break;
         case SettingsTab::shortcuts: currentTab_ = new SettingsShortcutsTab(model_); break;
         case SettingsTab::privacy: currentTab_ = new SettingsPrivacyTab(model_); break;

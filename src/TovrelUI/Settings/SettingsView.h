@@ -17,6 +17,7 @@ class QBoxLayout;
 namespace quellio {
 
 class AppModel;
+class MetricKitDiagnosticsStore;
 class EncryptedExportSheet;
 class EncryptedImportSheet;
 class SettingsBackupCoordinator;
@@ -29,6 +30,8 @@ struct SettingsViewOptions {
     /// The tallest the window gets; the General tab is this high.
     qreal preferredHeight = 808;
     SettingsFilePanels filePanels = SettingsFilePanels::dialogs();
+    /// The stored crash and hang reports, for the diagnostics file; may be absent.
+    const MetricKitDiagnosticsStore* diagnosticsStore = nullptr;
 };
 
 /// The settings window: a tab bar over the tab on show, as high as that tab wants and no higher than the screen (the

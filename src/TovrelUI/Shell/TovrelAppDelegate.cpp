@@ -249,7 +249,8 @@ void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
     if (tab) settingsWindowState_.setSelectedTab(*tab);
     stavelController_->hide();
     if (!settingsWindow_) {
-        SettingsViewOptions options{.versionInfo = AppVersionInfo::current()};
+        SettingsViewOptions options{.versionInfo = AppVersionInfo::current(),
+                                    .diagnosticsStore = diagnosticsStore_.get()};
         if (updateChecks_.isAvailable()) options.onCheckForUpdates = [this] { updateChecks_.checkNow(); };
         settingsWindow_ = std::make_unique<SettingsView>(*model_, settingsWindowState_, std::move(options));
         settingsWindow_->setWindowIcon(QApplication::windowIcon());

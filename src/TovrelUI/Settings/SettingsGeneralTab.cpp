@@ -151,7 +151,6 @@ void SettingsGeneralTab::buildAbout() {
         6, {row(8, {stretched(titled(new Label(settingsText("Local Diagnostics")),
                                      caption(settingsText("Saves local counts, status, logs, and sanitized crash "
                                                           "summaries privately. Never includes clip content.")))),
-                    Spacer{8},
                     {exportDiagnostics_, Qt::AlignVCenter}}),
             diagnosticsStatus_}));
 }

@@ -127,6 +127,7 @@ PinboardEditorPopover::PinboardEditorPopover(AppModel& model, std::optional<Pinb
     name_->setCharacterLimit(TovrelInputLimits::kMaxPinboardNameLength);
     if (existing_) name_->setText(toQt(existing_->name));
     name_->onEdit = [this](const QString&) { nameDidChange(); };
+    // Return submits from the field; the confirm button takes no key of its own, or one Return would submit twice.
     connect(name_, &QLineEdit::returnPressed, this, [this] { submit(); });
 
     auto* swatchRow = row(4);
@@ -147,7 +148,6 @@ PinboardEditorPopover::PinboardEditorPopover(AppModel& model, std::optional<Pinb
     auto* cancelButton = new PushButton(
         toQt("Cancel"), cancelStyle, [this] { cancel(); }, this);
     const PushButtonStyle confirmStyle{.look = ButtonLook::prominent,
-                                       .key = ButtonKey::returnKey,
                                        .font = Font::system(12, FontWeight::semibold),
                                        .height = 27,
                                        .horizontalPadding = 14,
@@ -200,12 +200,14 @@ void PinboardEditorPopover::submit() {
     AppModel& model = model_;
     const std::optional<Pinboard> existing = existing_;
     const PinboardColor color = color_;
+    // Taken before closing, which forgets them.
+    const std::vector<Uuid> pinning = model.newPinboardPinTargetIDs();
     // Closing first: the model's answer may replace this editor.
     cancel();
     if (existing) {
         model.updatePinboard(existing->id, name, color);
     } else {
-        model.createPinboard(name, color, model.newPinboardPinTargetIDs());
+        model.createPinboard(name, color, pinning);
     }
 }
 

@@ -171,7 +171,7 @@ ToastPanelController::ToastPanelController()
       opacity_(1, [this] { panel_->setWindowOpacity(opacity_.value()); }),
       lift_(0, [this] { setLift(lift_.value()); }) {
     panel_->setWindowTitle("Quellio");
-    panel_->setClickThrough(true);
+    setClickThrough(true);
     panel_->resize(320, 60);
     hideTimer_.setSingleShot(true);
 }
@@ -216,7 +216,7 @@ void ToastPanelController::present(const QString& message, std::optional<QString
             action();
         };
     }
-    panel_->setClickThrough(!actionTitle);
+    setClickThrough(!actionTitle);
     hud_->setContent(message, actionTitle, std::move(wrapped));
 
     const QRect visible = screen->visibleFrame;
@@ -266,7 +266,7 @@ void ToastPanelController::dismiss(std::uint64_t expectedGeneration) {
                            if (leavingGeneration_ != expectedGeneration || expectedGeneration != generation_) return;
                            leavingGeneration_.reset();
                            panel_->hide();
-                           panel_->setClickThrough(true);
+                           setClickThrough(true);
                            opacity_.set(1);
                            lift_.set(0);
                        });
@@ -275,10 +275,15 @@ void ToastPanelController::dismiss(std::uint64_t expectedGeneration) {
 void ToastPanelController::hideImmediate() {
     hideTimer_.stop();
     leavingGeneration_.reset();
-    panel_->setClickThrough(true);
+    setClickThrough(true);
     lift_.set(0);
     panel_->hide();
     opacity_.set(1);
+}
+
+void ToastPanelController::setClickThrough(bool isClickThrough) {
+    isClickThrough_ = isClickThrough;
+    panel_->setClickThrough(isClickThrough);
 }
 
 void ToastPanelController::setLift(qreal lift) {

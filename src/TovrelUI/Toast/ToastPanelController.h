@@ -43,6 +43,8 @@ public:
     QWidget& hud() const;
     QWidget* actionButton() const;
     bool isShowing() const;
+    /// Whether clicks go through to the window below, as they do unless the toast has an action.
+    bool letsClicksThrough() const { return isClickThrough_; }
 
     /// The widest a toast may be on a visible frame of this width.
     static int maxWidth(int visibleFrameWidth);
@@ -52,6 +54,7 @@ private:
 
     void dismiss(std::uint64_t expectedGeneration);
     void setLift(qreal lift);
+    void setClickThrough(bool isClickThrough);
 
     std::unique_ptr<OverlayWindow> panel_;
     HUD* hud_;
@@ -61,6 +64,7 @@ private:
     /// How far below its resting place the capsule is: 0 at rest, 1 eight points lower.
     AnimatedValue<qreal> lift_;
     std::optional<std::uint64_t> leavingGeneration_;
+    bool isClickThrough_ = true;
 };
 
 }  // namespace quellio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include "TovrelPlatform/X11/XWindows.h"
 
@@ -44,12 +45,33 @@ std::vector<std::vector<std::uint32_t>> numbersOfEach(XConnection& x, const std:
     return answers;
 }
 
+/// The managed windows, and those that a manager keeps in a frame of its own without listing them: i3 does so with
+/// its bar and every other dock.
+std::vector<xcb_window_t> candidateWindows(XConnection& x) {
+    std::vector<xcb_window_t> windows = x.numbersProperty(x.root(), "_NET_CLIENT_LIST");
+    const auto root = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), x.root()));
+    if (!root) return windows;
+    const std::span topLevel(xcb_query_tree_children(root.get()), xcb_query_tree_children_length(root.get()));
+    std::vector<xcb_query_tree_cookie_t> requests;
+    for (const xcb_window_t window : topLevel) requests.push_back(xcb_query_tree(x.get(), window));
+    windows.insert(windows.end(), topLevel.begin(), topLevel.end());
+    for (const xcb_query_tree_cookie_t request : requests) {
+        const auto frame = x.reply(xcb_query_tree_reply, request);
+        if (!frame) continue;
+        const xcb_window_t* children = xcb_query_tree_children(frame.get());
+        windows.insert(windows.end(), children, children + xcb_query_tree_children_length(frame.get()));
+    }
+    std::ranges::sort(windows);
+    windows.erase(std::ranges::unique(windows).begin(), windows.end());
+    return windows;
+}
+
 }  // namespace
 
 std::vector<XStrut> XStrut::readAll(XConnection& x) {
     const auto root = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), x.root()));
     if (!root) return {};
-    const std::vector<xcb_window_t> windows = x.numbersProperty(x.root(), "_NET_CLIENT_LIST");
+    const std::vector<xcb_window_t> windows = candidateWindows(x);
     const auto partial = numbersOfEach(x, windows, "_NET_WM_STRUT_PARTIAL");
     const auto whole = numbersOfEach(x, windows, "_NET_WM_STRUT");
 

@@ -72,7 +72,7 @@ void paintHostPill(QPainter& painter, const ClipCardConfiguration& config, const
     const QColor accent = TovrelTokens::Card::linkAccentColor(config.isDark);
     fillRounded(painter, place(pill), kCapsule, withAlpha(accent, pillFillAlpha(config)));
     if (config.isHighContrast()) strokeRounded(painter, place(pill), kCapsule, withAlpha(accent, 0.65), 1);
-    Symbol{.name = "globe", .weight = FontWeight::medium}.paintFitted(painter, place(globe), accent);
+    Symbol{.name = "globe", .weight = FontWeight::semibold}.paintFitted(painter, place(globe), accent);
     CardText::drawHighlighted(painter, place(label), host,
                               {.font = style.host, .color = accent, .alignment = CardText::leading(config)}, config);
 }

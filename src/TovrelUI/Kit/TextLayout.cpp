@@ -17,6 +17,8 @@ constexpr qreal kMagnification = 2;
 constexpr qreal kEndlessWidth = 1e6;
 // No run of visible text averages less than this share of the font size per UTF-16 unit, joined emoji included.
 constexpr qreal kNarrowestUnit = 0.1;
+// Nearly every text averages more. Shaping costs what is shaped, so wrapped text is cut to this first.
+constexpr qreal kLikelyNarrowestUnit = 0.3;
 constexpr qreal kTabWidthPerSize = 2.4;
 constexpr qreal kWidthTolerance = 0.05;
 constexpr QChar kEllipsis = u'…';
@@ -85,17 +87,20 @@ struct TextLayout::Source {
 
     int length() const { return static_cast<int>(text.size()); }
 
-    /// More UTF-16 units than `lines` lines can show.
-    int budget(int lines) const {
-        const qreal perLine = std::max(width, 0.0) / (attributes.font.size * kNarrowestUnit) + 2;
+    /// More UTF-16 units than `lines` lines can show, when no unit is narrower than `narrowestUnit` of the font size.
+    int budget(int lines, qreal narrowestUnit = kNarrowestUnit) const {
+        const qreal perLine = std::max(width, 0.0) / (attributes.font.size * narrowestUnit) + 2;
         return static_cast<int>(std::min<qreal>(perLine * lines, length()));
     }
 
     /// Where the paragraph at `start` ends, looking no further than `lines` lines can show.
-    int paragraphEnd(int start, int lines) const {
-        const auto limit = text.begin() + std::min<qsizetype>(qsizetype{start} + budget(lines), length());
+    int paragraphEnd(int start, int lines, qreal narrowestUnit = kNarrowestUnit) const {
+        const auto limit =
+            text.begin() + std::min<qsizetype>(qsizetype{start} + budget(lines, narrowestUnit), length());
         return static_cast<int>(std::find_if(text.begin() + start, limit, isLineEnd) - text.begin());
     }
+
+    bool endsParagraph(int end) const { return end == length() || isLineEnd(text[end]); }
 
     int afterLineEnd(int end) const { return end + (QStringView(text).mid(end).startsWith(u"\r\n") ? 2 : 1); }
 
@@ -171,17 +176,29 @@ void TextLayout::setSingleLine(const Source& source) {
 void TextLayout::setWrappedLines(const Source& source, int lineLimit) {
     const auto wrapMode = attributes_.lineBreak == LineBreak::wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                                        : QTextOption::WrapAnywhere;
+    const auto layOut = [&](int start, int end, int lineCount) {
+        auto paragraph = source.cut({start, end}, std::nullopt, wrapMode);
+        breakIntoLines(*paragraph, boxWidth_, lineCount);
+        return paragraph;
+    };
+    const auto laysOutAll = [](const QTextLayout& paragraph, int length) {
+        const QTextLine last = paragraph.lineAt(paragraph.lineCount() - 1);
+        return last.textStart() + last.textLength() == length;
+    };
     int start = 0;
     do {
         const int linesLeft = lineLimit - lineCount();
-        const int end = source.paragraphEnd(start, linesLeft);
-        auto paragraph = source.cut({start, end}, std::nullopt, wrapMode);
-        breakIntoLines(*paragraph, boxWidth_, linesLeft);
+        int end = source.paragraphEnd(start, linesLeft, kLikelyNarrowestUnit);
+        auto paragraph = layOut(start, end, linesLeft);
+        if (!source.endsParagraph(end) && laysOutAll(*paragraph, end - start)) {
+            // Narrow text that the first cut left short of the lines it may fill.
+            end = source.paragraphEnd(start, linesLeft);
+            paragraph = layOut(start, end, linesLeft);
+        }
         for (int index = 0; index < paragraph->lineCount(); ++index) lines_.push_back({paragraph, index});
 
         const QTextLine last = paragraph->lineAt(paragraph->lineCount() - 1);
-        const bool isComplete = start + last.textStart() + last.textLength() == end &&
-                                (end == source.length() || isLineEnd(source.text[end]));
+        const bool isComplete = laysOutAll(*paragraph, end - start) && source.endsParagraph(end);
         const int next = source.afterLineEnd(end);
         if (!isComplete || (lineCount() == lineLimit && next < source.length())) {
             lines_.pop_back();

@@ -4,8 +4,11 @@
 #include <future>
 
 #include "Support/Core/ChildProcess.h"
+#include "Support/Core/TemporaryFolder.h"
 #include "Support/EventLoop.h"
 #include "Support/TestImages.h"
+#include "Support/UserInput.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 
 namespace quellio {
@@ -16,6 +19,8 @@ using testing::IsEmpty;
 using Contents = std::shared_ptr<const PasteboardContents>;
 
 constexpr std::size_t kTenMebibytes = std::size_t{10} << 20;
+/// Enough for the editor and us to send it in pieces.
+constexpr std::size_t kTwoMebibytes = std::size_t{2} << 20;
 
 class X11PasteboardTest : public testing::Test {
 protected:
@@ -62,6 +67,40 @@ TEST_F(X11PasteboardTest, LargeDataTravelsInAndOutUnchanged) {
         ASSERT_TRUE(pasteboard->write({item}));
         EXPECT_TRUE(paste(type) == data) << type;
     }
+}
+
+TEST_F(X11PasteboardTest, LongTextTravelsBothWaysWithAGtkEditor) {
+    Bytes text;
+    for (int line = 0; text.size() < kTwoMebibytes; ++line) text += "Zeile " + std::to_string(line) + " – größer\n";
+    const TemporaryFolder folder;
+    const std::filesystem::path file = writeFile(folder / "long.txt", text);
+    const ChildProcess editor({"mousepad", "--disable-server", file},
+                              {.environment = {{"GSETTINGS_BACKEND", "memory"}, {"NO_AT_BRIDGE", "1"}}});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = frontApplication::current();
+        return front && front->processID == editor.pid();
+    }));
+
+    // The editor loads the file in its own time; until then there is nothing to copy.
+    const int before = pasteboard->changeCount();
+    const auto hasCopied = [&] { return pasteboard->changeCount() > before; };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        for (const char* keys : {"ctrl+a", "ctrl+c"}) userInput::press(keys);
+        if (waitUntil(hasCopied, 1)) break;
+    }
+    ASSERT_TRUE(hasCopied());
+    Contents copied;
+    ASSERT_TRUE(waitUntil([&] { return (copied = pasteboard->contents()) != nullptr; }));
+    EXPECT_TRUE(copied->string().value().bytes == text);
+
+    text = "Neu\n" + text;
+    ASSERT_TRUE(pasteboard->write({PasteboardItem::withString(text)}));
+    for (const char* keys : {"ctrl+a", "ctrl+v"}) userInput::press(keys);
+    // The editor takes the text in its own time, and saves what it has so far.
+    EXPECT_TRUE(waitUntil([&] {
+        userInput::press("ctrl+s");
+        return readFile(file) == text;
+    })) << readFile(file).size();
 }
 
 TEST_F(X11PasteboardTest, OversizedDataIsMeasuredAndItsOwnerCanStillBePastedFrom) {

@@ -47,5 +47,24 @@ TEST(Screens, FollowADockAsItAppears) {
     EXPECT_EQ(screens::containing({-5, -5}), std::nullopt);
 }
 
+TEST(Screens, FindADockThatTheWindowManagerKeepsInAFrameOfItsOwn) {
+    // As i3 holds its bar: in a frame on the root, and on no list.
+    const auto x = XConnection::open();
+    const auto mappedWindow = [&](xcb_window_t parent, std::uint32_t isOverrideRedirect) {
+        const xcb_window_t window = xcb_generate_id(x->get());
+        xcb_create_window(x->get(), 0, window, parent, 0, 1040, 1920, 40, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &isOverrideRedirect);
+        xcb_map_window(x->get(), window);
+        return window;
+    };
+    const xcb_window_t bar = mappedWindow(mappedWindow(x->root(), true), false);
+    const std::uint32_t strut[] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919};
+    xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, bar, x->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        std::size(strut), strut);
+    x->sync();
+    EXPECT_TRUE(waitUntil([] { return screens::active()->visibleFrame == QRect(0, 0, 1920, 1040); }))
+        << screens::active()->visibleFrame.height();
+}
+
 }  // namespace
 }  // namespace quellio

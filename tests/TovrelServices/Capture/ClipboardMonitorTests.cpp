@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <semaphore>
 
 #include <QPainter>
 
@@ -20,7 +22,9 @@ namespace {
 
 using namespace PasteboardType;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using Offers = std::vector<std::pair<std::string, Bytes>>;
 
 const SourceApplication kEditor{"org.example.Editor", "Editor"};
@@ -65,6 +69,32 @@ protected:
         return model().items() == before ? nullptr : model().items()->front();
     }
 
+    /// From now on the monitor watches the desktop's clipboard.
+    void desktopClipboard() {
+        general_ = Pasteboard::openGeneral();
+        options.pasteboard = general_.get();
+    }
+
+    /// Starts an owner of the desktop's clipboard, and waits until its copy is captured or dropped. Gives the owner,
+    /// and the clip that the copy put at the top of the history or null.
+    std::pair<ChildProcess*, ClipRef> ownClipboard(const std::vector<std::string>& command, Bytes input = {}) {
+        const ClipList before = model().items();
+        const int changeCount = general_->changeCount();
+        monitor();
+        owners.push_back(std::make_unique<ChildProcess>(command, ChildOptions{.input = std::move(input)}));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto contents = general_->contents();
+            return contents && contents->changeCount() > changeCount && !contents->types().empty();
+        }));
+        settle();
+        return {owners.back().get(), model().items() == before ? nullptr : model().items()->front()};
+    }
+
+    static std::vector<std::string> withPeer(std::vector<std::string> offers) {
+        offers.insert(offers.begin(), builtProgram("peer-ClipboardOwner"));
+        return offers;
+    }
+
     std::vector<std::string> history() { return textsOf(*model().items()); }
     bool recognitionEnds() {
         return waitUntil([&] { return model().pendingOCRCount() == 0; });
@@ -75,9 +105,27 @@ protected:
     CaptureOptions options{
         .frontmostAppProvider = [this] { return front; }, .clock = [this] { return now; }, .enableOCR = false};
 
+    std::vector<std::unique_ptr<ChildProcess>> owners;
+
 private:
+    std::unique_ptr<Pasteboard> general_;
     std::optional<ClipboardMonitor> monitor_;
 };
+
+/// Words in the size of a screen's ordinary type, below a line in its top bar that is not to be read.
+QImage screenOfWords(QColor paper, QColor ink) {
+    QImage screen = filledImage({1280, 720}, paper);
+    QPainter painter(&screen);
+    QFont font;
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(40, 18, "Words in the top bar");
+    painter.drawText(40, 300, "Invoice number 4821");
+    painter.drawText(40, 322, "Payment is due on Friday");
+    painter.end();
+    return screen;
+}
 
 TEST_F(ClipboardMonitorTest, EachKindOfCopyGivesItsClip) {
     const Bytes png = encodedImage(filledImage({4, 3}));
@@ -214,41 +262,95 @@ TEST_F(ClipboardMonitorTest, ACopyJustBeforeASwitchBelongsToTheApplicationThatWa
     EXPECT_EQ(model().items()->front()->sourceAppName, "Editor");
 }
 
-TEST_F(ClipboardMonitorTest, TheDesktopsClipboardIsReadOnlyAfterTheVerdictAndPastAHungOwner) {
-    const auto general = Pasteboard::openGeneral();
-    options.pasteboard = general.get();
-    monitor();
+TEST_F(ClipboardMonitorTest, EachKindOfCopyOnTheDesktopsClipboardGivesItsClip) {
+    desktopClipboard();
+    options.enableOCR = true;
+    options.launchOCRDelay = kPatienceSeconds;
     const std::string peer = builtProgram("peer-ClipboardOwner");
+    struct Case {
+        std::vector<std::string> command;
+        ClipKind kind;
+        std::string plainText;
+        /// What the owner is asked for, when it tells.
+        std::string requests;
+    };
+    const Case cases[] = {
+        {{peer, "text/plain=other", "UTF8_STRING= plain\n"}, ClipKind::text, " plain\n", "UTF8_STRING\n"},
+        {{peer, "STRING=caf\xE9"}, ClipKind::text, "caf\u00E9", "STRING\n"},
+        {{peer, "UTF8_STRING=styled", "text/html=<b>styled</b>", "image/png=unread"},
+         ClipKind::richText,
+         "styled",
+         "UTF8_STRING\ntext/html\n"},
+        {{peer, "UTF8_STRING= #a1b2c3 ", "application/rtf={\\rtf1}"},
+         ClipKind::color,
+         "#a1b2c3",
+         "UTF8_STRING\napplication/rtf\n"},
+        {{peer, "UTF8_STRING= https://example.org/a "}, ClipKind::link, "https://example.org/a", "UTF8_STRING\n"},
+        {{peer, "x-special/gnome-copied-files=copy\nfile:///a%20b.txt\nfile:///c.txt", "UTF8_STRING=names"},
+         ClipKind::file,
+         "/a b.txt\n/c.txt",
+         "x-special/gnome-copied-files\n"},
+    };
+    for (const auto& [command, kind, plainText, requests] : cases) {
+        const ClipRef clip = ownClipboard(command).second;
+        ASSERT_TRUE(clip) << plainText;
+        EXPECT_EQ(clip->kind, kind) << plainText;
+        EXPECT_EQ(clip->plainText, plainText);
+        EXPECT_EQ(owners.back()->output(), "TARGETS\n" + requests);
+    }
 
-    const ChildProcess vault({peer, "UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
-    ASSERT_TRUE(waitUntil([&] { return general->contents() && general->contents()->hasType("UTF8_STRING"); }));
-    settle();
-    const ChildProcess hung({peer, "UTF8_STRING=@hang"});
-    ASSERT_TRUE(waitUntil([&] { return hung.output().ends_with("UTF8_STRING\n"); }));
-    const ChildProcess editor({peer, "UTF8_STRING=words"});
-    EXPECT_TRUE(waitUntil([&] { return !history().empty() && !monitor().hasPendingCaptures(); }));
+    const ClipRef image = ownClipboard({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png"},
+                                       encodedImage(screenOfWords(Qt::white, Qt::black)))
+                              .second;
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->plainText, "Image (1280 \u00D7 720)");
+    ASSERT_TRUE(recognitionEnds());
+    EXPECT_EQ(store.fetchItem(image->id)->ocrText, "Invoice number 4821\nPayment is due on Friday");
+}
 
+TEST_F(ClipboardMonitorTest, APrivateCopyOnTheDesktopsClipboardIsNeverRead) {
+    desktopClipboard();
+    monitor();
+    const auto copyIsNotRead = [&](const char* story, std::vector<std::string> offers) {
+        const auto [owner, clip] = ownClipboard(withPeer(std::move(offers)));
+        EXPECT_FALSE(clip) << story;
+        EXPECT_EQ(owner->output(), "TARGETS\n") << story;
+    };
+    copyIsNotRead("hinted", {"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
+    front = kVault;
+    copyIsNotRead("in an ignored application", {"UTF8_STRING=hunter2"});
+    front = kEditor;
+    monitor().handleApplicationActivated(kEditor);
+    now = now + 10;
+    model().togglePause();
+    copyIsNotRead("paused", {"UTF8_STRING=hunter2"});
+    model().resumeCapture();
+
+    ownClipboard(withPeer({"UTF8_STRING=words"}));
     EXPECT_THAT(history(), ElementsAre("words"));
-    EXPECT_EQ(vault.output(), "TARGETS\n");
-    monitor().stop();
+    for (const LogEntry& entry : LogStore::shared().entries()) EXPECT_THAT(entry.message, Not(HasSubstr("hunter2")));
+}
+
+TEST_F(ClipboardMonitorTest, AHungOwnerOrACorruptImageOnTheDesktopsClipboardLosesNothingElse) {
+    desktopClipboard();
+    monitor();
+    ownClipboard(withPeer({"UTF8_STRING=before"}));
+
+    owners.push_back(std::make_unique<ChildProcess>(withPeer({"UTF8_STRING=@hang"})));
+    ASSERT_TRUE(waitUntil([&] { return owners.back()->output().ends_with("UTF8_STRING\n"); }));
+    EXPECT_FALSE(
+        ownClipboard({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png"}, "\x89PNG\r\n\x1A\ncorrupt")
+            .second);
+    EXPECT_FALSE(ownClipboard(withPeer({"UTF8_STRING=@die"})).second);
+    EXPECT_TRUE(ownClipboard(withPeer({"UTF8_STRING=after"})).second);
+    EXPECT_THAT(history(), ElementsAre("after", "before"));
 }
 
 TEST_F(ClipboardMonitorTest, SmallWordsOnALightOrDarkScreenAreRecognised) {
     options.enableOCR = true;
     options.launchOCRDelay = kPatienceSeconds;
     for (const auto& [paper, ink] : {std::pair(Qt::white, Qt::black), std::pair(Qt::black, Qt::white)}) {
-        QImage screen = filledImage({1280, 720}, paper);
-        QPainter painter(&screen);
-        QFont font;
-        font.setPixelSize(14);
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(40, 18, "Words in the top bar");
-        painter.drawText(40, 300, "Invoice number 4821");
-        painter.drawText(40, 322, "Payment is due on Friday");
-        painter.end();
-
-        const ClipRef clip = copy({{kPNG, encodedImage(screen)}});
+        const ClipRef clip = copy({{kPNG, encodedImage(screenOfWords(paper, ink))}});
         ASSERT_TRUE(recognitionEnds());
         EXPECT_EQ(store.fetchItem(clip->id)->ocrText, "Invoice number 4821\nPayment is due on Friday");
     }
@@ -294,6 +396,37 @@ TEST_F(ClipboardMonitorTest, WithoutABacklogTheEngineIsWarmedUpOnce) {
     EXPECT_TRUE(waitUntil([&] { return recognitions == 1; }));
     EXPECT_EQ(model().pendingOCRCount(), 0);
     EXPECT_THAT(history(), IsEmpty());
+}
+
+TEST_F(ClipboardMonitorTest, AFreshCopyIsRecognisedBeforeTheRestOfTheBacklog) {
+    for (int width = 1; width <= 4; ++width) captureImage(filledImage({width, 1}));
+    const Bytes fresh = encodedImage(filledImage({9, 1}));
+    std::mutex mutex;
+    std::vector<bool> wasFresh;
+    std::counting_semaphore<> finishes(0);
+    options.enableOCR = true;
+    options.launchOCRDelay = 0;
+    options.ocrRecognizer = [&](const Bytes& image) {
+        {
+            const std::lock_guard lock(mutex);
+            wasFresh.push_back(image == fresh);
+        }
+        finishes.acquire();
+        return "read";
+    };
+    const auto started = [&] {
+        const std::lock_guard lock(mutex);
+        return wasFresh.size();
+    };
+
+    monitor();
+    ASSERT_TRUE(waitUntil([&] { return started() == 2; }));
+    copy({{kPNG, fresh}});
+    finishes.release();
+    ASSERT_TRUE(waitUntil([&] { return started() == 3; }));
+    finishes.release(4);
+    ASSERT_TRUE(recognitionEnds());
+    EXPECT_THAT(wasFresh, ElementsAre(false, false, true, false, false));
 }
 
 TEST_F(ClipboardMonitorTest, TwoRecognitionsRunAtOnceAndStoppingDropsThemAll) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QDialog>
+#include <QLabel>
 
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelUI/Kit/Controls/Label.h"
@@ -18,6 +19,7 @@ constexpr int kPadding = 20;
 constexpr int kLeastWidth = 440;
 constexpr int kLeastButtonWidth = 72;
 constexpr qreal kSymbolSize = 28;
+constexpr int kPictureSize = 48;
 
 // QDialog ends with 0 when it is closed, so buttons count from 1.
 std::optional<int> answerOf(int result) {
@@ -30,6 +32,17 @@ SymbolView* symbolFor(AlertSeverity severity) {
     }
     return new SymbolView({"exclamationmark.triangle.fill", kSymbolSize},
                           severity == AlertSeverity::critical ? SystemColors::red : SystemColors::orange);
+}
+
+QWidget* emblemOf(const Alert& alert) {
+    if (alert.picture.isNull()) return symbolFor(alert.severity);
+    auto* picture = new QLabel;
+    QPixmap pixmap = QPixmap::fromImage(alert.picture);
+    const qreal scale = pixmap.devicePixelRatio() * kPictureSize / std::max(1, pixmap.width());
+    pixmap.setDevicePixelRatio(pixmap.devicePixelRatio() / scale);
+    picture->setPixmap(pixmap);
+    picture->setFixedSize(kPictureSize, kPictureSize);
+    return picture;
 }
 
 PushButtonStyle styleOf(const AlertButton& button, bool isFirst) {
@@ -65,8 +78,8 @@ std::unique_ptr<QDialog> makeDialog(const Alert& alert, QWidget* parent) {
     QBoxLayout* texts = column(6, {Label::paragraph(alert.title, Font::system(14, FontWeight::semibold)),
                                    Label::paragraph(alert.message, TextStyle::kCallout, SystemColors::secondaryLabel)});
     QBoxLayout* buttons = buttonRow(alert, *dialog);
-    dialog->setLayout(padded(
-        kPadding, column(kPadding, {row(16, {{symbolFor(alert.severity), Qt::AlignTop}, stretched(texts)}), buttons})));
+    dialog->setLayout(
+        padded(kPadding, column(kPadding, {row(16, {{emblemOf(alert), Qt::AlignTop}, stretched(texts)}), buttons})));
 
     const int width = std::max(kLeastWidth, buttons->sizeHint().width() + 2 * kPadding);
     dialog->setFixedSize(width, dialog->heightForWidth(width));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 
 class QWidget;
@@ -27,6 +28,8 @@ struct Alert {
     QString title;
     QString message;
     std::vector<AlertButton> buttons{{"OK"}};
+    /// Shown in place of the severity's symbol, such as the application's icon.
+    QImage picture;
 
     /// Blocks until it is answered: only for start-up, when nothing else may go on.
     std::optional<int> runModal() const;

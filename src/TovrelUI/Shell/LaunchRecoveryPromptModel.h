@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TovrelCore/Store/TovrelStoreRecovery.h"
+
+namespace quellio {
+
+/// The texts of the alert that offers a way out of a damaged database at launch. The texts are fixed English.
+struct LaunchRecoveryPromptModel {
+    std::string title;
+    std::string message;
+    /// From the first, the default, on.
+    std::vector<std::string> buttonTitles;
+    /// Whether the first button restores the backup that was found.
+    bool offersRestore = false;
+
+    /// `formatDate` writes the backup's modification date for the person.
+    static LaunchRecoveryPromptModel make(const BackupScanResult& scanResult, std::string_view detail,
+                                          const std::function<std::string(Date)>& formatDate);
+
+    bool operator==(const LaunchRecoveryPromptModel&) const = default;
+};
+
+}  // namespace quellio

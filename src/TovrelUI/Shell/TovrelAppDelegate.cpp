@@ -1,0 +1,253 @@
+#include "TovrelUI/Shell/TovrelAppDelegate.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Migration/LegacyTovrelMigration.h"
+#include "TovrelCore/Samples/SyntheticDemoFixtures.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
+#include "TovrelPlatform/Files/UserDefaults.h"
+#include "TovrelPlatform/Files/UserFolders.h"
+#include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Icons/AppIconFactory.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelServices/Paste/ClipFileExporter.h"
+#include "TovrelServices/Paste/DirectPasteService.h"
+#include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+#include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/Shell/MainEditMenu.h"
+#include "TovrelUI/Shell/TovrelAppRunner.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Logger kPasteLog("paste");
+
+constexpr double kRetentionCheckInterval = 60;
+constexpr int kAppIconSize = 512;
+constexpr int kPrewarmedThumbnailCount = 15;
+
+fs::path exportsFolder(const fs::path& storeFolder, bool hasDemoStore) {
+    return hasDemoStore ? storeFolder / "Exports" : userFolders::temporary() / "Quellio Exports";
+}
+
+}  // namespace
+
+TovrelAppDelegate::TovrelAppDelegate(LaunchArguments arguments, std::optional<UpdaterPlatform> updater)
+    : arguments_(std::move(arguments)),
+      statusMenu_(std::make_unique<QMenu>()),
+      updateChecks_(arguments_.isSmokeTest ? std::nullopt : std::move(updater)) {
+    QObject::connect(statusMenu_.get(), &QMenu::aboutToShow, [this] { menuWillOpen(); });
+}
+
+TovrelAppDelegate::~TovrelAppDelegate() {
+    applicationWillTerminate();
+    // The members go in reverse order, so the model must no longer reach those that have gone before it.
+    if (model_) static_cast<AppModelCallbacks&>(*model_) = {};
+}
+
+void TovrelAppDelegate::applicationWillFinishLaunching() {
+    mainEditMenu_ = MainEditMenu::makeEditMenu();
+}
+
+void TovrelAppDelegate::applicationDidFinishLaunching() {
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIconFactory::makeAppIcon(kAppIconSize))));
+
+    if (!arguments_.demoStore && (arguments_.isSmokeTest || arguments_.seedsDemoStore)) {
+        TovrelAppRunner::writeLine(
+            "Quellio refuses --smoke-test or --demo-seed without an explicit --demo-store <path>");
+        return exitDuringLaunch(1);
+    }
+
+    const bool hasDemoStore = arguments_.demoStore.has_value();
+    const fs::path supportFolder = applicationSupportDirectory();
+    const fs::path storeFolder = hasDemoStore ? fs::absolute(*arguments_.demoStore)
+                                              : supportFolder / LegacyTovrelMigration::kTargetDirectoryName;
+    try {
+        if (!hasDemoStore && !arguments_.isSmokeTest) {
+            const LegacyMigrationOutcome outcome = LegacyTovrelMigration::migrateIfNeeded(
+                supportFolder / LegacyTovrelMigration::kLegacyDirectoryName, storeFolder);
+            if (outcome.kind == LegacyMigrationOutcome::Kind::migrated) {
+                kPasteLog.info("Migrated legacy Tovrel store into Quellio (images=", outcome.copiedImageCount, ")");
+            }
+        }
+        store_ = openStoreWithRecoveryIfNeeded(storeFolder, arguments_.isSmokeTest);
+        if (!store_) return QCoreApplication::quit();
+        if (arguments_.seedsDemoStore) seedDemoStore(*store_);
+    } catch (const TovrelStoreError& error) {
+        // Another launch holds the store: it takes over this launch's request, and this one is done.
+        const bool isRunningElsewhere = error.kind() == TovrelStoreError::Kind::storeLocked;
+        if (isRunningElsewhere && !arguments_.isSmokeTest &&
+            SingleInstance::forward(storeFolder, LaunchRequest{.files = arguments_.files})) {
+            return exitDuringLaunch(0);
+        }
+        return failLaunch(error);
+    } catch (const std::exception& error) {
+        return failLaunch(error);
+    }
+    if (!arguments_.isSmokeTest) {
+        singleInstance_ = std::make_unique<SingleInstance>(
+            storeFolder, [this](const LaunchRequest& request) { handleLaunchRequest(request); });
+    }
+
+    try {
+        makeDirectPasteService(storeFolder, hasDemoStore);
+    } catch (const std::exception& error) {
+        return failLaunch(error);
+    }
+    defaults_ = std::make_unique<UserDefaults>(UserDefaults::standardFile());
+    if (!hasDemoStore && !arguments_.isSmokeTest) {
+        legacyDefaults_ = std::make_unique<UserDefaults>(UserDefaults::suiteFile(AppModel::kLegacyDefaultsSuiteName));
+    }
+    model_ = std::make_unique<AppModel>(AppModel::Dependencies{.store = *store_,
+                                                               .defaults = *defaults_,
+                                                               .legacyDefaults = legacyDefaults_.get(),
+                                                               .directPaste = *directPaste_,
+                                                               .retentionCheckInterval = kRetentionCheckInterval,
+                                                               .loginItemRegistrar = LoginItemRegistrar::system(),
+                                                               .permissionCopy = DirectPastePermissionCopy::current()});
+    legacyDefaults_.reset();  // read only while the model is made
+
+    kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
+                   " pasteDestination=", rawValue(model_->settings().pasteDestination));
+
+    stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    monitor_ = std::make_unique<ClipboardMonitor>(*model_);
+
+    wireModelCallbacks();
+    followSettings(*model_);
+
+    didBecomeActiveObserver_ =
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive || !model_) return;
+            model_->refreshAccessibilityAccess();
+            model_->refreshLoginItemState();
+        });
+    lifecycleObservers_.install(*model_, *stavelController_, [this] {
+        refreshHotkeys(false);
+        refreshStatusItem();
+    });
+
+    refreshHotkeys(false);
+    refreshStatusItem();
+    monitor_->start();
+
+    if (arguments_.isSmokeTest) return runSmokeTest();
+
+    updateChecks_.appDidLaunch(model_->settings().automaticUpdateChecks);
+    thumbnailPrewarmTask_ = ClipThumbnailService::shared().prewarmStoredImages(
+        model_->items(), *store_, kPrewarmedThumbnailCount, ClipThumbnailService::kCardMaxPixel, true);
+    showFirstWindow();
+}
+
+void TovrelAppDelegate::failLaunch(const std::exception& error) {
+    if (arguments_.isSmokeTest) {
+        TovrelAppRunner::writeLine(std::string("Quellio smoke test failed: ") + error.what());
+        return exitDuringLaunch(1);
+    }
+    Alert{.severity = AlertSeverity::critical,
+          .title = "Quellio could not open its database",
+          .message = QString::fromUtf8(error.what())}
+        .runModal();
+    QCoreApplication::quit();
+}
+
+void TovrelAppDelegate::exitDuringLaunch(int status) {
+    QCoreApplication::exit(status);
+}
+
+bool TovrelAppDelegate::seedDemoStore(TovrelStore& store) {
+    if (!store.fetchAllItems(true).empty()) return false;
+    std::optional<std::string> imageFilename;
+    if (const std::optional<Bytes> picture = AppIconFactory::makeSyntheticWhiteboardPNG()) {
+        try {
+            imageFilename = store.saveImageData(std::string_view(*picture), "demo-whiteboard.png");
+        } catch (const std::exception&) {
+            // The history is seeded without its picture.
+        }
+    }
+    SyntheticDemoFixtures::populate(store, imageFilename, Date::now());
+    return true;
+}
+
+void TovrelAppDelegate::makeDirectPasteService(const fs::path& storeFolder, bool hasDemoStore) {
+    pasteboard_ = Pasteboard::openGeneral();
+    exporter_ = std::make_unique<ClipFileExporter>(exportsFolder(storeFolder, hasDemoStore));
+    directPaste_ = std::make_unique<DirectPasteService>(*pasteboard_, *exporter_);
+}
+
+void TovrelAppDelegate::wireModelCallbacks() {
+    AppModel& model = *model_;
+    model.onStavelShouldHide = [this](bool) { stavelController_->hide(); };
+    model.onStavelShouldShow = [this] { stavelController_->show(); };
+    model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
+    model.onRetryHotkeys = [this] { refreshHotkeys(true); };
+    model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
+    model.onShortcutRecordingChanged = [this](bool isRecording) {
+        isRecordingShortcut_ = isRecording;
+        if (isRecording) {
+            hotkeyManager_.unregisterAll();
+        } else {
+            refreshHotkeys(true);
+        }
+    };
+}
+
+void TovrelAppDelegate::followSettings(AppModel& model) {
+    model.onSettingsChanged = [this] {
+        refreshStatusItem();
+        if (model_) updateChecks_.settingsDidChange(model_->settings().automaticUpdateChecks);
+    };
+    updateChecks_.canShowReminder = [this] { return model_ && model_->settings().showMenuBarIcon; };
+    updateChecks_.reminderDidChange = [this] { refreshStatusItem(); };
+}
+
+void TovrelAppDelegate::showFirstWindow() {
+    if (arguments_.showsPanelOnLaunch) return stavelController_->show();
+    // After this pass of the event loop, so that the launch itself is not held up.
+    QTimer::singleShot(0, qApp, [this] {
+        if (stavelController_) stavelController_->prewarmLayout();
+    });
+}
+
+void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
+    // Files are only ever backups to restore, which the Backup tab of the settings takes; a plain launch asks for us.
+    if (request.files.empty()) applicationShouldHandleReopen();
+}
+
+bool TovrelAppDelegate::applicationShouldHandleReopen() {
+    if (model_) stavelController_->show();
+    return true;
+}
+
+fs::path TovrelAppDelegate::applicationSupportDirectory() {
+    return userFolders::applicationSupport();
+}
+
+void TovrelAppDelegate::applicationWillTerminate() {
+    if (std::exchange(hasTerminated_, true)) return;
+    thumbnailPrewarmTask_.reset();
+    QObject::disconnect(didBecomeActiveObserver_);
+    if (model_) model_->endGlobalShortcutRecording();
+    lifecycleObservers_.stop();
+    if (stavelController_) stavelController_->hide();
+    if (monitor_) monitor_->stop();
+    hotkeyManager_.unregisterAll();
+    statusItem_.reset();
+    singleInstance_.reset();
+    if (model_) {
+        directPaste_->fileExporter().purgeAllExports();
+        store_->close();
+    }
+}
+
+}  // namespace quellio

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelCore/Launch/LaunchArguments.h"
+#include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
+#include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Shell/StavelLifecycleObservers.h"
+#include "TovrelUI/Updates/UpdateChecks.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quellio {
+
+class AppModel;
+class ClipboardMonitor;
+class ClipFileExporter;
+class DirectPasteService;
+class Pasteboard;
+class SingleInstance;
+class StavelPanelController;
+class TovrelStore;
+class UserDefaults;
+struct LaunchRequest;
+
+/// Owns everything that the running program keeps alive (the store, the model, the services, the card panel, the
+/// status item) and answers the application's events: launching, a later launch, and termination. Created once by
+/// `TovrelAppRunner`; it outlives every object that it hands a callback to. Main thread only.
+class TovrelAppDelegate {
+public:
+    TovrelAppDelegate(LaunchArguments arguments, std::optional<UpdaterPlatform> updater);
+    ~TovrelAppDelegate();
+    TovrelAppDelegate(const TovrelAppDelegate&) = delete;
+    TovrelAppDelegate& operator=(const TovrelAppDelegate&) = delete;
+
+    /// Before the event loop runs.
+    void applicationWillFinishLaunching();
+    /// From the event loop, once. It may end the launch early; the process then leaves the event loop with a status.
+    void applicationDidFinishLaunching();
+    /// Runs once, however the application quits.
+    void applicationWillTerminate();
+
+    /// A later launch without files: shows the card panel. Always true.
+    bool applicationShouldHandleReopen();
+
+    /// `$XDG_DATA_HOME`, its links resolved.
+    static std::filesystem::path applicationSupportDirectory();
+
+    // The status item and its menu
+    void refreshStatusItem();
+    void refreshHotkeys(bool alertOnFailure);
+
+private:
+    // Start-up
+    void failLaunch(const std::exception& error);
+    void exitDuringLaunch(int status);
+    std::unique_ptr<TovrelStore> openStoreWithRecoveryIfNeeded(const std::filesystem::path& storeFolder,
+                                                               bool isSmokeTest);
+    bool seedDemoStore(TovrelStore& store);
+    void makeDirectPasteService(const std::filesystem::path& storeFolder, bool hasDemoStore);
+    void wireModelCallbacks();
+    void followSettings(AppModel& model);
+    void handleLaunchRequest(const LaunchRequest& request);
+    void runSmokeTest();
+    void showFirstWindow();
+
+    // The status item and its menu
+    void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);
+    void populateStatusMenu(QMenu& menu, AppModel& model);
+    void addPauseCaptureMenuItem(QMenu& menu, AppModel& model);
+    void menuWillOpen();
+    void toggleStavelMenuAction();
+    void presentStandardAboutPanel(const AppVersionInfo& versionInfo);
+    void updateStatusItemIcon();
+
+    LaunchArguments arguments_;
+    std::unique_ptr<QMenu> mainEditMenu_;
+
+    // Made while launching, in this order, and kept until termination.
+    std::unique_ptr<TovrelStore> store_;
+    std::unique_ptr<SingleInstance> singleInstance_;
+    std::unique_ptr<Pasteboard> pasteboard_;
+    std::unique_ptr<ClipFileExporter> exporter_;
+    std::unique_ptr<DirectPasteService> directPaste_;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<UserDefaults> legacyDefaults_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<ClipboardMonitor> monitor_;
+
+    GlobalHotkeyManager hotkeyManager_;
+    bool isRecordingShortcut_ = false;
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<QMenu> statusMenu_;
+    bool isUpdatingStatusMenu_ = false;
+    QMetaObject::Connection didBecomeActiveObserver_;
+    StavelLifecycleObservers lifecycleObservers_;
+    std::function<AppVersionInfo()> aboutVersionInfoProvider_ = AppVersionInfo::current;
+    std::shared_ptr<void> thumbnailPrewarmTask_;
+    UpdateChecks updateChecks_;
+    Subscription appearanceObserver_;
+    QPointer<QWidget> aboutPanel_;
+    bool hasTerminated_ = false;
+};
+
+}  // namespace quellio

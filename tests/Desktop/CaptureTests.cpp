@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include <QPainter>
+
+#include "Desktop/RunningQuellio.h"
+#include "Support/Core/Wait.h"
+#include "Support/EditorWindow.h"
+#include "Support/TestImages.h"
+#include "Support/UserInput.h"
+
+namespace quellio {
+namespace {
+
+using testing::HasSubstr;
+
+/// Two lines of words, as on a screenshot of a document.
+Bytes pictureOfWords() {
+    QImage screen = filledImage({900, 400}, Qt::white);
+    QPainter painter(&screen);
+    QFont font;
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(40, 120, "Invoice number 4821");
+    painter.drawText(40, 170, "Payment is due on Friday");
+    painter.end();
+    return encodedImage(screen);
+}
+
+/// Owns the clipboard with exactly these types, unlike xclip.
+ChildProcess copyWithOwner(const std::vector<std::string>& assignments) {
+    std::vector<std::string> command{builtProgram("peer-ClipboardOwner").string()};
+    command.insert(command.end(), assignments.begin(), assignments.end());
+    return ChildProcess(command);
+}
+
+TEST(DesktopCapture, EachKindOfCopyGivesItsRowAndAPictureOfWordsItsText) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    copyWithXclip("plain words");
+    const auto text = quellio.waitForClip("plain words");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->kind, "text");
+    EXPECT_EQ(text->sourceAppName, "Editor");
+
+    const ChildProcess richOwner = copyWithOwner({"UTF8_STRING=styled words", "text/rtf={\\rtf1\\ansi styled words}"});
+    const auto rich = quellio.waitForClip("styled words");
+    ASSERT_TRUE(rich);
+    EXPECT_EQ(rich->kind, "richText");
+    EXPECT_TRUE(rich->hasRTF);
+
+    copyWithXclip("https://example.org/page");
+    const auto link = quellio.waitForClip("https://example.org/page");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->kind, "link");
+    EXPECT_EQ(link->urlString, "https://example.org/page");
+
+    copyWithXclip(" #a1b2c3 ");
+    const auto color = quellio.waitForClip("#a1b2c3");
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->kind, "color");
+    EXPECT_EQ(color->hexColor, "#A1B2C3");
+
+    const auto file = writeFile(home.folder / "files" / "notes one.txt", "notes");
+    const auto second = writeFile(home.folder / "files" / "two.txt", "two");
+    copyWithXclip("file://" + file.parent_path().string() + "/notes%20one.txt\r\nfile://" + second.string() + "\r\n",
+                  "text/uri-list");
+    ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().kind == "file"; })) << quellio.errors();
+    EXPECT_THAT(quellio.clips().front().filePathsJSON, HasSubstr("notes one.txt"));
+    EXPECT_THAT(quellio.clips().front().filePathsJSON, HasSubstr("two.txt"));
+
+    copyWithXclip(pictureOfWords(), "image/png");
+    ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().kind == "image"; })) << quellio.errors();
+    const StoredClip image = quellio.clips().front();
+    ASSERT_TRUE(image.imageFilename);
+    EXPECT_EQ(readFile(home.storeFolder() / "Images" / *image.imageFilename), pictureOfWords());
+    ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().ocrText.has_value(); }));
+    EXPECT_EQ(quellio.clips().front().ocrText, "Invoice number 4821\nPayment is due on Friday");
+}
+
+TEST(DesktopCapture, PrivateCopiesLeaveNothingOnDiskOrInTheLog) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    const ChildProcess vault = copyWithOwner({"UTF8_STRING=hinted-secret", "x-kde-passwordManagerHint=secret"});
+    ASSERT_TRUE(waitUntil([&] { return vault.output().find("TARGETS") != std::string::npos; }));
+
+    {
+        const EditorWindow passwordManager("KeePassXC");
+        const ChildProcess ignored = copyWithOwner({"UTF8_STRING=ignored-secret"});
+        ASSERT_TRUE(waitUntil([&] { return ignored.output().find("TARGETS") != std::string::npos; }));
+    }
+    editor.activate();
+    ASSERT_TRUE(quellio.copyUntilStored("after the password manager"));
+
+    // The panel's own key pauses capture, and the same key resumes it.
+    editor.activate();
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([&] { return quellio.errors().find("Stavel show") != std::string::npos; }));
+    userInput::press("ctrl+t");
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+    const ChildProcess paused = copyWithOwner({"UTF8_STRING=paused-secret"});
+    ASSERT_TRUE(waitUntil([&] { return paused.output().find("TARGETS") != std::string::npos; }));
+
+    userInput::press("super+shift+v");
+    userInput::press("ctrl+t");
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+    ASSERT_TRUE(quellio.copyUntilStored("after the pause"));
+
+    quellio.process().signal(SIGTERM);
+    ASSERT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+    const std::string everything = home.everything() + quellio.errors() + quellio.process().output();
+    for (const char* secret : {"hinted-secret", "ignored-secret", "paused-secret"}) {
+        EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_EQ(vault.output(), "TARGETS\n");
+}
+
+TEST(DesktopCapture, AHungOwnerOrACorruptImageLosesNothingElseAndAKillLosesNoStoredClip) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    const ChildProcess hung = copyWithOwner({"UTF8_STRING=@hang"});
+    ASSERT_TRUE(waitUntil([&] { return hung.output().ends_with("UTF8_STRING\n"); }));
+    copyWithXclip("after a hung owner");
+    ASSERT_TRUE(quellio.waitForClip("after a hung owner")) << quellio.errors();
+
+    copyWithXclip("\x89PNG\r\n\x1A\ncorrupt", "image/png");
+    copyWithXclip("after a corrupt image");
+    ASSERT_TRUE(quellio.waitForClip("after a corrupt image")) << quellio.errors();
+
+    copyWithXclip("the last copy");
+    ASSERT_TRUE(quellio.waitForClip("the last copy"));
+    const std::size_t stored = quellio.clips().size();
+    quellio.process().signal(SIGKILL);
+    ASSERT_TRUE(quellio.waitForExit());
+
+    EXPECT_EQ(storedClips(home.storeFolder()).size(), stored);
+    RunningQuellio again(home);
+    ASSERT_TRUE(again.waitUntilCapturing()) << again.errors();
+    EXPECT_TRUE(again.waitForClip("the last copy"));
+    EXPECT_TRUE(again.waitForClip("after a hung owner"));
+}
+
+}  // namespace
+}  // namespace quellio

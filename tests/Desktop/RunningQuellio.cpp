@@ -1,0 +1,130 @@
+#include "Desktop/RunningQuellio.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "Support/Core/Wait.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> column(sqlite3_stmt* statement, int index) {
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+}
+
+}  // namespace
+
+QuellioHome::QuellioHome(bool isLinked) {
+    for (const char* name : {"home", "data", "config", "run"}) {
+        fs::create_directories(folder / name);
+        fs::permissions(folder / name, fs::perms::owner_all);
+    }
+    if (!isLinked) return;
+    fs::create_directory_symlink(folder / "home", folder / "linked-home");
+    home = folder / "linked-home";
+    usesXDGVariables = false;
+}
+
+fs::path QuellioHome::dataFolder() const {
+    return usesXDGVariables ? folder / "data" : home / ".local" / "share";
+}
+
+std::map<std::string, std::optional<std::string>> QuellioHome::environment() const {
+    std::map<std::string, std::optional<std::string>> variables{
+        {"HOME", home.string()},          {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
+        {"XDG_CACHE_HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}};
+    if (usesXDGVariables) {
+        variables["XDG_DATA_HOME"] = (folder / "data").string();
+        variables["XDG_CONFIG_HOME"] = (folder / "config").string();
+        variables["XDG_RUNTIME_DIR"] = runtimeFolder().string();
+    }
+    return variables;
+}
+
+Bytes QuellioHome::everything() const {
+    Bytes all;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) all += readFile(entry.path());
+    }
+    return all;
+}
+
+std::vector<StoredClip> storedClips(const fs::path& storeFolder) {
+    std::vector<StoredClip> clips;
+    sqlite3* database = nullptr;
+    const std::string file = (storeFolder / "quellio.sqlite").string();
+    if (!fs::exists(file) || sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(database);
+        return clips;
+    }
+    sqlite3_busy_timeout(database, 2000);
+    sqlite3_stmt* statement = nullptr;
+    constexpr const char* kQuery =
+        "SELECT kind, plain_text, url_string, file_paths_json, image_filename, ocr_text, hex_color, "
+        "rtf_data IS NOT NULL, source_app_name FROM clip_items ORDER BY created_at DESC;";
+    if (sqlite3_prepare_v2(database, kQuery, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            clips.push_back({.kind = column(statement, 0).value_or(""),
+                             .plainText = column(statement, 1).value_or(""),
+                             .urlString = column(statement, 2),
+                             .filePathsJSON = column(statement, 3).value_or(""),
+                             .imageFilename = column(statement, 4),
+                             .ocrText = column(statement, 5),
+                             .hexColor = column(statement, 6),
+                             .hasRTF = sqlite3_column_int(statement, 7) != 0,
+                             .sourceAppName = column(statement, 8).value_or("")});
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return clips;
+}
+
+RunningQuellio::RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments)
+    : home_(home),
+      process_(
+          [&] {
+              arguments.insert(arguments.begin(), builtProgram("quellio").string());
+              return arguments;
+          }(),
+          {.environment = home.environment()}) {}
+
+bool RunningQuellio::waitUntilCapturing() {
+    int probe = 0;
+    return waitUntil([&] { return copyOnce("probe " + std::to_string(probe++)); });
+}
+
+bool RunningQuellio::copyUntilStored(const std::string& plainText) {
+    return waitUntil([&] { return copyOnce(plainText); });
+}
+
+bool RunningQuellio::copyOnce(const std::string& plainText) {
+    constexpr double kPatienceForOneCopy = 0.5;
+    copyWithXclip(plainText);
+    const auto isStored = [&] { return !clips().empty() && clips().front().plainText == plainText; };
+    return waitUntil([&] { return isStored() || !process_.isRunning(); }, kPatienceForOneCopy) && isStored();
+}
+
+std::optional<StoredClip> RunningQuellio::waitForClip(const std::string& plainText) const {
+    std::optional<StoredClip> found;
+    (void)waitUntil([&] {
+        for (const StoredClip& clip : clips()) {
+            if (clip.plainText == plainText) found = clip;
+        }
+        return found.has_value();
+    });
+    return found;
+}
+
+void copyWithXclip(const Bytes& data, const std::string& type) {
+    // xclip stays behind to serve the selection until another copy takes it.
+    const CommandResult result = runCommand({"xclip", "-selection", "clipboard", "-t", type}, {.input = data});
+    if (result.status != 0) throw std::runtime_error("xclip failed: " + result.errors);
+}
+
+}  // namespace quellio

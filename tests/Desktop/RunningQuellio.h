@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Support/Core/ChildProcess.h"
+#include "Support/Core/TemporaryFolder.h"
+
+namespace quellio {
+
+/// A person's folders, new for each test: home, data, configuration and runtime.
+struct QuellioHome {
+    /// A linked home sets only HOME, to a link to the real folder, so that every other folder is found through it.
+    explicit QuellioHome(bool isLinked = false);
+
+    std::filesystem::path dataFolder() const;
+    std::filesystem::path storeFolder() const { return dataFolder() / "Quellio"; }
+    std::filesystem::path runtimeFolder() const { return folder / "run"; }
+    std::map<std::string, std::optional<std::string>> environment() const;
+    /// Every byte of every file below the home folder, for a search for what must not be there.
+    Bytes everything() const;
+
+    TemporaryFolder folder;
+    std::filesystem::path home = folder / "home";
+    bool usesXDGVariables = true;
+};
+
+/// One row of the history, as it stands in the database.
+struct StoredClip {
+    std::string kind;
+    std::string plainText;
+    std::optional<std::string> urlString;
+    std::string filePathsJSON;
+    std::optional<std::string> imageFilename;
+    std::optional<std::string> ocrText;
+    std::optional<std::string> hexColor;
+    bool hasRTF = false;
+    std::string sourceAppName;
+};
+
+/// The rows of the store's database, newest first; empty when it cannot be read.
+std::vector<StoredClip> storedClips(const std::filesystem::path& storeFolder);
+
+/// The real program, started in `home`, with its own streams.
+class RunningQuellio {
+public:
+    explicit RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments = {});
+
+    /// Copies probes until one is stored, so that what follows is surely seen. False when none ever was.
+    [[nodiscard]] bool waitUntilCapturing();
+    std::vector<StoredClip> clips() const { return storedClips(home_.storeFolder()); }
+    /// Copies the text again and again until it is stored, for a copy that may come too soon after a switch.
+    [[nodiscard]] bool copyUntilStored(const std::string& plainText);
+    /// Waits for a clip of this text and answers it.
+    std::optional<StoredClip> waitForClip(const std::string& plainText) const;
+    /// Waits until the process has ended, and answers how.
+    std::optional<int> waitForExit() { return process_.wait(); }
+
+    ChildProcess& process() { return process_; }
+    std::string errors() const { return process_.errors(); }
+
+private:
+    bool copyOnce(const std::string& plainText);
+
+    const QuellioHome& home_;
+    ChildProcess process_;
+};
+
+/// Copies with xclip, which offers one type and answers every request with these bytes.
+void copyWithXclip(const Bytes& data, const std::string& type = "UTF8_STRING");
+
+}  // namespace quellio

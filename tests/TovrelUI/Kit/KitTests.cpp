@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "Support/Core/Wait.h"
+#include "TovrelCore/Clips/PinboardColor.h"
+#include "TovrelUI/Kit/AnimatedValue.h"
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/PressFeedback.h"
+#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Kit/TextLayout.h"
+#include "TovrelUI/Kit/TovrelMotion.h"
+#include "TovrelUI/Kit/TovrelTokens.h"
+
+namespace quellio {
+namespace {
+
+using Options = AccessibilityDisplayOptions;
+
+TEST(Tokens, SurfacesFollowAppearanceHoverAndOnlyTwoOptions) {
+    struct Case {
+        bool isDark;
+        bool isHovered;
+        Options options;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {false, false, {.increaseContrast = true}, 0xFFFFFF},
+        {false, true, {}, 0xF8FAFC},
+        {false, true, {.increaseContrast = true}, 0xF4F6FA},
+        {false, true, {.reduceTransparency = true}, 0xF4F6FA},
+        {true, false, {}, 0x1E2331},
+        {true, false, {.reduceTransparency = true}, 0x1B202C},
+        {true, true, {}, 0x262C3D},
+        {true, true, {.increaseContrast = true}, 0x2A3144},
+        {true, true, {.differentiateWithoutColor = true}, 0x262C3D},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(TovrelTokens::Card::surfaceColor(testCase.isDark, testCase.isHovered, testCase.options).rgb(),
+                  QColor(testCase.expected).rgb())
+            << testCase.isDark << testCase.isHovered << testCase.options.cacheKeySegment();
+    }
+    EXPECT_EQ(Options{}.cacheKeySegment(), "000");
+    EXPECT_EQ(Options{.reduceTransparency = true}.cacheKeySegment(), "010");
+    EXPECT_EQ(Options{.differentiateWithoutColor = true}.cacheKeySegment(), "001");
+
+    EXPECT_EQ(TovrelTokens::Card::mutedTextColor(true, true), TovrelTokens::Card::primaryTextColor(true));
+    EXPECT_EQ(TovrelTokens::Card::mutedTextColor(false, false), QColor(0x475569));
+    EXPECT_EQ(TovrelTokens::Card::hairlineColor(false, true), black(0.30));
+    EXPECT_EQ(TovrelTokens::Card::hairlineColor(true, false), white(0.12));
+    EXPECT_EQ(TovrelTokens::Toolbar::searchPlaceholderColor(true, false), QColor(0xC7D0DF));
+    EXPECT_EQ(TovrelTokens::Toolbar::searchPlaceholderColor(false, false), QColor(0x475569));
+    EXPECT_EQ(viewColor(PinboardColor::rose), QColor(0xE11D48));
+}
+
+TEST(Tokens, ColourCodesParseOrFallBack) {
+    const QColor fallback = QColor::fromRgbF(0.31F, 0.27F, 0.90F);
+    EXPECT_EQ(colorFromHex("4f46e5"), QColor(0x4F46E5));
+    EXPECT_EQ(colorFromHex(" #4F46E5\n"), QColor(0x4F46E5));
+    EXPECT_EQ(colorFromHex("123456"), fallback) << "six digits without a letter are a number";
+    EXPECT_EQ(colorFromHex("#12345"), fallback);
+}
+
+TEST(Backdrop, IsASolidColourWhereThePersonAsksForAPlainerPicture) {
+    const auto middleOf = [](const SystemAppearance& appearance, bool isComposited) {
+        QImage image(40, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        StavelSurfaceBackdrop{.cornerRadius = 12, .isComposited = isComposited}.paint(painter, {0, 0, 40, 100},
+                                                                                      appearance);
+        painter.end();
+        return std::pair(image.pixelColor(20, 1), image.pixelColor(0, 0));
+    };
+    const SystemAppearance plain{.isDark = true, .reduceTransparency = true};
+    EXPECT_EQ(middleOf(plain, true).first, SystemColors::windowBackground(plain));
+    const SystemAppearance contrast{.increaseContrast = true};
+    EXPECT_EQ(middleOf(contrast, true).first, SystemColors::controlBackground(contrast));
+
+    const auto [top, corner] = middleOf({.isDark = true}, true);
+    EXPECT_EQ(top.rgb(), QColor(0x1C202C).rgb());
+    EXPECT_LT(top.alpha(), 255) << "a hint of what lies behind";
+    EXPECT_EQ(corner.alpha(), 0) << "rounded";
+    const auto [opaqueTop, opaqueCorner] = middleOf({}, false);
+    EXPECT_EQ(opaqueTop, QColor(0xF8FAFE));
+    EXPECT_EQ(opaqueCorner.alpha(), 255) << "without a compositor the window's shape cuts the corners";
+}
+
+TEST(Motion, ScalesAboutTheMiddle) {
+    const QTransform pressed = TovrelMotion::centeredScaleTransform(0.985, {0, 0, 256, 224});
+    EXPECT_NEAR(pressed.m11(), 0.985, 1e-9);
+    EXPECT_NEAR(pressed.dx(), 1.92, 1e-9);
+    EXPECT_NEAR(pressed.dy(), 1.68, 1e-9);
+    EXPECT_TRUE(TovrelMotion::centeredScaleTransform(0.5, {}).isIdentity());
+    EXPECT_TRUE(TovrelMotion::centeredScaleTransform(std::nan(""), {0, 0, 10, 10}).isIdentity());
+    EXPECT_TRUE(TovrelMotion::centeredScaleTransform(INFINITY, {0, 0, 10, 10}).isIdentity());
+}
+
+TEST(Motion, AChangeOfMindStartsFromTheValueOnScreen) {
+    int changes = 0;
+    AnimatedValue<qreal> value(0, [&] { ++changes; });
+    value.animateTo(1, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return value.value() > 0.3; }));
+    const qreal onScreen = value.value();
+    value.animateTo(0, 0.5);
+    EXPECT_EQ(value.value(), onScreen) << "no jump back to 0 or on to 1";
+    ASSERT_TRUE(waitUntil([&] { return !value.isAnimating(); }));
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_GT(changes, 2);
+
+    value.animateTo(1, 10);
+    value.set(0.5);
+    EXPECT_FALSE(value.isAnimating());
+    EXPECT_EQ(value.value(), 0.5);
+}
+
+TEST(Motion, APressUnderReducedMotionOnlyDims) {
+    PressFeedback press({.pressedScale = 0.96, .pressedOpacity = 0.88}, [] {});
+    press.setPressed(true, true);
+    ASSERT_TRUE(waitUntil([&] {
+        QImage image(10, 10, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        press.apply(painter, {0, 0, 10, 10});
+        return painter.transform().isIdentity() && std::abs(painter.opacity() - 0.88) < 1e-6;
+    }));
+}
+
+TEST(Text, WrapsToItsLimitAndEndsTheLastLineWithAnEllipsis) {
+    const QString words = "one two three four five six seven eight nine ten eleven twelve";
+    const Font font = Font::system(12.5);
+    const TextLayout limited(words, {.font = font, .lineBreak = LineBreak::wordWrap, .maxLines = 2}, {60, 1000});
+    EXPECT_EQ(limited.lineCount(), 2);
+    EXPECT_TRUE(limited.isTruncated());
+    EXPECT_TRUE(limited.lineText(1).endsWith(u'…')) << limited.lineText(1).toStdString();
+    EXPECT_LE(limited.size().width(), 60);
+
+    const TextAttributes spaced{.font = font, .lineBreak = LineBreak::wordWrap, .lineSpacing = 2};
+    const TextLayout boxed(words, spaced, {60, 2 * font.lineHeight() + 2});
+    EXPECT_EQ(boxed.lineCount(), 2) << "the box holds two lines and the space between them";
+    EXPECT_EQ(boxed.size().height(), 2 * font.lineHeight() + 2);
+
+    const TextLayout whole("short", {.font = font, .lineBreak = LineBreak::wordWrap, .maxLines = 8}, {200, 1000});
+    EXPECT_FALSE(whole.isTruncated());
+    EXPECT_EQ(whole.lineCount(), 1);
+}
+
+TEST(Text, TextOfManyUnitsForEachCharacterStillFillsEveryLine) {
+    const TextAttributes attributes{.font = Font::system(12.5), .lineBreak = LineBreak::characterWrap, .maxLines = 8};
+    QString families;
+    for (int count = 0; count < 200; ++count) families += u"👩‍👩‍👧‍👦";  // eleven units, one character
+    const TextLayout layout(families, attributes, {60, 1000});
+    ASSERT_EQ(layout.lineCount(), 8);
+    QString shown;
+    for (int line = 0; line < 7; ++line) shown += layout.lineText(line);
+    EXPECT_EQ(shown, families.left(shown.size())) << "no character lost between lines";
+    EXPECT_TRUE(layout.lineText(7).endsWith(u'…'));
+
+    const TextLayout whole(families.left(22), attributes, {60, 1000});
+    EXPECT_FALSE(whole.isTruncated());
+}
+
+TEST(Text, TruncatesInTheMiddleOrAtTheTailOnOneLine) {
+    const QString name = "Quarterly report for the board, final version.pdf";
+    const Font font = Font::system(12, FontWeight::semibold);
+    const TextLayout middle(name, {.font = font, .lineBreak = LineBreak::truncateMiddle}, {120, 20});
+    EXPECT_TRUE(middle.lineText(0).contains(u'…'));
+    EXPECT_TRUE(middle.lineText(0).endsWith(".pdf")) << middle.lineText(0).toStdString();
+    EXPECT_LE(middle.size().width(), 120);
+
+    const TextLayout tail(name, {.font = font}, {120, 20});
+    EXPECT_TRUE(tail.lineText(0).startsWith("Quarterly"));
+    EXPECT_TRUE(tail.lineText(0).endsWith(u'…'));
+
+    const TextLayout huge(QString(10 << 20, u'x'), {.font = font}, {120, 20});
+    EXPECT_LT(huge.lineText(0).size(), 100) << "only what can be seen is set";
+}
+
+TEST(Text, ColoursItsRanges) {
+    QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const TextSpan highlight{.start = 0, .length = 4, .background = QColor(Qt::yellow)};
+    drawText(painter, {0, 0, 200, 30}, "MMMM mmmm", {.font = Font::system(20)}, {highlight});
+    painter.end();
+    bool hasYellow = false;
+    for (int x = 0; x < 200; ++x) hasYellow |= image.pixelColor(x, 20) == QColor(Qt::yellow);
+    EXPECT_TRUE(hasYellow);
+    EXPECT_EQ(image.pixelColor(190, 20), QColor(Qt::white)) << "the background stops with its range";
+}
+
+}  // namespace
+}  // namespace quellio

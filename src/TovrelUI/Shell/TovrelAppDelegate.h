@@ -28,6 +28,7 @@ class DirectPasteService;
 class Pasteboard;
 class SingleInstance;
 class StavelPanelController;
+class ToastPanelController;
 class TovrelStore;
 class UserDefaults;
 struct LaunchRequest;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<UserDefaults> legacyDefaults_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<ToastPanelController> toastController_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

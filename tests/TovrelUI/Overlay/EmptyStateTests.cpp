@@ -65,6 +65,11 @@ TEST_F(EmptyStates, BackToClipboardLeavesAnEmptyPinboard) {
 
     model().selectTab(model().pinboards().front().id);
     drainEvents();
+    press(panel, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(model().activePinboardID(), std::nullopt) << "the key on the button does the same";
+
+    model().selectTab(model().pinboards().front().id);
+    drainEvents();
     click(*button("New Text Clip"));
     EXPECT_TRUE(model().isPresentingNewItem());
 }

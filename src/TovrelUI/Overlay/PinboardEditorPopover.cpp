@@ -15,11 +15,11 @@
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
 #include "TovrelUI/Kit/Shapes.h"
-#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
+#include "TovrelUI/Overlay/FloatingSurface.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
 
 namespace quellio {
@@ -235,11 +235,7 @@ void PinboardEditorPopover::nameDidChange() {
 
 void PinboardEditorPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    StavelSurfaceBackdrop{.cornerRadius = kCornerRadius}.paint(painter, rect());
-    const SystemAppearance& appearance = SystemAppearance::current();
-    strokeRounded(painter, rect(), kCornerRadius,
-                  TovrelTokens::Card::hairlineColor(appearance.isDark, appearance.increaseContrast), 1);
+    paintFloatingSurface(painter, rect(), kCornerRadius);
 }
 
 void PinboardEditorPopover::showEvent(QShowEvent* event) {

@@ -9,7 +9,6 @@
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/Label.h"
-#include "TovrelUI/Kit/PressButton.h"
 #include "TovrelUI/Kit/Shadow.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/Symbol.h"
@@ -17,6 +16,7 @@
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Overlay/ToolbarControls.h"
 
 namespace quellio {
 namespace {
@@ -50,43 +50,23 @@ QColor toneColor(StavelNoticePill::Tone tone) {
     return tone == StavelNoticePill::Tone::warning ? SystemColors::orange() : SystemColors::red();
 }
 
-class ActionButton final : public PressButton {
-public:
-    explicit ActionButton(QWidget* parent) : PressButton(parent) {}
-
-    void setTitle(const QString& title) {
-        title_ = title;
-        setAccessibleName(title);
-        updateGeometry();
-        update();
-    }
-
-    QSize sizeHint() const override {
-        return {std::max(kButtonHeight, qCeil(textWidth(title_, kButtonFont)) + 2 * kButtonPadding), kButtonHeight};
-    }
-
-protected:
-    void paintLabel(QPainter& painter) override {
-        const NoticeLook look = NoticeLook::current();
-        const QRectF bounds = rect();
-        if (!look.isDark) Shadow{.color = black(0.05), .radius = 1.5, .offsetY = 0.5}.paint(painter, bounds, kCapsule);
-        QColor fill = look.isDark ? white(isHovered()         ? 0.22
-                                          : look.highContrast ? 0.18
-                                                              : 0.13)
-                                  : (isHovered() ? colorFromHex("#F4F6FA") : white());
-        fillRounded(painter, bounds, kCapsule, fill);
-        const QColor border =
-            look.isDark ? white(look.highContrast ? 0.55 : 0.18) : black(look.highContrast ? 0.45 : 0.12);
-        strokeRounded(painter, bounds, kCapsule, border, look.highContrast ? 1 : 0.5);
-        drawVerticallyCenteredText(painter, bounds, title_,
-                                   {.font = kButtonFont,
-                                    .color = TovrelTokens::Card::primaryTextColor(look.isDark),
-                                    .alignment = TextAlignment::center});
-    }
-
-private:
-    QString title_;
-};
+/// The look of the action button, which follows the pointer.
+ToolbarButtonLook actionLook(const QString& title) {
+    const NoticeLook look = NoticeLook::current();
+    const QColor fill = look.isDark ? white(look.highContrast ? 0.18 : 0.13) : white();
+    const QColor hoveredFill = look.isDark ? white(0.22) : colorFromHex("#F4F6FA");
+    return {.title = title,
+            .titleFont = kButtonFont,
+            .contentColor = TovrelTokens::Card::primaryTextColor(look.isDark),
+            .leadingPadding = kButtonPadding,
+            .trailingPadding = kButtonPadding,
+            .height = kButtonHeight,
+            .minimumWidth = kButtonHeight,
+            .solidFill = fill,
+            .hoveredSolidFill = hoveredFill,
+            .ring = look.isDark ? white(look.highContrast ? 0.55 : 0.18) : black(look.highContrast ? 0.45 : 0.12),
+            .ringWidth = look.highContrast ? 1.0 : 0.5};
+}
 
 }  // namespace
 
@@ -103,7 +83,7 @@ QString StavelNotice::actionTitle() const {
 class StavelNoticePill::Pill final : public QWidget {
 public:
     explicit Pill(QWidget* parent)
-        : QWidget(parent), message_(new Label({}, {.font = kMessageFont}, this)), button_(new ActionButton(this)) {
+        : QWidget(parent), message_(new Label({}, {.font = kMessageFont}, this)), button_(new ToolbarButton(this)) {
         setFixedHeight(kPillHeight);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
@@ -114,7 +94,7 @@ public:
     }
 
     Label* message_;
-    ActionButton* button_;
+    ToolbarButton* button_;
     Symbol symbol_{"exclamationmark.triangle.fill", 11, FontWeight::semibold};
     Tone tone_ = Tone::error;
 
@@ -133,6 +113,9 @@ protected:
         const qreal borderOpacity = look.highContrast ? 0.85 : look.isDark ? 0.38 : 0.34;
         strokeRounded(painter, bounds, kCapsule, withAlpha(tone, borderOpacity), look.highContrast ? 1.25 : 0.75);
         symbol_.paint(painter, QRectF(kLeadingPadding, 0, symbol_.side(), height()), tone);
+        if (!look.isDark) {
+            Shadow{.color = black(0.05), .radius = 1.5, .offsetY = 0.5}.paint(painter, button_->geometry(), kCapsule);
+        }
     }
 };
 
@@ -152,7 +135,8 @@ StavelNoticePill::StavelNoticePill(QWidget* parent) : QWidget(parent), pill_(new
 
 void StavelNoticePill::setContent(const QString& message, const QString& actionTitle, Tone tone) {
     pill_->message_->setText(message);
-    pill_->button_->setTitle(actionTitle);
+    pill_->button_->setLook(actionLook(actionTitle));
+    pill_->button_->setAccessibleName(actionTitle);
     pill_->tone_ = tone;
     pill_->update();
 }
@@ -165,7 +149,7 @@ QString StavelNoticePill::message() const {
     return pill_->message_->text();
 }
 
-PressButton& StavelNoticePill::actionButton() const {
+ToolbarButton& StavelNoticePill::actionButton() const {
     return *pill_->button_;
 }
 

@@ -9,7 +9,7 @@
 namespace quellio {
 
 class Label;
-class PressButton;
+class ToolbarButton;
 struct HotkeyRegistrationReport;
 
 /// What needs the person's attention in the panel: for now, a global shortcut that failed to register.
@@ -38,7 +38,7 @@ public:
     void setCompactMode(bool isCompactMode);
 
     QString message() const;
-    PressButton& actionButton() const;
+    ToolbarButton& actionButton() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

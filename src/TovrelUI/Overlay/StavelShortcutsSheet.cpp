@@ -14,10 +14,8 @@
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Surface.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
-#include "TovrelUI/Kit/Shapes.h"
-#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
-#include "TovrelUI/Kit/TovrelTokens.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Overlay/FloatingSurface.h"
 
 namespace quellio {
 namespace {
@@ -133,11 +131,7 @@ void StavelShortcutsSheet::placeAbove(const QWidget& panel) {
 
 void StavelShortcutsSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    StavelSurfaceBackdrop{.cornerRadius = kCornerRadius}.paint(painter, rect());
-    const SystemAppearance& appearance = SystemAppearance::current();
-    strokeRounded(painter, rect(), kCornerRadius,
-                  TovrelTokens::Card::hairlineColor(appearance.isDark, appearance.increaseContrast), 1);
+    paintFloatingSurface(painter, rect(), kCornerRadius);
 }
 
 }  // namespace quellio

@@ -11,9 +11,9 @@
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelUI/Kit/Colors.h"
-#include "TovrelUI/Kit/PressButton.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/TextLayout.h"
+#include "TovrelUI/Overlay/ToolbarControls.h"
 
 namespace quellio {
 namespace {
@@ -53,44 +53,29 @@ bool reduceMotion() {
     return SystemAppearance::current().reduceMotion;
 }
 
-class ActionButton final : public PressButton {
-public:
-    explicit ActionButton(QWidget* parent) : PressButton(parent) {}
-
-    void setTitle(const QString& title) {
-        title_ = title;
-        setAccessibleName(title);
-        resize(sizeHint());
-    }
-
-    QSize sizeHint() const override {
-        return {qCeil(textWidth(title_, kActionFont) + 2 * kActionPadding), qCeil(kActionHeight)};
-    }
-
-protected:
-    void paintLabel(QPainter& painter) override {
-        fillRounded(painter, rect(), kCapsule, white(SystemAppearance::current().increaseContrast ? 1 : 0.94));
-        drawVerticallyCenteredText(painter, rect(), title_,
-                                   {.font = kActionFont, .color = black(), .alignment = TextAlignment::center});
-    }
-
-private:
-    QString title_;
-};
+ToolbarButtonLook actionLook(const QString& title) {
+    return {.title = title,
+            .titleFont = kActionFont,
+            .contentColor = black(),
+            .leadingPadding = kActionPadding,
+            .trailingPadding = kActionPadding,
+            .height = kActionHeight,
+            .solidFill = white(SystemAppearance::current().increaseContrast ? 1 : 0.94)};
+}
 
 }  // namespace
 
 /// The capsule: the message, and the action button when there is one.
 class ToastPanelController::HUD final : public QWidget {
 public:
-    explicit HUD(QWidget* parent) : QWidget(parent), button_(new ActionButton(this)) {
+    explicit HUD(QWidget* parent) : QWidget(parent), button_(new ToolbarButton(this)) {
         button_->hide();
         button_->onClick = [this] {
             if (const auto action = onAction_) action();
         };
     }
 
-    ActionButton* button() const { return button_->isVisibleTo(this) ? button_ : nullptr; }
+    ToolbarButton* button() const { return button_->isVisibleTo(this) ? button_ : nullptr; }
 
     void setContent(QString message, std::optional<QString> actionTitle, std::function<void()> onAction) {
         message_ = std::move(message);
@@ -98,7 +83,11 @@ public:
         onAction_ = std::move(onAction);
         setAccessibleName(message_);
         const bool showsButton = actionTitle_ && onAction_;
-        if (showsButton) button_->setTitle(*actionTitle_);
+        if (showsButton) {
+            button_->setLook(actionLook(*actionTitle_));
+            button_->setAccessibleName(*actionTitle_);
+            button_->resize(button_->sizeHint());
+        }
         button_->setVisible(showsButton);
     }
 
@@ -158,7 +147,7 @@ private:
         return {message_, attributes(), QSizeF(width, TextLayout::kUnbounded)};
     }
 
-    ActionButton* button_;
+    ToolbarButton* button_;
     QString message_;
     std::optional<QString> actionTitle_;
     std::function<void()> onAction_;

@@ -350,14 +350,17 @@ void StavelOverlayView::sync() {
         toolbar->setContentsMargins(kToolbarSidePadding, kToolbarTopPadding, kToolbarSidePadding,
                                     model_.isCompactMode() ? kCompactToolbarBottomPadding : kToolbarBottomPadding);
     }
-    border_->cornerRadius = cornerRadius();
-    border_->update();
+    if (border_->cornerRadius != cornerRadius()) {
+        // Only the corners change the backdrop; the cards repaint themselves.
+        border_->cornerRadius = cornerRadius();
+        border_->update();
+        update();
+    }
 
     syncFocus();
     syncToast();
     syncSheets();
     measureRightControls();
-    update();
 }
 
 void StavelOverlayView::syncToolbar() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QLocale>
 #include <QPainter>
 #include <QtMath>
 
@@ -172,6 +173,26 @@ ToolbarButtonLook tabPill(const QString& title, std::optional<QColor> tint, bool
         look.minimumWidth = kTabTitleFrame + look.leadingPadding + look.trailingPadding +
                             (showsHistoryIcon ? Symbol{look.symbol, 10.5, FontWeight::semibold}.side() + 6 : 0);
     }
+    return look;
+}
+
+ToolbarButtonLook stackButton(int count, bool isOpen) {
+    const QColor primary = SystemColors::label();
+    ToolbarButtonLook look{.symbol = "square.stack.3d.up",
+                           .symbolFont = Font::system(12, FontWeight::semibold),
+                           .contentColor = isOpen ? white() : faded(primary, 0.8),
+                           .hoveredContentColor = isOpen ? white() : primary,
+                           .chrome = {.isActive = isOpen}};
+    if (count < 1) {
+        look.side = 28;
+        return look;
+    }
+    look.title = QLocale().toString(count);
+    look.titleFont = Font::system(12, FontWeight::semibold);
+    look.leadingPadding = 10;
+    look.trailingPadding = 10;
+    look.minimumWidth = 28;
+    look.cornerRadius = 14;
     return look;
 }
 

@@ -110,6 +110,8 @@ ToolbarButtonLook circle(const std::string& symbol, Font symbolFont, bool isQuie
 /// A tab: the history's with its clock, or a pinboard's in its colour.
 ToolbarButtonLook tabPill(const QString& title, std::optional<QColor> tint, bool showsHistoryIcon, bool isActive,
                           bool isDropTargeted);
+/// The Paste Stack's button: its symbol, and the number of clips from one on; filled while the stack is open.
+ToolbarButtonLook stackButton(int count, bool isOpen);
 /// The titles of tabs wider than this are framed to `kTabTitleFrame` and end in an ellipsis.
 inline constexpr qreal kTabTitleLimit = 148;
 inline constexpr qreal kTabTitleFrame = 150;

@@ -131,8 +131,10 @@ void StavelSearchControlView::sync() {
         ribbonShown ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle";
     const QColor toggleColor =
         ribbonShown ? SystemColors::accent(appearance) : faded(primary, highContrast ? 0.94 : 0.76);
-    filterToggle_->setLook(
-        smallRoundLook(toggleSymbol, 13, toggleColor, ribbonShown ? toggleColor : faded(primary, 0.94)));
+    ToolbarButtonLook toggleLook =
+        smallRoundLook(toggleSymbol, 13, toggleColor, ribbonShown ? toggleColor : faded(primary, 0.94));
+    toggleLook.morphsSymbol = true;
+    filterToggle_->setLook(std::move(toggleLook));
     filterToggle_->setAccessibleName(ribbonShown ? "Hide filters" : "Show filters");
     update();
 }

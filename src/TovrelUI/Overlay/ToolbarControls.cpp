@@ -47,6 +47,12 @@ ToolbarButton::ToolbarButton(QWidget* parent) : PressButton(parent) {}
 void ToolbarButton::setLook(ToolbarButtonLook look) {
     if (look == look_) return;
     const QSize before = sizeHint();
+    if (look.morphsSymbol && !morph_) {
+        morph_ = std::make_unique<ContextualSymbolIcon>(
+            Symbol{look.symbol, look.symbolFont.size, look.symbolFont.weight}, [this] { update(); });
+    } else if (morph_ && look.symbol != morph_->symbol().name) {
+        morph_->setSystemName(look.symbol, isVisible());
+    }
     look_ = std::move(look);
     if (sizeHint() != before) updateGeometry();
     update();
@@ -108,6 +114,7 @@ void ToolbarButton::paintLabel(QPainter& painter) {
     const QColor content = isHovered() && look_.hoveredContentColor ? *look_.hoveredContentColor : look_.contentColor;
     const Symbol symbol{look_.symbol, look_.symbolFont.size, look_.symbolFont.weight};
     if (look_.side) {
+        if (morph_) return morph_->paint(painter, bounds, look_.symbolColor.value_or(content));
         symbol.paint(painter, bounds, look_.symbolColor.value_or(content));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include <QRectF>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Kit/ContextualSymbolIcon.h"
 #include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Kit/PressButton.h"
 #include "TovrelUI/Kit/Shapes.h"
@@ -38,6 +40,8 @@ struct ToolbarChrome {
 struct ToolbarButtonLook {
     std::string symbol;
     Font symbolFont = Font::system(12, FontWeight::semibold);
+    /// A square button whose symbol changes morphs the old one into the new one.
+    bool morphsSymbol = false;
     QString title;
     Font titleFont = Font::system(12, FontWeight::medium);
     /// A chevron after the title, at its own opacity.
@@ -99,6 +103,8 @@ private:
     qreal titleWidth() const;
 
     ToolbarButtonLook look_;
+    /// For a look that morphs its symbol.
+    std::unique_ptr<ContextualSymbolIcon> morph_;
     bool isSelected_ = false;
 };
 

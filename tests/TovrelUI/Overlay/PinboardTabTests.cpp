@@ -166,6 +166,23 @@ TEST_F(PinboardEditor, AKeyForTheEditorIsPerformedInItsField) {
     EXPECT_TRUE(PinboardPopoverKeyboard::pendingText().isEmpty());
 }
 
+TEST_F(PinboardEditor, TypingThatWentIntoTheSearchMovesToTheName) {
+    const struct {
+        std::string beforeMenu;
+        std::string typed;
+        std::string search;
+        QString pending;
+    } cases[] = {{"ap", "apxy", "ap", "xy"}, {"ap", "zz", "ap", "zz"}, {"ap", "ap", "ap", ""}};
+    for (const auto& [beforeMenu, typed, search, pending] : cases) {
+        PinboardPopoverKeyboard::pendingText().clear();
+        model().setSearchText(typed);
+        PinboardPopoverKeyboard::takeStrayTyping(model(), beforeMenu);
+        EXPECT_EQ(model().searchQuery().text, search) << typed;
+        EXPECT_EQ(PinboardPopoverKeyboard::pendingText(), pending) << typed;
+    }
+    PinboardPopoverKeyboard::pendingText().clear();
+}
+
 TEST_F(PinboardEditor, NamesAreTrimmedAndCutAndAnUnchangedLongNameStaysWhole) {
     showPanel();
     model().presentNewPinboard({clips[1]->id});

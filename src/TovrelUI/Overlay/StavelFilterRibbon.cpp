@@ -1,5 +1,6 @@
 #include "TovrelUI/Overlay/StavelFilterRibbon.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 
@@ -187,10 +188,19 @@ void StavelFilterRibbon::sync() {
 void StavelFilterRibbon::setReveal(qreal reveal) {
     const int rowHeight = row_->sizeHint().height();
     setFixedHeight(qRound(rowHeight * reveal));
-    // The row comes down from under the toolbar; with reduced motion it only appears.
+    // The row comes down from under the toolbar as it fades in; with reduced motion it only fades.
     const bool reduceMotion = SystemAppearance::current().reduceMotion;
     row_->setGeometry(0, reduceMotion ? 0 : qRound(rowHeight * (reveal - 1)), width(), rowHeight);
     row_->setVisible(reveal > 0);
+    const bool isMoving = reveal > 0 && reveal < 1;
+    if (isMoving && !fade_) {
+        fade_ = new QGraphicsOpacityEffect(row_);
+        row_->setGraphicsEffect(fade_);
+    } else if (!isMoving && fade_) {
+        row_->setGraphicsEffect(nullptr);  // deletes it: a row at rest draws without one
+        fade_ = nullptr;
+    }
+    if (fade_) fade_->setOpacity(reveal);
 }
 
 void StavelFilterRibbon::openTypeMenu() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
+
 #include "TovrelUI/Kit/AnimatedValue.h"
 
 namespace quellio {
@@ -45,6 +47,7 @@ private:
     ToolbarButton* date_;
     ToolbarButton* reset_;
     Label* count_;
+    QGraphicsOpacityEffect* fade_ = nullptr;
     AnimatedValue<qreal> reveal_;
     bool isShown_ = false;
 };

@@ -9,6 +9,7 @@
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
+#include "TovrelUI/Kit/TovrelTokens.h"
 #include "TovrelUI/Overlay/PinboardEditorPopover.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
 #include "TovrelUI/Overlay/StavelPinboardTabStrip.h"
@@ -99,6 +100,39 @@ TEST_F(PinboardTabs, ADroppedTabTakesThePlaceOfTheTarget) {
     text.setText("pinboard:not-a-uuid");
     drop(*tabs.tabFor(third), text);
     EXPECT_THAT(pinboardNames(), ElementsAre("second", "third", "first"));
+}
+
+TEST_F(PinboardTabs, TheTabUnderADragIsRingedInItsColour) {
+    const Uuid left = addPinboard("left");
+    const Uuid right = addPinboard("right", {}, PinboardColor::rose);
+    model().reload();
+    showPanel();
+    const std::unique_ptr<QMimeData> card = ClipDrop::dragProvider(clips[0], model());
+    const auto enter = [&](Uuid id, const QMimeData* data = nullptr) {
+        QWidget& tab = *tabs.tabFor(id);
+        QDragEnterEvent event(tab.rect().center(), Qt::CopyAction, data ? data : card.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&tab, &event);
+        return event.isAccepted();
+    };
+    const auto leave = [&](Uuid id) {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(tabs.tabFor(id), &event);
+    };
+    EXPECT_TRUE(enter(left));
+    EXPECT_EQ(tabs.targetedPinboardID(), left);
+    leave(left);
+    EXPECT_TRUE(enter(right));
+    EXPECT_EQ(tabs.targetedPinboardID(), right);
+    EXPECT_FALSE(tabs.tabFor(left)->look().ring);
+    EXPECT_EQ(tabs.tabFor(right)->look().ring, viewColor(PinboardColor::rose));
+    leave(right);
+    EXPECT_EQ(tabs.targetedPinboardID(), std::nullopt);
+    EXPECT_FALSE(tabs.tabFor(right)->look().ring);
+
+    QMimeData nothing;
+    nothing.setData("application/x-other", "x");
+    EXPECT_FALSE(enter(left, &nothing)) << "a drop of neither kind is refused";
+    EXPECT_EQ(tabs.targetedPinboardID(), std::nullopt);
 }
 
 TEST_F(PinboardTabs, AWideRowScrollsUnderThePlainWheel) {

@@ -28,7 +28,10 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kSpacing = 14;
 constexpr qreal kCornerRadius = 12;
-constexpr int kGapToAnchor = 6;
+constexpr int kGapToAnchor = 2;
+/// The arrow under the body that points at the tab or the plus.
+constexpr qreal kArrowHeight = 8;
+constexpr qreal kArrowWidth = 18;
 constexpr int kScreenMargin = 8;
 constexpr qreal kChipMaxWidth = 140;
 constexpr Font kChipFont = Font::system(11, FontWeight::semibold);
@@ -157,9 +160,9 @@ PinboardEditorPopover::PinboardEditorPopover(AppModel& model, std::optional<Pinb
 
     auto* colorLabel = new Label(
         "Color", {.font = Font::system(11, FontWeight::semibold), .color = SystemColors::secondaryLabel}, this);
-    setLayout(
-        padded(kPadding, column(kSpacing, {row(8, {title, Spacer{6}, chip_}), name_, column(7, {colorLabel, swatchRow}),
-                                           row(8, {Spacer(), cancelButton, confirm_})})));
+    setLayout(padded(QMargins(kPadding, kPadding, kPadding, kPadding + qCeil(kArrowHeight)),
+                     column(kSpacing, {row(8, {title, Spacer{6}, chip_}), name_, column(7, {colorLabel, swatchRow}),
+                                       row(8, {Spacer(), cancelButton, confirm_})})));
     choose(color_);
     nameDidChange();
     adjustSize();
@@ -187,6 +190,21 @@ void PinboardEditorPopover::placeAbove(const QWidget& anchor) {
         frame.moveTop(std::max(frame.top(), room.top()));
     }
     setGeometry(frame);
+    const qreal least = kCornerRadius + kArrowWidth / 2;
+    arrowX_ = std::clamp<qreal>(anchorFrame.center().x() - frame.left(), least, frame.width() - least);
+    updateShape();
+    update();
+}
+
+QPainterPath PinboardEditorPopover::outline() const {
+    QPainterPath shape = roundedPath(QRectF(0, 0, width(), height() - kArrowHeight), kCornerRadius);
+    QPainterPath arrow;
+    const qreal base = height() - kArrowHeight - 1;  // overlaps the body, so the two make one shape
+    arrow.moveTo(arrowX_ - kArrowWidth / 2, base);
+    arrow.lineTo(arrowX_, height());
+    arrow.lineTo(arrowX_ + kArrowWidth / 2, base);
+    arrow.closeSubpath();
+    return shape.united(arrow);
 }
 
 void PinboardEditorPopover::submit() {
@@ -235,7 +253,7 @@ void PinboardEditorPopover::nameDidChange() {
 
 void PinboardEditorPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFloatingSurface(painter, rect(), kCornerRadius);
+    paintFloatingSurface(painter, outline());
 }
 
 void PinboardEditorPopover::showEvent(QShowEvent* event) {

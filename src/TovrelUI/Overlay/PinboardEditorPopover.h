@@ -42,6 +42,7 @@ public:
     QString chipText() const;
 
 protected:
+    QPainterPath outline() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -59,6 +60,8 @@ private:
     std::vector<PressButton*> swatches_;
     PushButton* confirm_;
     QTimer focusTimer_;
+    /// Where the arrow under the body points, from the left edge.
+    qreal arrowX_ = kWidth / 2.0;
     int focusAttemptsLeft_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Surface.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
+#include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Overlay/FloatingSurface.h"
 
@@ -131,7 +132,7 @@ void StavelShortcutsSheet::placeAbove(const QWidget& panel) {
 
 void StavelShortcutsSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFloatingSurface(painter, rect(), kCornerRadius);
+    paintFloatingSurface(painter, roundedPath(rect(), kCornerRadius));
 }
 
 }  // namespace quellio

@@ -18,6 +18,8 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
+#include "TovrelServices/Diagnostics/UsageStatistics.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -125,6 +127,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
+    startDiagnosticsAndUsageStatistics(storeFolder);
 
     kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
@@ -260,6 +263,8 @@ void TovrelAppDelegate::applicationWillTerminate() {
     QObject::disconnect(didBecomeActiveObserver_);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (diagnosticsStore_) diagnosticsStore_->stop();
+    diagnosticsStore_.reset();
     if (stavelController_) stavelController_->hide();
     if (toastController_) toastController_->hideImmediate();
     if (monitor_) monitor_->stop();

@@ -16,6 +16,7 @@
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelServices/Backup/BackupFileService.h"
@@ -33,6 +34,7 @@
 #include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
+#include "TovrelUI/Toast/ToastPanelController.h"
 
 namespace quellio {
 namespace {
@@ -138,6 +140,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    toastController_ = std::make_unique<ToastPanelController>();
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
     wireModelCallbacks();
@@ -206,6 +209,17 @@ void TovrelAppDelegate::wireModelCallbacks() {
     AppModel& model = *model_;
     model.onStavelShouldHide = [this](bool) { stavelController_->hide(); };
     model.onStavelShouldShow = [this] { stavelController_->show(); };
+    // The floating toasts, for paste outcomes while the panel is hidden.
+    model.onExternalToast = [this](const std::string& message) {
+        if (toastController_)
+            toastController_->present(toQt(message), std::nullopt, ToastPanelController::kShortDuration);
+    };
+    model.onExternalActionToast = [this](const std::string& message, const std::string& actionTitle,
+                                         std::function<void()> action) {
+        if (!toastController_) return;
+        toastController_->present(toQt(message), toQt(actionTitle), ToastPanelController::kActionDuration,
+                                  std::move(action));
+    };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
@@ -316,6 +330,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     diagnosticsStore_.reset();
     if (settingsWindow_) settingsWindow_->hide();
     if (stavelController_) stavelController_->hide();
+    if (toastController_) toastController_->hideImmediate();
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

@@ -31,6 +31,7 @@ class Pasteboard;
 class SettingsView;
 class SingleInstance;
 class StavelPanelController;
+class ToastPanelController;
 class TovrelStore;
 class UsageStatistics;
 class UserDefaults;
@@ -112,6 +113,7 @@ private:
     std::shared_ptr<UsageStatistics> usageStatistics_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<ToastPanelController> toastController_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

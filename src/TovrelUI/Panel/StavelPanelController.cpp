@@ -13,6 +13,7 @@
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
@@ -88,10 +89,20 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
 
     dragController_->onDroppedOutside = [this] { hide(); };
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
+
+    loupe_ = std::make_unique<LoupePanelController>(model_);
+    model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
+    model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
+    // A sheet takes the loupe's place.
+    sheetObservation_ = model_.observe([this] {
+        if (model_.isLoupeOpen() && hasModalSheetPresented(model_)) updateLoupeVisibility();
+    });
 }
 
 StavelPanelController::~StavelPanelController() {
     model_.onRequestRegularStavelHeight = nullptr;
+    model_.onLoupeVisibilityChanged = nullptr;
+    model_.onLoupeAnchorNeedsUpdate = nullptr;
     panel_->resultsAccessibilityFocus = nullptr;
 }
 
@@ -138,6 +149,7 @@ void StavelPanelController::show() {
 void StavelPanelController::hide() {
     openProbe_->cancel();
     model_.setLoupeOpen(false);
+    loupe_->detachAndHide();
     if (!isVisible()) return;
 
     monitor_.reset();
@@ -161,11 +173,38 @@ void StavelPanelController::prewarmLayout() {
 void StavelPanelController::reclampToScreenParameters(std::optional<QRect> visibleFrameOverride) {
     if (!visibleFrameOverride && isVisible()) visibleFrameOverride = currentVisibleFrame();
     if (visibleFrameOverride) placePanel(*visibleFrameOverride);
+    repositionLoupe();
 }
 
 void StavelPanelController::updatePanelHeight(double height) {
     model_.updatePanelHeight(height);
     reclampToScreenParameters();
+}
+
+void StavelPanelController::updateLoupeVisibility() {
+    const bool wanted = model_.isLoupeOpen() && model_.primarySelectedItem() && !hasModalSheetPresented(model_);
+    if (!wanted) {
+        loupe_->detachAndHide();
+        if (model_.isLoupeOpen()) model_.setLoupeOpen(false);
+        return;
+    }
+    model_.flushChanges();  // the loupe's first frame shows the clip that is selected now
+    loupe_->attachAndShow(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+void StavelPanelController::repositionLoupe() {
+    if (!model_.isLoupeOpen()) return;
+    loupe_->reposition(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+QRect StavelPanelController::loupeVisibleFrame() const {
+    if (visibleFrameOverride_) return visibleFrameOverride_();
+    return currentVisibleFrame().value_or(kFrameWithoutScreen);
+}
+
+std::optional<double> StavelPanelController::selectedCardMidX() const {
+    const auto provider = model_.selectedCardAnchorScreenMidXProvider;
+    return provider ? provider() : std::nullopt;
 }
 
 QRect StavelPanelController::clampedFrame(QRect visibleFrame, double panelHeight) {

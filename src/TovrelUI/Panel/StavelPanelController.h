@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+#include "TovrelCore/Base/Signal.h"
+
 class QMouseEvent;
 
 namespace quellio {
@@ -13,6 +15,7 @@ namespace quellio {
 class AppModel;
 class ClipDragController;
 class KeyableOverlayPanel;
+class LoupePanelController;
 class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
@@ -50,6 +53,7 @@ public:
     KeyableOverlayPanel& panel() const { return *panel_; }
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
+    LoupePanelController& loupe() const { return *loupe_; }
 
     /// The panel's frame within a screen's visible frame.
     static QRect clampedFrame(QRect visibleFrame, double panelHeight);
@@ -62,6 +66,11 @@ private:
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;
     std::optional<QRect> currentVisibleFrame() const;
+    /// Shows or hides the loupe as the model asks, unless a sheet is up or there is no clip to show.
+    void updateLoupeVisibility();
+    void repositionLoupe();
+    QRect loupeVisibleFrame() const;
+    std::optional<double> selectedCardMidX() const;
 
     AppModel& model_;
     std::function<QRect()> visibleFrameOverride_;
@@ -72,6 +81,9 @@ private:
     /// Exists exactly while the panel is visible.
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
+    /// After the panel, which owns its window, so that it goes first.
+    std::unique_ptr<LoupePanelController> loupe_;
+    Subscription sheetObservation_;
 };
 
 }  // namespace quellio

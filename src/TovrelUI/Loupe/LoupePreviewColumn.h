@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelUI/Loupe/LoupeLook.h"
+
+namespace quellio {
+
+class AppModel;
+class ClipThumbnailView;
+class LoupeTextView;
+
+/// The loupe's left column: the clip's content as large as the loupe allows, in a rounded well. Text scrolls with
+/// code colours and search matches, images and files show as large thumbnails, a colour fills the well.
+class LoupePreviewColumn : public QWidget {
+public:
+    LoupePreviewColumn(AppModel& model, QWidget* parent = nullptr);
+
+    /// `searchQuery` is already trimmed.
+    void show(const ClipRef& clip, std::string_view searchQuery, const LoupeLook& look);
+
+    LoupeTextView& textView() const { return *text_; }
+    ClipThumbnailView& thumbnailView() const { return *thumbnail_; }
+    /// What the colour well says, line by line; empty for another kind.
+    QStringList colorLines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showText(const ClipItem& clip, std::string_view searchQuery);
+    void showImage(const ClipItem& clip);
+    void showFile(const ClipItem& clip);
+    void paintColor(QPainter& painter, const QRectF& well) const;
+    void placeChildren();
+
+    AppModel& model_;
+    ClipRef clip_;
+    LoupeLook look_;
+    LoupeTextView* text_;
+    ClipThumbnailView* thumbnail_;
+    int thumbnailPadding_ = 0;
+};
+
+}  // namespace quellio

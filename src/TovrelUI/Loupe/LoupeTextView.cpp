@@ -1,0 +1,196 @@
+#include "TovrelUI/Loupe/LoupeTextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+namespace quellio {
+namespace {
+
+/// A line longer than this is cut into pieces of about this many UTF-16 units, so that no block is costly to shape.
+constexpr int kLongestBlock = 2048;
+/// How many shaped blocks are kept for scrolling back.
+constexpr std::size_t kKeptLayouts = 256;
+
+/// Where to end a piece of a long line: after a space near the limit, else between two characters.
+int pieceEnd(const QString& text, int start, int lineEnd) {
+    const int limit = start + kLongestBlock;
+    if (lineEnd <= limit) return lineEnd;
+    for (int at = limit; at > limit - 256; --at) {
+        if (text.at(at - 1).isSpace()) return at;
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + start, lineEnd - start);
+    graphemes.setPosition(limit - start);
+    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
+    const int end = start + graphemes.position();
+    return end > start ? end : limit;
+}
+
+}  // namespace
+
+LoupeTextView::LoupeTextView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet("QAbstractScrollArea { background: transparent; }");
+}
+
+LoupeTextView::~LoupeTextView() = default;
+
+void LoupeTextView::setContent(const QString& text, const TextAttributes& attributes,
+                               const std::vector<TextSpan>& spans) {
+    text_ = text;
+    attributes_ = attributes;
+    attributes_.lineBreak = LineBreak::wordWrap;
+    attributes_.maxLines = 0;
+    spans_ = spans;
+    characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
+    shapedCount_ = 0;
+    cutIntoBlocks();
+    resetHeights();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void LoupeTextView::setPadding(int padding) {
+    padding_ = padding;
+    resetHeights();
+}
+
+void LoupeTextView::cutIntoBlocks() {
+    blocks_.clear();
+    const int length = static_cast<int>(text_.size());
+    for (int start = 0; start <= length;) {
+        int lineEnd = static_cast<int>(text_.indexOf(QChar('\n'), start));
+        const bool isLast = lineEnd < 0;
+        if (isLast) lineEnd = length;
+        int visibleEnd = lineEnd;
+        if (visibleEnd > start && text_.at(visibleEnd - 1) == QChar('\r')) --visibleEnd;
+        int pieceStart = start;
+        do {
+            const int end = pieceEnd(text_, pieceStart, visibleEnd);
+            blocks_.push_back({.start = pieceStart, .length = end - pieceStart});
+            pieceStart = end;
+        } while (pieceStart < visibleEnd);
+        if (isLast) break;
+        start = lineEnd + 1;
+    }
+}
+
+qreal LoupeTextView::textWidth() const {
+    return std::max<qreal>(1, viewport()->width() - 2 * padding_);
+}
+
+qreal LoupeTextView::estimatedHeight(const Block& block) const {
+    const qreal perLine = std::max<qreal>(1, std::floor(textWidth() / characterWidth_));
+    const qreal lines = std::max<qreal>(1, std::ceil(block.length / perLine));
+    return lines * (attributes_.font.lineHeight() + attributes_.lineSpacing);
+}
+
+void LoupeTextView::resetHeights() {
+    shaped_.clear();
+    shapedWidth_ = textWidth();
+    for (Block& block : blocks_) {
+        block.height = estimatedHeight(block);
+        block.isShaped = false;
+    }
+    topsAreStale_ = true;
+    updateScrollRange();
+}
+
+qreal LoupeTextView::contentHeight() const {
+    return blockTop(static_cast<int>(blocks_.size())) + 2 * padding_;
+}
+
+qreal LoupeTextView::blockTop(int index) const {
+    if (topsAreStale_) {
+        tops_.resize(blocks_.size() + 1);
+        qreal top = 0;
+        for (std::size_t at = 0; at < blocks_.size(); ++at) {
+            tops_[at] = top;
+            top += blocks_[at].height;
+        }
+        tops_.back() = top;
+        topsAreStale_ = false;
+    }
+    return tops_[static_cast<std::size_t>(index)];
+}
+
+int LoupeTextView::blockAt(qreal y) const {
+    blockTop(0);
+    const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
+}
+
+const TextLayout& LoupeTextView::shape(int index) {
+    if (const auto found = shaped_.find(index); found != shaped_.end()) return found->second;
+    Block& block = blocks_[static_cast<std::size_t>(index)];
+    std::vector<TextSpan> spans;
+    for (const TextSpan& span : spans_) {
+        const int start = std::max(span.start, block.start);
+        const int end = std::min(span.start + span.length, block.start + block.length);
+        if (start >= end) continue;
+        TextSpan local = span;
+        local.start = start - block.start;
+        local.length = end - start;
+        spans.push_back(local);
+    }
+    TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded},
+                      spans);
+    ++shapedCount_;
+    const qreal height = layout.size().height() + attributes_.lineSpacing;
+    if (!block.isShaped || block.height != height) {
+        block.height = height;
+        block.isShaped = true;
+        topsAreStale_ = true;
+    }
+    if (shaped_.size() >= kKeptLayouts) {
+        // Forget the block furthest from this one.
+        const auto first = shaped_.begin();
+        const auto last = std::prev(shaped_.end());
+        shaped_.erase(index - first->first > last->first - index ? first : last);
+    }
+    return shaped_.emplace(index, std::move(layout)).first->second;
+}
+
+void LoupeTextView::updateScrollRange() {
+    const int range = static_cast<int>(std::ceil(std::max<qreal>(0, contentHeight() - viewport()->height())));
+    verticalScrollBar()->setRange(0, range);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(static_cast<int>(attributes_.font.lineHeight() * 3));
+}
+
+void LoupeTextView::paintEvent(QPaintEvent*) {
+    if (blocks_.empty()) return;
+    if (shapedWidth_ != textWidth()) resetHeights();
+    QPainter painter(viewport());
+    const qreal scrollTop = verticalScrollBar()->value() - padding_;
+    const qreal bottom = scrollTop + viewport()->height();
+
+    // Shaping corrects the estimated heights of the blocks in sight; those above keep theirs, so nothing jumps.
+    const int first = blockAt(std::max<qreal>(0, scrollTop));
+    for (int index = first; index < blockCount() && blockTop(index) < bottom; ++index) {
+        const TextLayout& layout = shape(index);
+        layout.paint(painter, {static_cast<qreal>(padding_), blockTop(index) - scrollTop});
+    }
+    updateScrollRange();
+}
+
+void LoupeTextView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (shapedWidth_ != textWidth()) resetHeights();
+    updateScrollRange();
+}
+
+void LoupeTextView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+}  // namespace quellio

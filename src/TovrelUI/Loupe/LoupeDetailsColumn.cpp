@@ -89,8 +89,8 @@ private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = look_.isDark ? white(look_.highContrast ? 0.08 : 0.045)
-                                         : black(look_.highContrast ? 0.055 : 0.032);
+        const QColor fill =
+            look_.isDark ? white(look_.highContrast ? 0.08 : 0.045) : black(look_.highContrast ? 0.055 : 0.032);
         fillRounded(painter, rect(), kBoxRadius, fill);
         strokeRounded(painter, rect(), kBoxRadius, Card::hairlineColor(look_.isDark, look_.highContrast),
                       look_.highContrast ? 1 : 0.75);
@@ -177,8 +177,8 @@ void LoupeDetailsColumn::addHeader(const ClipItem& clip) {
         header->addWidget(label("·", kMetadataFont, secondary), 0);
     }
     const Date reference = model_.stavelReferenceDate();
-    const QString age = toQt(RelativeTimeFormatter::string(clip.createdAt, reference, Locale::current(),
-                                                           fromQt(TovrelL10n::justNow())));
+    const QString age = toQt(
+        RelativeTimeFormatter::string(clip.createdAt, reference, Locale::current(), fromQt(TovrelL10n::justNow())));
     header->addWidget(label(age, kMetadataFont, secondary), 0);
     if (const std::string summary = clip.metadataSummary(); !summary.empty()) {
         header->addWidget(label("·", kMetadataFont, secondary), 0);
@@ -217,8 +217,8 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
             stack->setSpacing(6);
             header("Details");
             stack->addWidget(label(statisticsLine(clip), kStatisticsFont, secondary));
-            if (const std::optional<Pinboard> pinboard = clip.pinboardID ? model_.pinboardByID(*clip.pinboardID)
-                                                                          : std::nullopt) {
+            if (const std::optional<Pinboard> pinboard =
+                    clip.pinboardID ? model_.pinboardByID(*clip.pinboardID) : std::nullopt) {
                 auto* pinned = row(5, {new Dot(viewColor(pinboard->color)),
                                        label("Pinned in " + toQt(pinboard->name), kPinboardFont, secondary)});
                 stack->addLayout(pinned);
@@ -243,8 +243,9 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
             break;
         case ClipKind::file:
             stack->setSpacing(5);
-            header(clip.filePaths.size() < 2 ? QString("Path")
-                                              : QString("Files (%1)").arg(static_cast<qlonglong>(clip.filePaths.size())));
+            header(clip.filePaths.size() < 2
+                       ? QString("Path")
+                       : QString("Files (%1)").arg(static_cast<qlonglong>(clip.filePaths.size())));
             block(text::joined(clip.filePaths, "\n"));
             fillsBox = true;
             break;
@@ -260,9 +261,8 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
                                      kColorValueFont, secondary);
                 values->makeSelectable();
                 stack->addWidget(values);
-                stack->addWidget(label(rgb->relativeLuminance() > kDarkInkLuminance
-                                           ? "INK  Dark text recommended"
-                                           : "INK  Light text recommended",
+                stack->addWidget(label(rgb->relativeLuminance() > kDarkInkLuminance ? "INK  Dark text recommended"
+                                                                                    : "INK  Light text recommended",
                                        kNoteFont, muted));
             }
             break;
@@ -303,8 +303,7 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
     if (!copyKey_.empty()) {
         const std::string key = copyKey_;
         addAction(*bar, copyTitle_, "doc.on.doc", false,
-                  key == "ocr" ? "Copy recognized Vision OCR text" : "Copy CSS rgb() value",
-                  [this, key] {
+                  key == "ocr" ? "Copy recognized Vision OCR text" : "Copy CSS rgb() value", [this, key] {
                       if (actions_.copy) actions_.copy(key);
                   });
         copyButton_ = static_cast<LoupeActionButton*>(bar->itemAt(bar->count() - 1)->widget());
@@ -329,8 +328,8 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
                   });
     }
     if (clip.kind == ClipKind::image) {
-        addAction(*bar, TovrelL10n::text("loupe.rotateShort"), "rotate.right", false, TovrelL10n::text("loupe.rotate90"),
-                  [this, id] { model_.rotateImageItem(id); });
+        addAction(*bar, TovrelL10n::text("loupe.rotateShort"), "rotate.right", false,
+                  TovrelL10n::text("loupe.rotate90"), [this, id] { model_.rotateImageItem(id); });
         bar->itemAt(bar->count() - 1)->widget()->setAccessibleName(TovrelL10n::text("loupe.rotate90"));
     }
     bar->addStretch(1);
@@ -371,13 +370,22 @@ QStringList LoupeDetailsColumn::texts() const {
 QStringList LoupeDetailsColumn::actionTitles() const {
     QStringList titles;
     if (!content_) return titles;
-    for (const LoupeActionButton* button : content_->findChildren<LoupeActionButton*>()) titles << button->title();
+    for (const LoupeActionButton* button : actionButtons()) titles << button->title();
     return titles;
+}
+
+std::vector<LoupeActionButton*> LoupeDetailsColumn::actionButtons() const {
+    // Without a meta-object of its own, `findChildren` would take any button for one.
+    std::vector<LoupeActionButton*> buttons;
+    for (QWidget* widget : content_->findChildren<QWidget*>()) {
+        if (auto* button = dynamic_cast<LoupeActionButton*>(widget)) buttons.push_back(button);
+    }
+    return buttons;
 }
 
 void LoupeDetailsColumn::pressAction(const QString& title) {
     if (!content_) return;
-    for (LoupeActionButton* button : content_->findChildren<LoupeActionButton*>()) {
+    for (LoupeActionButton* button : actionButtons()) {
         if (button->title() == title) return button->click();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -51,6 +52,7 @@ private:
     void addAction(QLayout& bar, const QString& title, std::optional<std::string> symbol, bool isPrimary,
                    const QString& help, std::function<void()> action);
     void updateCopyButton();
+    std::vector<LoupeActionButton*> actionButtons() const;
     QString statisticsLine(const ClipItem& clip);
 
     AppModel& model_;

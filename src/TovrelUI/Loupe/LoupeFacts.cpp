@@ -67,7 +67,8 @@ QRect frame(QRect visibleFrame, QRect panel, std::optional<double> anchorMidX, b
     if (anchorMidX) {
         wanted = *anchorMidX - width / 2.0;
     } else {
-        wanted = isRTL ? panel.left() + panel.width() - kInsetWithoutAnchor - width : panel.left() + kInsetWithoutAnchor;
+        wanted =
+            isRTL ? panel.left() + panel.width() - kInsetWithoutAnchor - width : panel.left() + kInsetWithoutAnchor;
     }
     const int x = static_cast<int>(std::clamp(wanted, static_cast<double>(leftmost), static_cast<double>(rightmost)));
     return {x, bottom - height, width, height};

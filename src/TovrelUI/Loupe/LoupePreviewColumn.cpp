@@ -84,9 +84,9 @@ void LoupePreviewColumn::showText(const ClipItem& clip, std::string_view searchQ
         spans = TextSpans::syntaxColors(shown, look_.isDark, {.increaseContrast = look_.highContrast});
     }
     for (TextSpan& match : look_.searchHighlights(shown, searchQuery)) spans.push_back(std::move(match));
-    text_->setContent(toQt(shown),
-                      {.font = kTextFont, .color = Card::primaryTextColor(look_.isDark), .lineSpacing = kTextLineSpacing},
-                      spans);
+    text_->setContent(
+        toQt(shown),
+        {.font = kTextFont, .color = Card::primaryTextColor(look_.isDark), .lineSpacing = kTextLineSpacing}, spans);
     text_->show();
 }
 
@@ -121,7 +121,8 @@ void LoupePreviewColumn::showFile(const ClipItem& clip) {
     };
     thumbnail_->placeholder = [path](QPainter& painter, const QRectF& bounds) {
         const QImage icon = ClipThumbnails::fileTypeIcon(path);
-        const QRectF box(bounds.center() - QPointF(kFileIconSide, kFileIconSide) / 2, QSizeF(kFileIconSide, kFileIconSide));
+        const QRectF box(bounds.center() - QPointF(kFileIconSide, kFileIconSide) / 2,
+                         QSizeF(kFileIconSide, kFileIconSide));
         if (!icon.isNull()) painter.drawImage(aspectFitRect(icon.deviceIndependentSize(), box), icon);
     };
     thumbnail_->setSource(ThumbnailSource::file(path), model_.store(), kLargestFilePixel);

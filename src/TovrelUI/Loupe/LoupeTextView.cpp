@@ -97,36 +97,45 @@ qreal LoupeTextView::estimatedHeight(const Block& block) const {
 void LoupeTextView::resetHeights() {
     shaped_.clear();
     shapedWidth_ = textWidth();
+    totalHeight_ = 0;
     for (Block& block : blocks_) {
         block.height = estimatedHeight(block);
         block.isShaped = false;
+        totalHeight_ += block.height;
     }
-    topsAreStale_ = true;
+    tops_.assign(blocks_.size() + 1, 0);
+    knownTops_ = 1;
     updateScrollRange();
 }
 
 qreal LoupeTextView::contentHeight() const {
-    return blockTop(static_cast<int>(blocks_.size())) + 2 * padding_;
+    return totalHeight_ + 2 * padding_;
 }
 
 qreal LoupeTextView::blockTop(int index) const {
-    if (topsAreStale_) {
-        tops_.resize(blocks_.size() + 1);
-        qreal top = 0;
-        for (std::size_t at = 0; at < blocks_.size(); ++at) {
-            tops_[at] = top;
-            top += blocks_[at].height;
-        }
-        tops_.back() = top;
-        topsAreStale_ = false;
-    }
-    return tops_[static_cast<std::size_t>(index)];
+    const auto wanted = static_cast<std::size_t>(index);
+    for (; knownTops_ <= wanted; ++knownTops_)
+        tops_[knownTops_] = tops_[knownTops_ - 1] + blocks_[knownTops_ - 1].height;
+    return tops_[wanted];
 }
 
 int LoupeTextView::blockAt(qreal y) const {
-    blockTop(0);
-    const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
-    return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
+    if (y >= totalHeight_) return std::max(0, blockCount() - 1);
+    // The tops that are known are searched first; past them, they are worked out until `y` is reached.
+    const auto known = tops_.begin() + static_cast<std::ptrdiff_t>(knownTops_);
+    if (knownTops_ > 0 && *(known - 1) > y) {
+        const auto after = std::upper_bound(tops_.begin(), known, y);
+        return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
+    }
+    int index = static_cast<int>(knownTops_) - 1;
+    while (index + 1 < blockCount() && blockTop(index + 1) <= y) ++index;
+    return std::max(0, index);
+}
+
+void LoupeTextView::setHeight(Block& block, std::size_t index, qreal height) {
+    totalHeight_ += height - block.height;
+    block.height = height;
+    knownTops_ = std::min(knownTops_, index + 1);
 }
 
 const TextLayout& LoupeTextView::shape(int index) {
@@ -142,15 +151,11 @@ const TextLayout& LoupeTextView::shape(int index) {
         local.length = end - start;
         spans.push_back(local);
     }
-    TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded},
-                      spans);
+    TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
     ++shapedCount_;
     const qreal height = layout.size().height() + attributes_.lineSpacing;
-    if (!block.isShaped || block.height != height) {
-        block.height = height;
-        block.isShaped = true;
-        topsAreStale_ = true;
-    }
+    block.isShaped = true;
+    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
     if (shaped_.size() >= kKeptLayouts) {
         // Forget the block furthest from this one.
         const auto first = shaped_.begin();

@@ -44,6 +44,7 @@ private:
     void cutIntoBlocks();
     qreal estimatedHeight(const Block& block) const;
     void resetHeights();
+    void setHeight(Block& block, std::size_t index, qreal height);
     const TextLayout& shape(int index);
     void updateScrollRange();
     int blockAt(qreal y) const;
@@ -55,9 +56,11 @@ private:
     std::vector<TextSpan> spans_;
     int padding_ = 0;
     std::vector<Block> blocks_;
-    /// The top of each block, and the bottom of the last; rebuilt when a height changes.
+    /// The top of each block, and the bottom of the last, known up to `knownTops_`; a change of height forgets those
+    /// below it, which are worked out again only as far as they are asked for.
     mutable std::vector<qreal> tops_;
-    mutable bool topsAreStale_ = true;
+    mutable std::size_t knownTops_ = 0;
+    qreal totalHeight_ = 0;
     std::map<int, TextLayout> shaped_;
     qreal shapedWidth_ = -1;
     qreal characterWidth_ = 7;

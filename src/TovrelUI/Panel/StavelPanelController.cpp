@@ -20,6 +20,7 @@
 #include "TovrelUI/Panel/StavelEventMonitor.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 #include "TovrelUI/Strip/StavelCardStripRepresentable.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
@@ -91,6 +92,7 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
 
     loupe_ = std::make_unique<LoupePanelController>(model_);
+    sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_, [this] { return loupeVisibleFrame(); });
     model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
     model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
     // A sheet takes the loupe's place.
@@ -141,6 +143,7 @@ void StavelPanelController::show() {
     model_.flushChanges();
     keyMap_->panelDidShow();
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
+    sheets_->panelDidShow();  // a sheet that was open when the panel hid comes back with what was typed in it
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
               " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
     openProbe_->showReturned();
@@ -158,6 +161,7 @@ void StavelPanelController::hide() {
     panel_->focusResults();
     model_.setSearchFocused(false);
     model_.setShowAllFilters(false);
+    sheets_->panelDidHide();
     panel_->hide();
     dragController_->reset();  // last, or a panel that has faded out would flash up
 }

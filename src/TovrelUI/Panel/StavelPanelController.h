@@ -15,6 +15,7 @@ namespace quellio {
 class AppModel;
 class ClipDragController;
 class KeyableOverlayPanel;
+class ItemSheetPresenter;
 class LoupePanelController;
 class StavelCardStripNSView;
 class StavelEventMonitor;
@@ -54,6 +55,7 @@ public:
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
     LoupePanelController& loupe() const { return *loupe_; }
+    ItemSheetPresenter& sheets() const { return *sheets_; }
 
     /// The panel's frame within a screen's visible frame.
     static QRect clampedFrame(QRect visibleFrame, double panelHeight);
@@ -83,6 +85,7 @@ private:
     StavelCardStripNSView* cardStrip_ = nullptr;
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
+    std::unique_ptr<ItemSheetPresenter> sheets_;
     Subscription sheetObservation_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Sheets/EditItemSheet.h"
+#include "TovrelUI/Sheets/PreviewItemSheet.h"
 #include "TovrelUI/Sheets/RenameItemSheet.h"
 
 namespace quellio {
@@ -15,7 +16,8 @@ ItemSheetPresenter::~ItemSheetPresenter() = default;
 
 template <typename Action>
 void ItemSheetPresenter::forEach(Action&& action) {
-    for (ItemSheet* sheet : std::initializer_list<ItemSheet*>{edit_.get(), rename_.get(), newItem_.get()}) {
+    for (ItemSheet* sheet :
+         std::initializer_list<ItemSheet*>{edit_.get(), rename_.get(), newItem_.get(), preview_.get()}) {
         if (sheet) action(*sheet);
     }
 }
@@ -33,6 +35,12 @@ void ItemSheetPresenter::update() {
     if (renaming && !rename_) {
         rename_ = std::make_unique<RenameItemSheet>(model_, panel_, renaming);
         present(*rename_);
+    }
+    const ClipRef previewing = model_.previewingItem();
+    if (!previewing || (preview_ && preview_->item()->id != previewing->id)) preview_.reset();
+    if (previewing && !preview_) {
+        preview_ = std::make_unique<PreviewItemSheet>(model_, panel_, previewing);
+        present(*preview_);
     }
     if (!model_.isPresentingNewItem()) newItem_.reset();
     if (model_.isPresentingNewItem() && !newItem_) {

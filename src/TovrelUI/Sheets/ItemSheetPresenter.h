@@ -15,6 +15,7 @@ class AppModel;
 class EditItemSheet;
 class ItemSheet;
 class NewItemSheet;
+class PreviewItemSheet;
 class RenameItemSheet;
 
 /// Opens a clip's sheet while the model asks for it, and closes it when the model no longer does. A sheet shows
@@ -33,6 +34,7 @@ public:
     EditItemSheet* editSheet() const { return edit_.get(); }
     RenameItemSheet* renameSheet() const { return rename_.get(); }
     NewItemSheet* newItemSheet() const { return newItem_.get(); }
+    PreviewItemSheet* previewSheet() const { return preview_.get(); }
 
 private:
     void update();
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<EditItemSheet> edit_;
     std::unique_ptr<RenameItemSheet> rename_;
     std::unique_ptr<NewItemSheet> newItem_;
+    std::unique_ptr<PreviewItemSheet> preview_;
     Subscription observation_;
 };
 

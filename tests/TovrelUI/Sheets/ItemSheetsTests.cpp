@@ -14,6 +14,7 @@
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Sheets/EditItemSheet.h"
 #include "TovrelUI/Sheets/ItemSheetPresenter.h"
+#include "TovrelUI/Sheets/PreviewItemSheet.h"
 #include "TovrelUI/Sheets/RenameItemSheet.h"
 #include "TovrelUI/Sheets/SheetTextEditor.h"
 
@@ -218,6 +219,78 @@ TEST_F(Sheets, EditsAHugeText) {
     EXPECT_EQ(stored(clip), huge + std::string(10, 'x'));
     std::cout << "10 MiB in the edit sheet: opening " << opening << " ms, 10 keys " << typing << " ms, saving "
               << saving << " ms\n";
+}
+
+}  // namespace
+}  // namespace quellio
+
+namespace quellio {
+namespace {
+
+class PreviewSheet : public Sheets {
+public:
+    PreviewItemSheet& preview(const ClipRef& clip) {
+        model().setPreviewingItem(clip);
+        model().flushChanges();
+        return *sheets.previewSheet();
+    }
+
+    static std::vector<std::string> strings(const QStringList& texts) {
+        std::vector<std::string> result;
+        for (const QString& text : texts) result.push_back(text.toStdString());
+        return result;
+    }
+};
+
+TEST_F(PreviewSheet, OffersTheActionsThatSuitTheClip) {
+    const ClipRef text = capture("plain words");
+    const ClipRef link = capture(ClipItem{.kind = ClipKind::link, .plainText = "https://example.org"});
+    const ClipRef scan = captureImage(filledImage({1920, 1080}), "Total 42");
+    const ClipRef photo = captureImage(filledImage({30, 20}));
+    const ClipRef files = capture(ClipItem{.kind = ClipKind::file, .plainText = "a", .filePaths = {folder / "a.txt"}});
+    const std::pair<ClipRef, std::vector<std::string>> cases[] = {
+        {text, {"Paste"}},
+        {link, {"Open", "Paste"}},
+        {scan, {"Rotate 90°", "Copy OCR Text", "Paste"}},
+        {photo, {"Rotate 90°", "Paste"}},
+        {files, {"Open", "Paste"}},
+    };
+    for (const auto& [clip, actions] : cases) {
+        EXPECT_EQ(strings(preview(clip).actionTitles()), actions) << clip->plainText;
+    }
+    EXPECT_THAT(preview(scan).subtitle().toStdString(), HasSubstr("1920\u00A0×\u00A01080")) << "the size never wraps";
+}
+
+TEST_F(PreviewSheet, ShowsAColourWithInkThatReads) {
+    const ClipRef white = capture(ClipItem{.kind = ClipKind::color, .plainText = "#FFFFFF", .hexColor = "#FFFFFF"});
+    const ClipRef broken = capture(ClipItem{.kind = ClipKind::color, .plainText = "#12345G"});
+    EXPECT_EQ(strings(preview(white).colorLines()), (std::vector<std::string>{"#FFFFFF", "RGB(255, 255, 255)"}));
+    EXPECT_EQ(strings(preview(broken).colorLines()), std::vector<std::string>{"#12345G"});
+}
+
+TEST_F(PreviewSheet, PastesAfterClosingAndFollowsARotation) {
+    const ClipRef photo = captureImage(filledImage({30, 20}));
+    const ClipRef other = capture("other");
+    PreviewItemSheet& sheet = preview(photo);
+    model().rotateImageItem(photo->id);
+    model().flushChanges();
+    ASSERT_EQ(sheets.previewSheet(), &sheet) << "a rotation leaves the sheet open";
+    EXPECT_EQ(sheet.liveItem()->imageSize->width, 20);
+    EXPECT_THAT(sheet.subtitle().toStdString(), HasSubstr("20\u00A0×\u00A030"));
+
+    PreviewItemSheet& text = preview(other);
+    text.pressAction("Paste");
+    EXPECT_EQ(model().previewingItem(), nullptr);
+    EXPECT_EQ(pasteboard.string(), "other");
+}
+
+TEST_F(PreviewSheet, KeepsTheClipItWasShownWhenItIsDeleted) {
+    const ClipRef clip = capture("soon gone");
+    PreviewItemSheet& sheet = preview(clip);
+    model().deleteItems({clip->id});
+    model().flushChanges();
+    ASSERT_EQ(sheets.previewSheet(), &sheet);
+    EXPECT_EQ(sheet.liveItem()->plainText, "soon gone");
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ BENCHMARK_CAPTURE(filterByWord, common, "roadmap")->Apply(historySizes)->UseManu
 BENCHMARK_CAPTURE(filterByWord, firstLetter, "b")->Apply(historySizes)->UseManualTime();
 BENCHMARK_CAPTURE(filterByWord, twoLetters, "bu")->Apply(historySizes)->UseManualTime();
 BENCHMARK_CAPTURE(filterByWord, accented, "café")->Apply(historySizes)->UseManualTime();
+/// Written only with a capital in the clips, so that the filter must lower-case what it reads.
+BENCHMARK_CAPTURE(filterByWord, capitalised, "note")->Apply(historySizes)->UseManualTime();
+BENCHMARK_CAPTURE(filterByWord, kindName, "image")->Apply(historySizes)->UseManualTime();
 BENCHMARK(buildIndex)->Apply(historySizes);
 BENCHMARK(indexOneCaptureAndOneDeletion)->Apply(historySizes);
 

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace quellio::text {
@@ -13,6 +15,23 @@ constexpr std::size_t kMaxBytesPerCharacter = 64;
 
 std::string_view withoutTrailingSlashes(std::string_view path) {
     return path.substr(0, path.find_last_not_of('/') + 1);
+}
+
+bool isLowercaseAsciiLetter(char byte) {
+    return byte >= 'a' && byte <= 'z';
+}
+
+/// Sixteen bytes of a text, compared all at once.
+using Block = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kBlockBytes = sizeof(Block);
+
+/// Where a block's bytes equal `byte`, or its capital when it is a letter: setting the case bit of "N" gives "n", and
+/// of no byte but "N" and "n".
+auto blockMatches(const char* bytes, char byte) {
+    Block block;
+    std::memcpy(&block, bytes, kBlockBytes);
+    const auto caseBit = static_cast<std::uint8_t>(isLowercaseAsciiLetter(byte) ? 0x20 : 0);
+    return (block | caseBit) == static_cast<std::uint8_t>(byte);
 }
 
 }  // namespace
@@ -54,6 +73,52 @@ std::size_t findBytes(std::string_view text, std::string_view wanted, std::size_
     if (from >= text.size()) return std::string_view::npos;
     const void* found = memmem(text.data() + from, text.size() - from, wanted.data(), wanted.size());
     return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+}
+
+std::size_t findBytesIgnoringAsciiCase(std::string_view text, std::string_view lowercaseWanted, std::size_t from) {
+    const std::size_t length = lowercaseWanted.size();
+    if (std::ranges::none_of(lowercaseWanted, isLowercaseAsciiLetter)) return findBytes(text, lowercaseWanted, from);
+    if (from >= text.size() || text.size() - from < length) return std::string_view::npos;
+
+    if (length == 1) {
+        // A letter is looked for in either case, with the capital only where the small one could still be beaten.
+        const auto offsetOf = [&](const void* found) { return static_cast<const char*>(found) - text.data(); };
+        const void* small = std::memchr(text.data() + from, lowercaseWanted.front(), text.size() - from);
+        const std::size_t end = small ? static_cast<std::size_t>(offsetOf(small)) : text.size();
+        const void* capital = std::memchr(text.data() + from, lowercaseWanted.front() - ('a' - 'A'), end - from);
+        if (capital) return static_cast<std::size_t>(offsetOf(capital));
+        return small ? end : std::string_view::npos;
+    }
+    const auto isAt = [&](std::size_t at) {
+        const auto isSame = [](char byte, char wanted) {
+            return (byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte) == wanted;
+        };
+        return std::ranges::equal(text.substr(at, length), lowercaseWanted, isSame);
+    };
+    // Only the places where the first and the last byte fit are compared whole.
+    const auto firstFitInBlock = [&](std::size_t blockStart, std::size_t fromLane) {
+        const auto fits = blockMatches(text.data() + blockStart, lowercaseWanted.front()) &
+                          blockMatches(text.data() + blockStart + length - 1, lowercaseWanted.back());
+        std::array<std::uint64_t, 2> halves{};
+        std::memcpy(halves.data(), &fits, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) return std::string_view::npos;
+        for (std::size_t lane = fromLane; lane < kBlockBytes; ++lane) {
+            if (fits[lane] != 0 && isAt(blockStart + lane)) return blockStart + lane;
+        }
+        return std::string_view::npos;
+    };
+    const std::size_t starts = text.size() - length + 1;
+    std::size_t at = from;
+    for (; at + kBlockBytes <= starts; at += kBlockBytes) {
+        if (const std::size_t found = firstFitInBlock(at, 0); found != std::string_view::npos) return found;
+    }
+    // The last places, in one block that overlaps the places already tried.
+    if (at < starts && starts >= from + kBlockBytes)
+        return firstFitInBlock(starts - kBlockBytes, at + kBlockBytes - starts);
+    for (; at < starts; ++at) {
+        if (isAt(at)) return at;
+    }
+    return std::string_view::npos;
 }
 
 std::string_view lastPathComponent(std::string_view path) {

@@ -62,6 +62,8 @@ std::string asciiLowercased(std::string_view text);
 
 /// Like `std::string_view::find`, but in linear time whatever the two texts are.
 std::size_t findBytes(std::string_view text, std::string_view wanted, std::size_t from = 0);
+/// `findBytes` in `asciiLowercased(text)`, without making that copy. `lowercaseWanted` holds no A to Z.
+std::size_t findBytesIgnoringAsciiCase(std::string_view text, std::string_view lowercaseWanted, std::size_t from = 0);
 
 /// Trailing slashes do not count: "b" for "/a/b/". The root is its own last component.
 std::string_view lastPathComponent(std::string_view path);

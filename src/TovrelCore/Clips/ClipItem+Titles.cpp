@@ -32,8 +32,16 @@ std::optional<std::string> filesTitle(const ClipItem& clip) {
     return clip.filePaths.size() > 1 ? text::concat(*name, " +", clip.filePaths.size() - 1) : name;
 }
 
+/// The address up to the end of its host. What follows cannot change the host, and a link can be megabytes long.
+std::string_view upToHost(std::string_view address) {
+    const std::size_t schemeEnd = address.find_first_of(":/?#");
+    const std::size_t slashes = schemeEnd != address.npos && address[schemeEnd] == ':' ? schemeEnd + 1 : 0;
+    if (address.substr(slashes, 2) != "//") return address.substr(0, slashes);
+    return address.substr(0, address.find_first_of("/?#", slashes + 2));
+}
+
 std::string hostOrLink(std::string_view address) {
-    const std::optional<UrlParts> url = UrlParts::parse(address);
+    const std::optional<UrlParts> url = UrlParts::parse(upToHost(address));
     return url && url->host && !url->host->empty() ? *url->host : "Link";
 }
 

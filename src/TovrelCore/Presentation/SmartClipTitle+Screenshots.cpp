@@ -19,6 +19,8 @@ constexpr std::array<NamePrefix, 6> kNamePrefixes{{{"cleanshot", ToolFamily::cle
                                                    {"img_", ToolFamily::img},
                                                    {"scr-", ToolFamily::screenshot}}};
 constexpr std::string_view kSeparators = " -_.";
+/// Longer than any file system lets a name be. The time patterns take seconds over megabytes.
+constexpr std::size_t kLongestTimedName = 1024;
 
 /// Whether the name is the prefix, one separator (which may be the prefix's own last character) and a number.
 bool startsWithNumberedPrefix(std::string_view name, std::string_view prefix) {
@@ -45,6 +47,7 @@ std::string_view stemOf(std::string_view name) {
 }
 
 std::optional<std::string> timeIn(std::string_view stem, ToolFamily family) {
+    stem = text::bytePrefix(stem, kLongestTimedName);
     static const Pattern spelledTime(
         R"((?:^|\s|at\s+)(\d{1,2})[.:](\d{2})(?:[.:]\d{2})?(?:\s*(AM|PM|am|pm))?(?=$|\s))");
     // "2024-01-05 10-32-11" and "20240105_103211", as the desktop's screenshot tools write it.

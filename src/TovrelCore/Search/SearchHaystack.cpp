@@ -44,9 +44,7 @@ SearchHaystack::SearchHaystack(ClipRef clip, SearchHaystack&& ofEqualClip) : Sea
 }
 
 bool SearchHaystack::contains(const SearchTerm& term) const {
-    // Most words stand in small letters, and are found without making the lower-cased copy.
-    return term.isFoundIn(borrowedText_) || term.isFoundIn(foldedFields_) ||
-           term.isFoundIn(text::asciiLowercased(borrowedText_));
+    return term.isFoundIgnoringAsciiCaseIn(borrowedText_) || term.isFoundIn(foldedFields_);
 }
 
 void SearchHaystack::prefetch() const {

@@ -18,8 +18,12 @@ public:
     const TextFingerprint& fingerprint() const { return fingerprint_; }
     /// Whether the word occurs as whole characters: "e" is not in an "e" that carries an accent.
     bool isFoundIn(std::string_view foldedText) const;
+    /// The same in a text that needs no folding but of A to Z, without folding it.
+    bool isFoundIgnoringAsciiCaseIn(std::string_view text) const;
 
 private:
+    bool isFoundWith(std::string_view text, std::size_t (*find)(std::string_view, std::string_view, std::size_t)) const;
+
     std::string folded_;
     TextFingerprint fingerprint_;
 };

@@ -6,10 +6,12 @@
 #include <QSystemTrayIcon>
 
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Install/AppLocationGuard.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
 #include "TovrelCore/Samples/SyntheticDemoFixtures.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
+#include "TovrelPlatform/Bundle/MainBundle.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
@@ -20,6 +22,7 @@
 #include "TovrelServices/Paste/ClipFileExporter.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+#include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
@@ -66,6 +69,10 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
         TovrelAppRunner::writeLine(
             "Quellio refuses --smoke-test or --demo-seed without an explicit --demo-store <path>");
         return exitDuringLaunch(1);
+    }
+    if (const auto issue = AppLocationGuard::issue(MainBundle::location(), arguments_.all)) {
+        const auto outcome = MoveToApplicationsFlow::run(*issue, MainBundle::location());
+        if (outcome == MoveToApplicationsFlow::Outcome::terminating) return;
     }
 
     const bool hasDemoStore = arguments_.demoStore.has_value();

@@ -4,6 +4,7 @@
 
 #include "TovrelCore/Base/Pattern.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/TextScanning.h"
 
 namespace quellio {
 namespace {
@@ -46,6 +47,23 @@ TEST(Text, ConvertsCaseFormsAndEncodings) {
     EXPECT_EQ(text::fromUtf16(text::toUtf16("aé😀")), "aé😀");
     EXPECT_EQ(text::fromUtf16(std::u16string(1, 0xD800)), "\uFFFD");
     EXPECT_EQ(text::fromLatin1("\xE9"), "é");
+}
+
+TEST(Text, FindsBytesAsIfOnlyAToZWereLowerCased) {
+    // Every start and every length, across the blocks in which the search compares, and with "[" and "@", whose
+    // case bit would make them "{" and "`".
+    const std::string text = "NoTe [x] nOTE\0@ é É note{`" + std::string(20, 'n') + "nOtE";
+    for (const char* wanted : {"note", "n", "e", "{", "`", "é", "[x] n", "te{`n", "ote", "note!"}) {
+        const std::string lowered = text::asciiLowercased(text);
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+            const std::string_view head = std::string_view(text).substr(0, length);
+            for (std::size_t from = 0; from <= length + 1; ++from) {
+                EXPECT_EQ(text::findBytesIgnoringAsciiCase(head, wanted, from),
+                          text::findBytes(std::string_view(lowered).substr(0, length), wanted, from))
+                    << wanted << " from " << from << " in " << length << " bytes";
+            }
+        }
+    }
 }
 
 TEST(Pattern, MatchesUnicodeAndAnswersInBytes) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <set>
 
 #include "Support/Core/Printers.h"
@@ -33,7 +34,15 @@ TEST(DemoFixtures, FillTheHistoryAndThreePinboardsOnlyOnce) {
                                      "Release build command", "Architecture Whiteboard", "Success Emerald",
                                      "Spring-Launch-Brief.pdf", "Text", "Pinboard query"));
     EXPECT_EQ(clips[4].imageFilename, "demo-whiteboard.png");
+    EXPECT_EQ(clips.front().createdAt, kNow - 120);
+    EXPECT_EQ(clips.back().createdAt, kNow - 2 * 24 * 3600);
     const std::vector<Pinboard> boards = store.fetchAllPinboards();
+    // A second seeding adds the pinboards again, behind the first ones, but finds every clip by its content.
+    ASSERT_EQ(boards.size(), 6U);
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        EXPECT_EQ(boards[i].name, (std::array{"Templates", "Snippets", "Design Tokens"}[i % 3]));
+        EXPECT_EQ(boards[i].sortOrder, static_cast<std::int64_t>(i));
+    }
     EXPECT_THAT(titlesOf(store.fetchItems(boards.at(0).id)), testing::ElementsAre("Venue follow-up draft"));
     EXPECT_THAT(titlesOf(store.fetchItems(boards.at(1).id)),
                 testing::ElementsAre("Release build command", "Pinboard query"));

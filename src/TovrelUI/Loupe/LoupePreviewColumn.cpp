@@ -51,6 +51,19 @@ void paintThumbnailRing(QPainter& painter, const QRectF& rect, const LoupeLook& 
 
 }  // namespace
 
+void paintFileThumbnail(QPainter& painter, const QRectF& bounds, const QImage& image, const std::string& path,
+                        qreal iconSide, qreal cornerRadius) {
+    if (image.isNull()) return;
+    // A file without a preview is delivered as the icon of its type, kept in a cache of its own under another key;
+    // it is not to be blown up.
+    if (image.size() == ClipThumbnails::fileTypeIcon(path).size()) {
+        const QRectF box(bounds.center() - QPointF(iconSide, iconSide) / 2, QSizeF(iconSide, iconSide));
+        painter.drawImage(aspectFitRect(image.deviceIndependentSize(), box), image);
+        return;
+    }
+    drawRoundedImage(painter, aspectFitRect(image.deviceIndependentSize(), bounds), cornerRadius, image);
+}
+
 LoupePreviewColumn::LoupePreviewColumn(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), text_(new LoupeTextView(this)), thumbnail_(new ClipThumbnailView(this)) {
     text_->setPadding(kTextPadding);
@@ -116,14 +129,11 @@ void LoupePreviewColumn::showFile(const ClipItem& clip) {
     if (clip.filePaths.empty()) return;
     const std::string path = clip.filePaths.front();
     thumbnailPadding_ = kFilePadding;
-    thumbnail_->content = [](QPainter& painter, const QRectF& bounds, const QImage& image) {
-        drawRoundedImage(painter, aspectFitRect(image.deviceIndependentSize(), bounds), kThumbnailRadius, image);
+    thumbnail_->content = [path](QPainter& painter, const QRectF& bounds, const QImage& image) {
+        paintFileThumbnail(painter, bounds, image, path, kFileIconSide, kThumbnailRadius);
     };
     thumbnail_->placeholder = [path](QPainter& painter, const QRectF& bounds) {
-        const QImage icon = ClipThumbnails::fileTypeIcon(path);
-        const QRectF box(bounds.center() - QPointF(kFileIconSide, kFileIconSide) / 2,
-                         QSizeF(kFileIconSide, kFileIconSide));
-        if (!icon.isNull()) painter.drawImage(aspectFitRect(icon.deviceIndependentSize(), box), icon);
+        paintFileThumbnail(painter, bounds, ClipThumbnails::fileTypeIcon(path), path, kFileIconSide, 0);
     };
     thumbnail_->setSource(ThumbnailSource::file(path), model_.store(), kLargestFilePixel);
     thumbnail_->show();

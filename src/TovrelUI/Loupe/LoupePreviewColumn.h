@@ -8,6 +8,11 @@
 namespace quellio {
 
 class AppModel;
+
+/// Draws what a file's thumbnail load delivered: its preview fitted into `bounds`, or, when there was none, the icon
+/// of its type at `iconSide`.
+void paintFileThumbnail(QPainter& painter, const QRectF& bounds, const QImage& image, const std::string& path,
+                        qreal iconSide, qreal cornerRadius);
 class ClipThumbnailView;
 class LoupeTextView;
 

@@ -20,6 +20,7 @@
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
+#include "TovrelUI/Loupe/LoupePreviewColumn.h"
 #include "TovrelUI/Loupe/LoupeTextView.h"
 
 namespace quellio {
@@ -75,20 +76,15 @@ LoupeTextView* textBlock(const std::string& text, qreal size, int padding) {
 ClipThumbnailView* mediaView(const ThumbnailSource& source, TovrelStore& store, int maxPixel, bool isFile) {
     auto* view = new ClipThumbnailView;
     view->setFixedHeight(kMediaHeight);
-    const auto draw = [isFile](QPainter& painter, const QRectF& bounds, const QImage& image) {
+    const auto draw = [isFile, path = source.location](QPainter& painter, const QRectF& bounds, const QImage& image) {
+        if (isFile) return paintFileThumbnail(painter, bounds, image, path, kFileIconSide, 0);
         const QRectF fitted = aspectFitRect(image.deviceIndependentSize(), bounds);
-        drawRoundedImage(painter, fitted, isFile ? 0 : kMediaRadius, image);
-        if (!isFile) strokeRounded(painter, fitted, kMediaRadius, faded(SystemColors::secondaryLabel(), 0.22), 1);
+        drawRoundedImage(painter, fitted, kMediaRadius, image);
+        strokeRounded(painter, fitted, kMediaRadius, faded(SystemColors::secondaryLabel(), 0.22), 1);
     };
     view->content = draw;
     view->placeholder = [=, &store](QPainter& painter, const QRectF& bounds) {
-        if (isFile) {
-            const QImage icon = ClipThumbnails::fileTypeIcon(source.location);
-            const QRectF box(bounds.center() - QPointF(kFileIconSide, kFileIconSide) / 2,
-                             QSizeF(kFileIconSide, kFileIconSide));
-            if (!icon.isNull()) painter.drawImage(aspectFitRect(icon.deviceIndependentSize(), box), icon);
-            return;
-        }
+        if (isFile) return draw(painter, bounds, ClipThumbnails::fileTypeIcon(source.location));
         const QImage card = ClipThumbnails::cached(source, store, kCardThumbnailPixel);
         if (!card.isNull()) return draw(painter, bounds, card);
         fillRounded(painter, bounds, kMediaRadius, faded(SystemColors::secondaryLabel(), 0.1));

@@ -21,6 +21,7 @@
 #include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Loupe/LoupeButtons.h"
 #include "TovrelUI/Loupe/LoupeFacts.h"
+#include "TovrelUI/Loupe/LoupePreviewColumn.h"
 #include "TovrelUI/Loupe/LoupeTextView.h"
 
 namespace quellio {
@@ -42,7 +43,6 @@ constexpr qreal kBlockLineSpacing = 3.5;
 constexpr qreal kCloseButtonSide = 24;
 constexpr qreal kBoxRadius = 10;
 constexpr int kPinboardDot = 7;
-constexpr double kDarkInkLuminance = 0.179;
 
 const char* const kHint = "← → switch · Space closes";
 
@@ -261,9 +261,9 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
                                      kColorValueFont, secondary);
                 values->makeSelectable();
                 stack->addWidget(values);
-                stack->addWidget(label(rgb->relativeLuminance() > kDarkInkLuminance ? "INK  Dark text recommended"
-                                                                                    : "INK  Light text recommended",
-                                       kNoteFont, muted));
+                stack->addWidget(
+                    label(prefersDarkInk(*rgb) ? "INK  Dark text recommended" : "INK  Light text recommended",
+                          kNoteFont, muted));
             }
             break;
         }

@@ -30,9 +30,6 @@ constexpr int kCardThumbnailPixel = 640;
 constexpr qreal kFileIconSide = 112;
 constexpr Font kTextFont = Font::monospaced(13.5);
 constexpr qreal kTextLineSpacing = 4.5;
-constexpr Font kColorCodeFont = Font::monospaced(32, FontWeight::bold);
-constexpr Font kColorRGBFont = Font::monospaced(13, FontWeight::medium);
-constexpr qreal kColorLineGap = 8;
 constexpr double kDarkInkLuminance = 0.179;
 const QColor kFallbackSwatch = QColor::fromRgbF(0.31f, 0.27f, 0.9f);
 
@@ -141,31 +138,33 @@ void LoupePreviewColumn::showFile(const ClipItem& clip) {
 
 QStringList LoupePreviewColumn::colorLines() const {
     if (!clip_ || clip_->kind != ClipKind::color) return {};
-    const std::string code = LoupeFacts::colorCode(*clip_);
-    QStringList lines{toQt(code)};
-    if (const std::optional<RGBColor> rgb = ColorCodeClassifier::rgbComponents(code)) {
+    return ColorSwatch::lines(toQt(LoupeFacts::colorCode(*clip_)));
+}
+
+bool prefersDarkInk(const RGBColor& color) {
+    return color.relativeLuminance() > kDarkInkLuminance;
+}
+
+QStringList ColorSwatch::lines(const QString& code) {
+    QStringList lines{code};
+    if (const std::optional<RGBColor> rgb = ColorCodeClassifier::rgbComponents(fromQt(code))) {
         lines << QString::asprintf("RGB(%d, %d, %d)", rgb->red, rgb->green, rgb->blue);
     }
     return lines;
 }
 
-void LoupePreviewColumn::paintColor(QPainter& painter, const QRectF& well) const {
-    const std::optional<RGBColor> rgb = ColorCodeClassifier::rgbComponents(LoupeFacts::colorCode(*clip_));
-    const QColor swatch = rgb ? QColor(rgb->red, rgb->green, rgb->blue) : kFallbackSwatch;
-    fillRounded(painter, well, kWellRadius, swatch);
-    const QColor label = rgb && rgb->relativeLuminance() > kDarkInkLuminance ? QColor(0x0F172A) : white();
-
-    const QStringList lines = colorLines();
-    const qreal codeHeight = kColorCodeFont.lineHeight();
-    const qreal total = codeHeight + (lines.size() > 1 ? kColorLineGap + kColorRGBFont.lineHeight() : 0);
-    QRectF line(well.left(), centeredTop(well, total), well.width(), codeHeight);
-    drawText(painter, line, lines.front(),
-             {.font = kColorCodeFont, .color = label, .alignment = TextAlignment::center});
-    if (lines.size() > 1) {
-        line = QRectF(well.left(), line.bottom() + kColorLineGap, well.width(), kColorRGBFont.lineHeight());
-        drawText(painter, line, lines.back(),
-                 {.font = kColorRGBFont, .color = faded(label, 0.86), .alignment = TextAlignment::center});
-    }
+void ColorSwatch::paint(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QString& code) const {
+    const std::optional<RGBColor> rgb = ColorCodeClassifier::rgbComponents(fromQt(code));
+    fillRounded(painter, rect, cornerRadius, rgb ? QColor(rgb->red, rgb->green, rgb->blue) : kFallbackSwatch);
+    const QColor ink = rgb && prefersDarkInk(*rgb) ? darkInk : white();
+    const QStringList shown = lines(code);
+    const qreal height = codeFont.lineHeight() + (shown.size() > 1 ? lineGap + componentsFont.lineHeight() : 0);
+    QRectF line(rect.left(), centeredTop(rect, height), rect.width(), codeFont.lineHeight());
+    drawText(painter, line, shown.front(), {.font = codeFont, .color = ink, .alignment = TextAlignment::center});
+    if (shown.size() < 2) return;
+    line = QRectF(rect.left(), line.bottom() + lineGap, rect.width(), componentsFont.lineHeight());
+    drawText(painter, line, shown.back(),
+             {.font = componentsFont, .color = faded(ink, componentsOpacity), .alignment = TextAlignment::center});
 }
 
 void LoupePreviewColumn::paintEvent(QPaintEvent*) {
@@ -173,7 +172,14 @@ void LoupePreviewColumn::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF well = rect();
     fillRounded(painter, well, kWellRadius, wellFill(look_));
-    if (clip_ && clip_->kind == ClipKind::color) paintColor(painter, well);
+    if (clip_ && clip_->kind == ClipKind::color) {
+        const ColorSwatch swatch{.codeFont = Font::monospaced(32, FontWeight::bold),
+                                 .componentsFont = Font::monospaced(13, FontWeight::medium),
+                                 .lineGap = 8,
+                                 .darkInk = QColor(0x0F172A),
+                                 .componentsOpacity = 0.86};
+        swatch.paint(painter, well, kWellRadius, toQt(LoupeFacts::colorCode(*clip_)));
+    }
     if (clip_ && clip_->kind == ClipKind::file && clip_->filePaths.empty()) {
         Symbol{"doc", 32}.paint(painter, well, Card::secondaryTextColor(look_.isDark));
     }

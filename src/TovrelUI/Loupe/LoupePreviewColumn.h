@@ -3,11 +3,30 @@
 #include <QWidget>
 
 #include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Loupe/LoupeLook.h"
 
 namespace quellio {
 
 class AppModel;
+struct RGBColor;
+
+/// Whether dark text reads better than white on the colour.
+bool prefersDarkInk(const RGBColor& color);
+
+/// A colour filling its area, with its code and, when the code parses, its components written on it.
+struct ColorSwatch {
+    Font codeFont;
+    Font componentsFont;
+    qreal lineGap = 0;
+    /// Of the text on a light colour; on a dark one, or one that does not parse, it is white.
+    QColor darkInk;
+    qreal componentsOpacity = 1;
+
+    /// The code as it is to be shown, and the components line when it parses.
+    static QStringList lines(const QString& code);
+    void paint(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QString& code) const;
+};
 
 /// Draws what a file's thumbnail load delivered: its preview fitted into `bounds`, or, when there was none, the icon
 /// of its type at `iconSide`.
@@ -38,7 +57,6 @@ private:
     void showText(const ClipItem& clip, std::string_view searchQuery);
     void showImage(const ClipItem& clip);
     void showFile(const ClipItem& clip);
-    void paintColor(QPainter& painter, const QRectF& well) const;
     void placeChildren();
 
     AppModel& model_;

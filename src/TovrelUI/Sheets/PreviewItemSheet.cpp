@@ -33,8 +33,6 @@ constexpr int kLargestImagePixel = 1200;
 constexpr int kLargestFilePixel = 900;
 constexpr int kCardThumbnailPixel = 640;
 constexpr int kFileIconSide = 128;
-constexpr double kDarkInkLuminance = 0.179;
-const QColor kFallbackSwatch = QColor::fromRgbF(0.31f, 0.27f, 0.9f);
 
 std::string kindSymbol(ClipKind kind) {
     switch (kind) {
@@ -96,35 +94,22 @@ ClipThumbnailView* mediaView(const ThumbnailSource& source, TovrelStore& store, 
 /// The colour itself, filling the body, with its code and its components.
 class Swatch final : public QWidget {
 public:
-    Swatch(QString code, std::optional<RGBColor> rgb) : code_(std::move(code)), rgb_(rgb) {}
+    explicit Swatch(QString code) : code_(std::move(code)) {}
 
-    QStringList lines() const {
-        QStringList lines{code_};
-        if (rgb_) lines << QString::asprintf("RGB(%d, %d, %d)", rgb_->red, rgb_->green, rgb_->blue);
-        return lines;
-    }
+    const QString& code() const { return code_; }
 
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), rgb_ ? QColor(rgb_->red, rgb_->green, rgb_->blue) : kFallbackSwatch);
-        const QColor ink = rgb_ && rgb_->relativeLuminance() > kDarkInkLuminance ? black() : white();
-        const Font codeFont = Font::monospaced(42, FontWeight::bold);
-        const Font rgbFont = Font::monospaced(16, FontWeight::medium);
-        const QStringList shown = lines();
-        const qreal height = codeFont.lineHeight() + (shown.size() > 1 ? 10 + rgbFont.lineHeight() : 0);
-        const QRectF bounds = rect();
-        QRectF line(0, centeredTop(bounds, height), bounds.width(), codeFont.lineHeight());
-        drawText(painter, line, shown.front(), {.font = codeFont, .color = ink, .alignment = TextAlignment::center});
-        if (shown.size() > 1) {
-            line = QRectF(0, line.bottom() + 10, bounds.width(), rgbFont.lineHeight());
-            drawText(painter, line, shown.back(),
-                     {.font = rgbFont, .color = faded(ink, 0.84), .alignment = TextAlignment::center});
-        }
+        const ColorSwatch swatch{.codeFont = Font::monospaced(42, FontWeight::bold),
+                                 .componentsFont = Font::monospaced(16, FontWeight::medium),
+                                 .lineGap = 10,
+                                 .darkInk = black(),
+                                 .componentsOpacity = 0.84};
+        swatch.paint(painter, rect(), 0, code_);
     }
 
     QString code_;
-    std::optional<RGBColor> rgb_;
 };
 
 }  // namespace
@@ -251,9 +236,8 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
             return grouped(padded(kPadding, stack));
         }
         case ClipKind::color: {
-            const std::string code = clip.hexColor.value_or(clip.plainText);
-            auto* swatch = new Swatch(toQt(code), ColorCodeClassifier::rgbComponents(code));
-            colorLines_ = swatch->lines();
+            auto* swatch = new Swatch(toQt(clip.hexColor.value_or(clip.plainText)));
+            colorLines_ = ColorSwatch::lines(swatch->code());
             return swatch;
         }
     }

@@ -39,6 +39,10 @@ void AppModel::copyOCRText(const ClipRef& clip) {
     copyClips({clip}, /*asPlainText=*/true, kRecognizedTextCopied);
 }
 
+bool AppModel::copyText(const std::string& text) {
+    return !text.empty() && copyString(text, "Copied to clipboard");
+}
+
 bool AppModel::copyCleanedOCRText(const ClipItem& clip) {
     if (!clip.ocrText) return false;
     std::string cleaned = SmartClipTitle::stripMenuBarNoise(*clip.ocrText);

@@ -270,6 +270,8 @@ public:
     /// An image's recognised text as it is stored, for the sheets.
     void copyOCRText(const ClipRef& clip);
     /// The same without menu-bar noise, for the loupe.
+    /// Part of a clip's text that the user selected. Answers whether it was copied.
+    bool copyText(const std::string& text);
     /// Both answer whether something was copied.
     bool copyCleanedOCRText(const ClipItem& clip);
     bool copyColorRGB(const ClipItem& clip);

@@ -205,6 +205,7 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
     const auto header = [&](const QString& text) { stack->addWidget(label(text, kSectionFont, muted)); };
     const auto block = [&](const std::string& text) {
         auto* view = new LoupeTextView;
+        view->onCopy = [this](const QString& selected) { model_.copyText(fromQt(selected)); };
         view->setContent(toQt(text), {.font = kBlockFont, .color = secondary, .lineSpacing = kBlockLineSpacing},
                          look_.searchHighlights(text, searchQuery));
         stack->addWidget(view, 1);

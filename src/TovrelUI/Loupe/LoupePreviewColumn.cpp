@@ -64,6 +64,7 @@ void paintFileThumbnail(QPainter& painter, const QRectF& bounds, const QImage& i
 LoupePreviewColumn::LoupePreviewColumn(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), text_(new LoupeTextView(this)), thumbnail_(new ClipThumbnailView(this)) {
     text_->setPadding(kTextPadding);
+    text_->onCopy = [this](const QString& selected) { model_.copyText(fromQt(selected)); };
     text_->hide();
     thumbnail_->hide();
 }

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
+
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/SystemColors.h"
 
 namespace quellio {
 namespace {
@@ -15,6 +21,7 @@ namespace {
 constexpr int kLongestBlock = 2048;
 /// How many shaped blocks are kept for scrolling back.
 constexpr std::size_t kKeptLayouts = 256;
+constexpr qreal kSelectionOpacity = 0.3;
 
 /// Where to end a piece of a long line: after a space near the limit, else between two characters.
 int pieceEnd(const QString& text, int start, int lineEnd) {
@@ -51,6 +58,7 @@ void LoupeTextView::setContent(const QString& text, const TextAttributes& attrib
     attributes_.lineBreak = LineBreak::wordWrap;
     attributes_.maxLines = 0;
     spans_ = spans;
+    selectionAnchor_ = selectionEnd_ = 0;
     characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
     shapedCount_ = 0;
     cutIntoBlocks();
@@ -196,6 +204,48 @@ void LoupeTextView::resizeEvent(QResizeEvent* event) {
 
 void LoupeTextView::scrollContentsBy(int, int) {
     viewport()->update();
+}
+
+int LoupeTextView::offsetAt(QPointF point) {
+    if (blocks_.empty()) return 0;
+    const qreal y = point.y() + verticalScrollBar()->value() - padding_;
+    const int index = blockAt(std::max<qreal>(0, y));
+    const TextLayout& layout = shape(index);
+    const Block& block = blocks_[static_cast<std::size_t>(index)];
+    return block.start + std::min(block.length, layout.offsetAt({point.x() - padding_, y - blockTop(index)}));
+}
+
+void LoupeTextView::select(int start, int end) {
+    const auto length = static_cast<int>(text_.size());
+    selectionAnchor_ = std::clamp(start, 0, length);
+    selectionEnd_ = std::clamp(end, 0, length);
+    shaped_.clear();  // the blocks in sight are shaped again with the selection
+    viewport()->update();
+}
+
+QString LoupeTextView::selectedText() const {
+    const int start = std::min(selectionAnchor_, selectionEnd_);
+    return text_.mid(start, std::abs(selectionEnd_ - selectionAnchor_));
+}
+
+void LoupeTextView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const int offset = offsetAt(event->position());
+    select(offset, offset);
+}
+
+void LoupeTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    select(selectionAnchor_, offsetAt(event->position()));
+}
+
+void LoupeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    const QString selected = selectedText();
+    if (selected.isEmpty() || !onCopy) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("Copy", [this, selected] { onCopy(selected); });
+    menu->popup(event->globalPos());
 }
 
 }  // namespace quellio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     void setPadding(int padding);
     const QString& text() const { return text_; }
 
+    /// The text that the pointer has selected; empty for none.
+    QString selectedText() const;
+    /// Selects UTF-16 units `start` to `end` of the text, as a drag would.
+    void select(int start, int end);
+    /// Offered by the menu of a selection.
+    std::function<void(const QString& text)> onCopy;
+
     /// How many blocks have been shaped since `setContent`: what scrolling costs.
     int shapedBlockCount() const { return shapedCount_; }
     int blockCount() const { return static_cast<int>(blocks_.size()); }
@@ -32,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Block {
@@ -46,6 +57,8 @@ private:
     void resetHeights();
     void setHeight(Block& block, std::size_t index, qreal height);
     const TextLayout& shape(int index);
+    /// The offset in the text nearest to a point of the viewport.
+    int offsetAt(QPointF point);
     void updateScrollRange();
     int blockAt(qreal y) const;
     qreal blockTop(int index) const;
@@ -65,6 +78,8 @@ private:
     qreal shapedWidth_ = -1;
     qreal characterWidth_ = 7;
     int shapedCount_ = 0;
+    int selectionAnchor_ = 0;
+    int selectionEnd_ = 0;
 };
 
 }  // namespace quellio

@@ -63,8 +63,9 @@ private:
 };
 
 /// A scrolling, read-only text in a monospaced face; it holds texts of any length.
-LoupeTextView* textBlock(const std::string& text, qreal size, int padding) {
+LoupeTextView* textBlock(AppModel& model, const std::string& text, qreal size, int padding) {
     auto* view = new LoupeTextView;
+    view->onCopy = [&model](const QString& selected) { model.copyText(fromQt(selected)); };
     view->setPadding(padding);
     view->setContent(toQt(text), {.font = Font::monospaced(size), .color = SystemColors::label()});
     return view;
@@ -201,7 +202,7 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
     switch (clip.kind) {
         case ClipKind::text:
         case ClipKind::richText:
-        case ClipKind::link: return textBlock(clip.plainText, 13.5, kPadding);
+        case ClipKind::link: return textBlock(model_, clip.plainText, 13.5, kPadding);
         case ClipKind::image: {
             auto* stack = column(12);
             if (clip.imageFilename) {
@@ -214,7 +215,7 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
                                                   {.font = TextStyle::kCaption.withWeight(FontWeight::semibold),
                                                    .color = SystemColors::secondaryLabel}),
                                         Spacer()});
-                auto* text = textBlock(*clip.ocrText, 12.5, 10);
+                auto* text = textBlock(model_, *clip.ocrText, 12.5, 10);
                 text->setMaximumHeight(74);
                 auto* well = new Surface({.fill = washOf(SystemColors::secondaryLabel, 0.08, 0.08), .cornerRadius = 8},
                                          padded(0, column(0, {text})));
@@ -229,7 +230,7 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
                 stack->addWidget(
                     mediaView(ThumbnailSource::file(clip.filePaths.front()), store, kLargestFilePixel, true));
             }
-            auto* paths = textBlock(text::joined(clip.filePaths, "\n"), 12.5, 0);
+            auto* paths = textBlock(model_, text::joined(clip.filePaths, "\n"), 12.5, 0);
             paths->setMaximumHeight(90);
             stack->addWidget(paths);
             stack->addStretch(1);

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
+#include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Loupe/LoupeDetailsColumn.h"
 #include "TovrelUI/Loupe/LoupeOverlayView.h"
 #include "TovrelUI/Loupe/LoupePanelController.h"
@@ -184,6 +186,26 @@ TEST_F(Loupe, StandsAboveThePanelWithoutTakingTheKeyboard) {
     EXPECT_EQ(loupe.window().width(), 1242) << "a detached loupe stays where it was";
     loupe.detachAndHide();
     EXPECT_FALSE(loupe.isVisible());
+}
+
+TEST_F(Loupe, TextIsSelectedWithThePointerAndItsPartCopied) {
+    preview(capture("alpha beta gamma\nsecond line"));
+    LoupeTextView& text = view().previewColumn().textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+    QWidget& viewport = *text.viewport();
+    const int middleOfFirstLine = 16 + 9;
+    const QFontMetrics metrics(Font::monospaced(13.5).toQFont());
+    const auto at = [&](int character) {
+        return QPoint(16 + static_cast<int>(metrics.horizontalAdvance(QString(character, 'x'))), middleOfFirstLine);
+    };
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, at(6));
+    QMouseEvent drag(QEvent::MouseMove, at(10), viewport.mapToGlobal(at(10)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&viewport, &drag);
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, at(10));
+    EXPECT_EQ(text.selectedText(), "beta");
+    text.onCopy(text.selectedText());
+    EXPECT_EQ(pasteboard.string(), "beta");
+    EXPECT_EQ(toast(), "Copied to clipboard");
 }
 
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped.

@@ -159,6 +159,13 @@ const TextLayout& LoupeTextView::shape(int index) {
         local.length = end - start;
         spans.push_back(local);
     }
+    const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), block.start);
+    const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), block.start + block.length);
+    if (selectedStart < selectedEnd) {
+        spans.push_back({.start = selectedStart - block.start,
+                         .length = selectedEnd - selectedStart,
+                         .background = faded(SystemColors::accent(), kSelectionOpacity)});
+    }
     TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
     ++shapedCount_;
     const qreal height = layout.size().height() + attributes_.lineSpacing;

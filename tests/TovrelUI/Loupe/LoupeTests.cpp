@@ -203,6 +203,9 @@ TEST_F(Loupe, TextIsSelectedWithThePointerAndItsPartCopied) {
     QApplication::sendEvent(&viewport, &drag);
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, at(10));
     EXPECT_EQ(text.selectedText(), "beta");
+    const QImage shown = text.viewport()->grab().toImage();
+    const QColor selection = shown.pixelColor(at(8) + QPoint(0, -4));
+    EXPECT_NE(selection, shown.pixelColor(at(2) + QPoint(0, -4))) << "the selection is marked";
     text.onCopy(text.selectedText());
     EXPECT_EQ(pasteboard.string(), "beta");
     EXPECT_EQ(toast(), "Copied to clipboard");

@@ -42,6 +42,7 @@ constexpr Wording kPhrases[] = {
     {"OSStatus", "status"},
     {"menu bar", "system tray"},
     {"Vision OCR", "OCR"},
+    {"NSPasteboard", "Clipboard"},
 
     {"⌘, ⌃, or ⌥", "Ctrl, Super, or Alt"},
     {"⌫", "Backspace"},

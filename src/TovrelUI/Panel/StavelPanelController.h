@@ -21,6 +21,7 @@ class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
 class StavelOpenProbe;
+class StavelOverlayView;
 
 /// Owns the card panel, which rests along the bottom of the screen under the pointer: places it, shows and hides it,
 /// and while it is up passes its keys to the keyboard map and its drags to the drag controller. The application in
@@ -53,6 +54,7 @@ public:
 
     KeyableOverlayPanel& panel() const { return *panel_; }
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
+    StavelOverlayView& overlay() const { return *overlay_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
     LoupePanelController& loupe() const { return *loupe_; }
     ItemSheetPresenter& sheets() const { return *sheets_; }
@@ -83,6 +85,7 @@ private:
     /// Exists exactly while the panel is visible.
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
+    StavelOverlayView* overlay_ = nullptr;
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;

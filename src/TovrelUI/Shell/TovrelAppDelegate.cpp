@@ -15,8 +15,11 @@
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
+#include "TovrelServices/Diagnostics/UsageStatistics.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -27,6 +30,7 @@
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
+#include "TovrelUI/Toast/ToastPanelController.h"
 
 namespace quellio {
 namespace {
@@ -123,11 +127,13 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
+    startDiagnosticsAndUsageStatistics(storeFolder);
 
     kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    toastController_ = std::make_unique<ToastPanelController>();
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
     wireModelCallbacks();
@@ -196,6 +202,17 @@ void TovrelAppDelegate::wireModelCallbacks() {
     AppModel& model = *model_;
     model.onStavelShouldHide = [this](bool) { stavelController_->hide(); };
     model.onStavelShouldShow = [this] { stavelController_->show(); };
+    // The floating toasts, for paste outcomes while the panel is hidden.
+    model.onExternalToast = [this](const std::string& message) {
+        if (toastController_)
+            toastController_->present(toQt(message), std::nullopt, ToastPanelController::kShortDuration);
+    };
+    model.onExternalActionToast = [this](const std::string& message, const std::string& actionTitle,
+                                         std::function<void()> action) {
+        if (!toastController_) return;
+        toastController_->present(toQt(message), toQt(actionTitle), ToastPanelController::kActionDuration,
+                                  std::move(action));
+    };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
@@ -246,7 +263,10 @@ void TovrelAppDelegate::applicationWillTerminate() {
     QObject::disconnect(didBecomeActiveObserver_);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (diagnosticsStore_) diagnosticsStore_->stop();
+    diagnosticsStore_.reset();
     if (stavelController_) stavelController_->hide();
+    if (toastController_) toastController_->hideImmediate();
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

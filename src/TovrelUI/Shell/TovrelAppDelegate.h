@@ -25,10 +25,13 @@ class AppModel;
 class ClipboardMonitor;
 class ClipFileExporter;
 class DirectPasteService;
+class MetricKitDiagnosticsStore;
 class Pasteboard;
 class SingleInstance;
 class StavelPanelController;
+class ToastPanelController;
 class TovrelStore;
+class UsageStatistics;
 class UserDefaults;
 struct LaunchRequest;
 
@@ -69,6 +72,7 @@ private:
     void makeDirectPasteService(const std::filesystem::path& storeFolder, bool hasDemoStore);
     void wireModelCallbacks();
     void followSettings(AppModel& model);
+    void startDiagnosticsAndUsageStatistics(const std::filesystem::path& storeFolder);
     void handleLaunchRequest(const LaunchRequest& request);
     void runSmokeTest();
     void showFirstWindow();
@@ -93,8 +97,12 @@ private:
     std::unique_ptr<DirectPasteService> directPaste_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<UserDefaults> legacyDefaults_;
+    // Made after the model, and declared before it, so that the model never holds a recorder that has gone.
+    std::unique_ptr<MetricKitDiagnosticsStore> diagnosticsStore_;
+    std::shared_ptr<UsageStatistics> usageStatistics_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<ToastPanelController> toastController_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

@@ -99,7 +99,23 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
         menu.addSeparator();
     }
     if (model.needsAccessibilityForDirectPaste()) {
-        addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        const DirectPastePermissionCopy copy = DirectPastePermissionCopy::current();
+        addEntry(menu, entryTitle(copy.menuStatusTitle()));
+        switch (model.directPasteSetupPhase()) {
+            case DirectPasteAccessPhase::staleNeedsReset:
+                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                         [this] { model_->fixStaleAccessibilityAccess(); });
+                break;
+            case DirectPasteAccessPhase::needsRelaunch:
+                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                         [this] { model_->relaunchForDirectPasteAccess(); });
+                break;
+            case DirectPasteAccessPhase::granted:
+            case DirectPasteAccessPhase::needsAccess:
+            case DirectPasteAccessPhase::guiding:
+                addEntry(menu, entryTitle(copy.menuActionTitle()), [this] { model_->requestAccessibilityAccess(); });
+                break;
+        }
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),

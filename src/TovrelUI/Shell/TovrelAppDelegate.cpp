@@ -22,6 +22,7 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/PermissionGuide/PermissionGuideController.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
 
@@ -121,6 +122,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
     wireModelCallbacks();
@@ -191,6 +193,9 @@ void TovrelAppDelegate::wireModelCallbacks() {
     model.onStavelShouldShow = [this] { stavelController_->show(); };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
+    model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
+    model.onResetAccessibilityPermission = [this] { permissionGuideController_->resetAndPresent(); };
+    model.onRelaunchApp = [this] { permissionGuideController_->relaunch(); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
     model.onShortcutRecordingChanged = [this](bool isRecording) {
         isRecordingShortcut_ = isRecording;
@@ -240,6 +245,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
     if (stavelController_) stavelController_->hide();
+    if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

@@ -25,6 +25,7 @@ class AppModel;
 class ClipboardMonitor;
 class ClipFileExporter;
 class DirectPasteService;
+class PermissionGuideController;
 class Pasteboard;
 class SingleInstance;
 class StavelPanelController;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<UserDefaults> legacyDefaults_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<PermissionGuideController> permissionGuideController_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

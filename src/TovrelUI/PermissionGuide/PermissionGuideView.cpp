@@ -8,6 +8,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/Controls/RoundSymbolButton.h"
 #include "TovrelUI/Kit/PressButton.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
@@ -64,23 +65,6 @@ QColor hexColor(std::string_view code) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-/// The round close button with a cross.
-class CloseButton final : public PressButton {
-public:
-    explicit CloseButton(QWidget* parent) : PressButton(parent, {.pressedScale = 0.96}) {
-        setAccessibleName(TovrelL10n::permissionGuideDismissLabel());
-        setFixedSize(int(kCloseButtonSide), int(kCloseButtonSide));
-    }
-
-protected:
-    void paintLabel(QPainter& painter) override {
-        const SystemAppearance& appearance = SystemAppearance::current();
-        const QColor secondary = SystemColors::secondaryLabel(appearance);
-        fillRounded(painter, rect(), kCapsule, withAlpha(secondary, appearance.isDark ? 0.18 : 0.12));
-        Symbol{"xmark", kCloseSymbolSize, FontWeight::semibold}.paint(painter, rect(), secondary);
-    }
-};
-
 /// A title in the accent colour, without a bezel.
 class PlainButton final : public PressButton {
 public:
@@ -126,7 +110,16 @@ struct PermissionGuideView::Layout {
 PermissionGuideView::PermissionGuideView(PermissionGuideContent content, QWidget* parent)
     : QWidget(parent),
       content_(std::move(content)),
-      closeButton_(new CloseButton(this)),
+      closeButton_(new RoundSymbolButton(
+          {.symbol = {"xmark", kCloseSymbolSize, FontWeight::semibold},
+           .side = kCloseButtonSide,
+           .symbolColor = [](bool) { return SystemColors::secondaryLabel(); },
+           .circleColor =
+               [](bool) {
+                   const SystemAppearance& appearance = SystemAppearance::current();
+                   return withAlpha(SystemColors::secondaryLabel(appearance), appearance.isDark ? 0.18 : 0.12);
+               }},
+          TovrelL10n::permissionGuideDismissLabel(), this)),
       resetButton_(new PlainButton(TovrelL10n::permissionGuideResetButton(), this)),
       tile_(new DraggableAppTile(content_.appURL, content_.appIcon, {}, this)),
       transition_(1, [this] {

@@ -24,6 +24,7 @@
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/PermissionGuide/PermissionGuideController.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
+#include "TovrelUI/Stack/StackPanelController.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
 
 namespace quellio {
@@ -122,6 +123,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    stackController_ = std::make_unique<StackPanelController>(*model_);
     permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
@@ -196,6 +198,8 @@ void TovrelAppDelegate::wireModelCallbacks() {
     model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
     model.onResetAccessibilityPermission = [this] { permissionGuideController_->resetAndPresent(); };
     model.onRelaunchApp = [this] { permissionGuideController_->relaunch(); };
+    // The stack is switched off in this build, so its window stays closed whatever it is told.
+    model.onStackVisibilityChanged = [this](bool) { stackController_->hide(); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
     model.onShortcutRecordingChanged = [this](bool isRecording) {
         isRecordingShortcut_ = isRecording;
@@ -245,6 +249,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
     if (stavelController_) stavelController_->hide();
+    if (stackController_) stackController_->hide();
     if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();

@@ -28,6 +28,7 @@ class DirectPasteService;
 class PermissionGuideController;
 class Pasteboard;
 class SingleInstance;
+class StackPanelController;
 class StavelPanelController;
 class TovrelStore;
 class UserDefaults;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<UserDefaults> legacyDefaults_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<StackPanelController> stackController_;
     std::unique_ptr<PermissionGuideController> permissionGuideController_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 

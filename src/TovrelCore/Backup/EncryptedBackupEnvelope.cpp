@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "TovrelCore/Base/Crypto.h"
 #include "TovrelCore/Base/Text.h"
@@ -31,6 +32,11 @@ class DerivedKey {
 public:
     DerivedKey(std::string_view passphrase, const Header& header) {
         std::string normalised = text::nfc(passphrase);
+        // OpenSSL takes the length as an int; a longer passphrase would be cut or read past its end.
+        if (!std::in_range<int>(normalised.size())) {
+            OPENSSL_cleanse(normalised.data(), normalised.size());
+            throw EncryptedBackupError(keyDerivationFailed, 0);
+        }
         const int status = PKCS5_PBKDF2_HMAC(
             normalised.data(), static_cast<int>(normalised.size()), unsignedBytes(header.salt), kSaltLength,
             static_cast<int>(header.iterations), EVP_sha256(), kKeyLength, bytes_.data());
@@ -145,7 +151,10 @@ Bytes decrypt(std::string_view envelope, std::string_view passphrase) {
     Cipher cipher(Cipher::Direction::open, DerivedKey(passphrase, header), header.nonce,
                   envelope.substr(0, kHeaderLength));
     cipher.appendTransformed(envelope.substr(kHeaderLength, tagOffset - kHeaderLength), plaintext);
-    if (!cipher.finishAndVerify(Bytes(envelope.substr(tagOffset)))) throw EncryptedBackupError(authenticationFailed);
+    if (!cipher.finishAndVerify(Bytes(envelope.substr(tagOffset)))) {
+        OPENSSL_cleanse(plaintext.data(), plaintext.size());  // unauthenticated, and perhaps someone else's
+        throw EncryptedBackupError(authenticationFailed);
+    }
     return plaintext;
 }
 

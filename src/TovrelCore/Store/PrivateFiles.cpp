@@ -88,6 +88,8 @@ void copyRegularFileSecurely(const std::filesystem::path& source, const std::fil
     const FileDescriptor output(
         ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
     if (!output) throw TovrelStoreError::cleanupFailed(withSystemError("Cannot stage copy"));
+    if (::fchmod(output.get(), kPrivateFileMode) != 0)
+        throw TovrelStoreError::cleanupFailed(withSystemError("Cannot stage copy"));
 
     const auto writeError = [] { return TovrelStoreError::cleanupFailed(withSystemError("Write error")); };
     std::vector<char> chunk(kCopyChunkSize);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 
 #include "TovrelCore/Base/Text.h"
 
@@ -55,6 +57,24 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file
         }
     }
     return entry;
+}
+
+void DesktopEntry::write(const std::filesystem::path& file, std::string_view text) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) throw std::system_error(error, "Could not write " + file.filename().string());
+
+    QSaveFile entry(QFile::decodeName(file.c_str()));
+    errno = 0;
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+        !entry.commit()) {
+        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                                "Could not write " + file.filename().string());
+    }
+}
+
+std::string DesktopEntry::stringValue(std::string_view value) {
+    return escaped(value);
 }
 
 std::string DesktopEntry::execValue(const std::filesystem::path& program) {

@@ -14,6 +14,12 @@ public:
     /// Nothing for what is not a regular file with that group.
     static std::optional<DesktopEntry> read(const std::filesystem::path& file);
 
+    /// Replaces the file at once and whole, making its folders. Throws `std::system_error`.
+    static void write(const std::filesystem::path& file, std::string_view text);
+
+    /// A value of a string key, such as a path for `Icon`, with line breaks and backslashes escaped.
+    static std::string stringValue(std::string_view value);
+
     /// The value of an `Exec` key that runs this program without arguments, whatever characters its path holds.
     static std::string execValue(const std::filesystem::path& program);
 

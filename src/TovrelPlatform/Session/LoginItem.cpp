@@ -2,22 +2,19 @@
 
 #include <system_error>
 
-#include <QSaveFile>
-
 #include "TovrelCore/Base/Text.h"
 #include "TovrelPlatform/Applications/ApplicationInfo.h"
 #include "TovrelPlatform/Bundle/MainBundle.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Files/Workspace.h"
 #include "TovrelPlatform/Freedesktop/DesktopEntry.h"
-#include "TovrelPlatform/Qt/Strings.h"
 
 namespace quellio::loginItem {
 namespace {
 
-std::string entryText() {
+std::string entryText(const std::filesystem::path& program) {
     return text::concat("[Desktop Entry]\n", "Type=Application\n", "Name=Quellio\n", "Icon=", kOwnBundleID, "\n",
-                        "Exec=", DesktopEntry::execValue(MainBundle::executable()), "\n");
+                        "Exec=", DesktopEntry::execValue(program), "\n");
 }
 
 [[noreturn]] void fail(std::error_code error) {
@@ -38,14 +35,14 @@ bool isEnabled() {
 }
 
 void enable() {
-    std::error_code error;
-    std::filesystem::create_directories(file().parent_path(), error);
-    if (error) fail(error);
+    enable(MainBundle::executable());
+}
 
-    QSaveFile entry(toQt(file().native()));
-    errno = 0;
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(toByteArray(entryText())) < 0 || !entry.commit()) {
-        fail({errno != 0 ? errno : EIO, std::generic_category()});
+void enable(const std::filesystem::path& program) {
+    try {
+        DesktopEntry::write(file(), entryText(program));
+    } catch (const std::system_error& error) {
+        fail(error.code());
     }
 }
 

@@ -96,6 +96,7 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     menu.clear();
     if (const std::optional<std::string> warning = model.hotkeyStatus().shortMenuWarning()) {
         addEntry(menu, escapedMnemonics(toQt("⚠️ " + platformText(*warning))));
+        addEntry(menu, entryTitle("Fix Shortcut in Settings…"), [this] { openSettingsWindow(SettingsTab::shortcuts); });
         menu.addSeparator();
     }
     if (model.needsAccessibilityForDirectPaste()) {
@@ -131,6 +132,9 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     } else {
         addEntry(menu, escapedMnemonics(updateTitle));
     }
+    QAction* settings = addEntry(menu, entryTitle("Settings…"), [this] { openSettingsWindow(); });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);
     QAction* quit = addEntry(menu, entryTitle("Quit Quellio"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
@@ -190,7 +194,9 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     const std::optional<std::string> warning = report.shortMenuWarning();
     model_->setHotkeyStatus(std::move(report));
     refreshStatusItem();
-    if (alertOnFailure && hasFailures && warning) model_->showToast(platformText(*warning));
+    if (!alertOnFailure || !hasFailures) return;
+    if (warning) model_->showToast(platformText(*warning));
+    openSettingsWindow(SettingsTab::shortcuts);
 }
 
 }  // namespace quellio

@@ -4,28 +4,35 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Install/AppLocationGuard.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
 #include "TovrelCore/Samples/SyntheticDemoFixtures.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
+#include "TovrelPlatform/Bundle/MainBundle.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
+#include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/PermissionGuide/PermissionGuideController.h"
+#include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
-#include "TovrelUI/Stack/StackPanelController.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
+#include "TovrelUI/Stack/StackPanelController.h"
 
 namespace quellio {
 namespace {
@@ -33,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Logger kPasteLog("paste");
+constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
 constexpr int kAppIconSize = 512;
@@ -59,6 +67,8 @@ TovrelAppDelegate::~TovrelAppDelegate() {
 
 void TovrelAppDelegate::applicationWillFinishLaunching() {
     mainEditMenu_ = MainEditMenu::makeEditMenu();
+    // Files on the command line are opened once the model exists.
+    pendingOpenBackupURL_ = firstSupportedBackupURL(arguments_.files);
 }
 
 void TovrelAppDelegate::applicationDidFinishLaunching() {
@@ -68,6 +78,10 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
         TovrelAppRunner::writeLine(
             "Quellio refuses --smoke-test or --demo-seed without an explicit --demo-store <path>");
         return exitDuringLaunch(1);
+    }
+    if (const auto issue = AppLocationGuard::issue(MainBundle::location(), arguments_.all)) {
+        const auto outcome = MoveToApplicationsFlow::run(*issue, MainBundle::location());
+        if (outcome == MoveToApplicationsFlow::Outcome::terminating) return;
     }
 
     const bool hasDemoStore = arguments_.demoStore.has_value();
@@ -201,6 +215,8 @@ void TovrelAppDelegate::wireModelCallbacks() {
     // The stack is switched off in this build, so its window stays closed whatever it is told.
     model.onStackVisibilityChanged = [this](bool) { stackController_->hide(); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
+    model.onOpenSettings = [this] { openSettingsWindow(); };
+    model.onOpenShortcutSettings = [this] { openSettingsWindow(SettingsTab::shortcuts); };
     model.onShortcutRecordingChanged = [this](bool isRecording) {
         isRecordingShortcut_ = isRecording;
         if (isRecording) {
@@ -221,16 +237,68 @@ void TovrelAppDelegate::followSettings(AppModel& model) {
 }
 
 void TovrelAppDelegate::showFirstWindow() {
+    if (const std::optional<fs::path> backup = std::exchange(pendingOpenBackupURL_, std::nullopt)) {
+        return presentExternalBackupImport(*backup, true);
+    }
     if (arguments_.showsPanelOnLaunch) return stavelController_->show();
     // After this pass of the event loop, so that the launch itself is not held up.
     QTimer::singleShot(0, qApp, [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
+    if (model_->settings().hasCompletedOnboarding && model_->hotkeyStatus().hasFailures()) {
+        openSettingsWindow(SettingsTab::shortcuts);
+    }
+}
+
+void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
+    if (!model_) return;
+    if (tab) settingsWindowState_.setSelectedTab(*tab);
+    stavelController_->hide();
+    if (!settingsWindow_) {
+        SettingsViewOptions options{.versionInfo = AppVersionInfo::current()};
+        if (updateChecks_.isAvailable()) options.onCheckForUpdates = [this] { updateChecks_.checkNow(); };
+        settingsWindow_ = std::make_unique<SettingsView>(*model_, settingsWindowState_, std::move(options));
+        settingsWindow_->setWindowIcon(QApplication::windowIcon());
+        // A recording ends as soon as the window closes or another window takes the keyboard.
+        for (const auto& connection : settingsWindowObservers_) QObject::disconnect(connection);
+        settingsWindowObservers_ = {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, settingsWindow_.get(),
+                             [this](QWindow* window) {
+                                 if (model_ && window != settingsWindow_->windowHandle()) {
+                                     model_->endGlobalShortcutRecording();
+                                 }
+                             }),
+        };
+    }
+    kSettingsLog.info("Settings window shown tab=", rawValue(settingsWindowState_.selectedTab()));
+    presentWindow(*settingsWindow_);
+}
+
+void TovrelAppDelegate::presentExternalBackupImport(const fs::path& file, bool presentWindow) {
+    if (!model_) return;
+    settingsWindowState_.setSelectedTab(SettingsTab::backup);
+    settingsWindowState_.setPendingExternalBackupRequest(ExternalBackupOpenRequest{.id = Uuid::random(), .file = file});
+    if (presentWindow) openSettingsWindow(SettingsTab::backup);
+}
+
+std::optional<fs::path> TovrelAppDelegate::firstSupportedBackupURL(const std::vector<fs::path>& files) {
+    const auto found = std::ranges::find_if(files, BackupFileService::hasEncryptedBackupExtension);
+    return found == files.end() ? std::nullopt : std::optional(*found);
 }
 
 void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
     // Files are only ever backups to restore, which the Backup tab of the settings takes; a plain launch asks for us.
-    if (request.files.empty()) applicationShouldHandleReopen();
+    if (request.files.empty()) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    const std::optional<fs::path> backup = firstSupportedBackupURL(request.files);
+    if (!backup) return;
+    if (model_) {
+        presentExternalBackupImport(*backup, true);
+    } else {
+        pendingOpenBackupURL_ = backup;
+    }
 }
 
 bool TovrelAppDelegate::applicationShouldHandleReopen() {
@@ -246,8 +314,10 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (std::exchange(hasTerminated_, true)) return;
     thumbnailPrewarmTask_.reset();
     QObject::disconnect(didBecomeActiveObserver_);
+    for (const auto& connection : std::exchange(settingsWindowObservers_, {})) QObject::disconnect(connection);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (settingsWindow_) settingsWindow_->hide();
     if (stavelController_) stavelController_->hide();
     if (stackController_) stackController_->hide();
     if (permissionGuideController_) permissionGuideController_->dismiss(false, false);

@@ -13,6 +13,7 @@
 #include "TovrelCore/Launch/LaunchArguments.h"
 #include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Settings/SettingsWindowState.h"
 #include "TovrelUI/Shell/StavelLifecycleObservers.h"
 #include "TovrelUI/Updates/UpdateChecks.h"
 
@@ -27,6 +28,7 @@ class ClipFileExporter;
 class DirectPasteService;
 class PermissionGuideController;
 class Pasteboard;
+class SettingsView;
 class SingleInstance;
 class StackPanelController;
 class StavelPanelController;
@@ -60,6 +62,15 @@ public:
     // The status item and its menu
     void refreshStatusItem();
     void refreshHotkeys(bool alertOnFailure);
+
+    // Windows
+    /// Without a tab, the window keeps the tab it had.
+    void openSettingsWindow(std::optional<SettingsTab> tab = std::nullopt);
+    /// Has the Backup tab take the file, and with `presentWindow` shows it.
+    void presentExternalBackupImport(const std::filesystem::path& file, bool presentWindow);
+    /// The first file with an encrypted backup's extension, in any letter case.
+    static std::optional<std::filesystem::path> firstSupportedBackupURL(
+        const std::vector<std::filesystem::path>& files);
 
 private:
     // Start-up
@@ -103,6 +114,11 @@ private:
 
     GlobalHotkeyManager hotkeyManager_;
     bool isRecordingShortcut_ = false;
+    SettingsWindowState settingsWindowState_;
+    std::unique_ptr<SettingsView> settingsWindow_;
+    std::vector<QMetaObject::Connection> settingsWindowObservers_;
+    /// A backup file handed over before the model existed.
+    std::optional<std::filesystem::path> pendingOpenBackupURL_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
     bool isUpdatingStatusMenu_ = false;

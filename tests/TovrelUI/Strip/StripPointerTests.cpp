@@ -68,6 +68,30 @@ TEST_F(StripPointer, APressThatEndsElsewhereOrBecomesADragSelectsNothing) {
     EXPECT_THAT(selectedTexts(), ElementsAre("0"));
 }
 
+TEST_F(StripPointer, ADoubleClickPastesTheCardThatTookTheFirstPress) {
+    const auto clips = fill(8);
+    // The fourth card is cut off by the right edge, so the first click brings it to the middle, away from the pointer.
+    const QPoint onFourth = middleOf(3);
+    click(onFourth);
+    ASSERT_GT(strip.scrollOffset(), 0);
+    EXPECT_NE(strip.entryIndexAt(onFourth), 3u);
+    // QTest keeps its clicks apart in time; this one follows at once, and Qt makes it the second press of a
+    // double-click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    click(onFourth);
+    EXPECT_EQ(pasteboard.string(), "3");
+    EXPECT_THAT(selectedTexts(), ElementsAre("3"));
+
+    // Even with Shift held, the releases of a double-click select nothing further.
+    model().selectAllVisible();
+    drainEvents();
+    strip.scrollTo(0);
+    QTest::mouseDClick(strip.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, middleOf(2));
+    drainEvents();
+    EXPECT_THAT(selectedTexts(), ElementsAre("2"));
+    EXPECT_EQ(pasteboard.string(), "2");
+}
+
 TEST_F(StripPointer, HoverFollowsWhatLiesUnderThePointer) {
     const auto clips = fill(8);
     QTest::mouseMove(strip.windowHandle(), middleOf(1));

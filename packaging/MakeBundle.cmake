@@ -1,0 +1,28 @@
+# Writes the relocatable Quellio.app: cmake -DEXECUTABLE=... -DRESOURCES=... -DICONS=... -DBUNDLE=...
+# -DVERSION=... -DBUILD_NUMBER=... -P MakeBundle.cmake
+#
+# The bundle has the layout of an installation (bin/, share/quellio/, share/icons/), a version.json that says which
+# build it is, and a manifest.sha256 with the digest of every other file, which a move checks before it replaces
+# anything.
+
+file(REMOVE_RECURSE "${BUNDLE}")
+file(MAKE_DIRECTORY "${BUNDLE}/bin")
+file(COPY "${EXECUTABLE}" DESTINATION "${BUNDLE}/bin")
+file(COPY "${RESOURCES}/" DESTINATION "${BUNDLE}/share/quellio")
+foreach(size IN ITEMS 16 32 128 256 512)
+    file(MAKE_DIRECTORY "${BUNDLE}/share/icons/hicolor/${size}x${size}/apps")
+    file(COPY_FILE "${ICONS}/icon_${size}x${size}.png"
+         "${BUNDLE}/share/icons/hicolor/${size}x${size}/apps/app.quellio.Quellio.png")
+endforeach()
+string(JSON version SET "{}" version "\"${VERSION}\"")
+string(JSON version SET "${version}" buildNumber "\"${BUILD_NUMBER}\"")
+file(WRITE "${BUNDLE}/version.json" "${version}\n")
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${BUNDLE}" "${BUNDLE}/*")
+list(SORT files)
+set(manifest "")
+foreach(name IN LISTS files)
+    file(SHA256 "${BUNDLE}/${name}" digest)
+    string(APPEND manifest "${digest}  ${name}\n")
+endforeach()
+file(WRITE "${BUNDLE}/manifest.sha256" "${manifest}")

@@ -1,0 +1,34 @@
+#include "TovrelUI/Settings/SettingSwitches.h"
+
+#include <algorithm>
+
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/Controls/PlainText.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Settings/SettingsForm.h"
+
+namespace quellio {
+
+Switch* SettingSwitches::add(SettingsSection& section, const QString& title, Flag flag, const QString& help) {
+    auto* control = new Switch(title);
+    control->onToggle = [this, flag](bool isOn) {
+        model_.updateSettings([&](TovrelSettings& settings) { settings.*flag = isOn; });
+    };
+    QWidget* row = section.addLabelledRow(title, control);
+    if (!help.isEmpty()) {
+        setPlainToolTip(*row, help);
+        control->setAccessibleDescription(help);
+    }
+    switches_.push_back({control, flag});
+    return control;
+}
+
+void SettingSwitches::show(const TovrelSettings& settings) const {
+    for (const auto& [control, flag] : switches_) control->setChecked(settings.*flag);
+}
+
+Switch& SettingSwitches::operator[](Flag flag) const {
+    return *std::ranges::find(switches_, flag, &Bound::flag)->control;
+}
+
+}  // namespace quellio

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "TovrelCore/Settings/TovrelSettings.h"
+
+namespace quellio {
+
+class AppModel;
+class SettingsSection;
+class Switch;
+
+/// The switches of a tab, each bound to one flag of the settings: a flip writes that flag, and showing the settings
+/// writes nothing. Main thread only.
+class SettingSwitches {
+public:
+    using Flag = bool TovrelSettings::*;
+
+    explicit SettingSwitches(AppModel& model) : model_(model) {}
+
+    /// A row of `section` with the title and the switch; `help` is its tooltip and its description.
+    Switch* add(SettingsSection& section, const QString& title, Flag flag, const QString& help = {});
+    void show(const TovrelSettings& settings) const;
+    Switch& operator[](Flag flag) const;
+
+private:
+    struct Bound {
+        Switch* control;
+        Flag flag;
+    };
+
+    AppModel& model_;
+    std::vector<Bound> switches_;
+};
+
+}  // namespace quellio

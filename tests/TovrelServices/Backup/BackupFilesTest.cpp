@@ -1,0 +1,266 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "Support/Core/FileSizeLimit.h"
+#include "Support/Core/TemporaryFolder.h"
+#include "Support/Core/Wait.h"
+#include "Support/ModelFixture.h"
+#include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelPlatform/Async/Background.h"
+#include "TovrelServices/Backup/BackupFileService.h"
+#include "TovrelServices/Files/SecureDirectoryFS.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+using Access = FileAccessError::Kind;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+std::optional<Access> refusalOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileAccessError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+int errnoOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileAccessError& error) {
+        return error.kind() == Access::system ? error.errorNumber() : -1;
+    }
+    return 0;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+class SecureFilesTest : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    fs::path real = folder / "real";
+    void SetUp() override {
+        fs::create_directories(real / "inner");
+        fs::create_directory_symlink(real, folder / "link");
+    }
+};
+
+TEST_F(SecureFilesTest, OpensAFolderOnlyAlongAPathWithoutLinks) {
+    const FileDescriptor opened = SecureDirectoryFS::openConfinedDirectory(real / "inner");
+    struct stat byDescriptor {
+    }, byPath{};
+    ASSERT_EQ(::fstat(opened.get(), &byDescriptor), 0);
+    ASSERT_EQ(::stat((real / "inner").c_str(), &byPath), 0);
+    EXPECT_EQ(byDescriptor.st_ino, byPath.st_ino);
+    EXPECT_TRUE(SecureDirectoryFS::openConfinedDirectory("/"));
+    EXPECT_TRUE(SecureDirectoryFS::openConfinedDirectory(real.native() + "//inner/"));
+
+    for (const fs::path& path : {folder / "link" / "inner", folder / "link", real / ".." / "real", real / ".",
+                                 fs::path("relative/path"), real / "missing" / "leaf"}) {
+        EXPECT_EQ(refusalOf([&] { SecureDirectoryFS::openConfinedDirectory(path, {.createLeafIfMissing = true}); }),
+                  Access::fileWriteNoPermission)
+            << path;
+    }
+    EXPECT_FALSE(fs::exists(real / "missing"));
+}
+
+TEST_F(SecureFilesTest, CreatesOnlyTheLeafAndTightensItOnlyWhenAskedTo) {
+    SecureDirectoryFS::openConfinedDirectory(real / "made", {.createLeafIfMissing = true});
+    EXPECT_EQ(modeOf(real / "made"), 0700u);
+    fs::permissions(real / "inner", fs::perms(0755));
+    SecureDirectoryFS::openConfinedDirectory(real / "inner");
+    EXPECT_EQ(modeOf(real / "inner"), 0755u);
+    SecureDirectoryFS::openConfinedDirectory(real / "inner", {.mode = 0700});
+    EXPECT_EQ(modeOf(real / "inner"), 0700u);
+}
+
+TEST_F(SecureFilesTest, WritesPrivateFilesExclusivelyOrInOneStep) {
+    const mode_t savedMask = ::umask(0);
+    const FileDescriptor directory = SecureDirectoryFS::openConfinedDirectory(real);
+    writeFile(real / "taken", "old");
+    fs::create_symlink(real / "taken", real / "pointer");
+    for (const char* name : {"taken", "pointer", "inner"}) {
+        EXPECT_EQ(errnoOf([&] { SecureDirectoryFS::writeExclusivePrivateFile("new", directory, name); }), EEXIST)
+            << name;
+    }
+    EXPECT_EQ(readFile(real / "taken"), "old");
+
+    SecureDirectoryFS::writeAtomicPrivateFile("replaced", directory, "taken", "quellio-backup");
+    EXPECT_EQ(readFile(real / "taken"), "replaced");
+    EXPECT_EQ(modeOf(real / "taken"), 0600u) << "whatever the umask";
+    for (const char* name : {"pointer", "inner"}) {
+        EXPECT_EQ(refusalOf([&] { SecureDirectoryFS::writeAtomicPrivateFile("x", directory, name, "quellio-backup"); }),
+                  Access::fileWriteNoPermission);
+    }
+    for (const char* name : {"", ".", "..", "a/b"}) {
+        EXPECT_EQ(refusalOf([&] { SecureDirectoryFS::writeAtomicPrivateFile("x", directory, name, "quellio-backup"); }),
+                  Access::fileWriteNoPermission);
+    }
+    ::umask(savedMask);
+    EXPECT_TRUE(fs::is_symlink(real / "pointer"));
+    EXPECT_THAT(namesIn(real), UnorderedElementsAre("taken", "pointer", "inner")) << "no temporary file stays";
+}
+
+TEST_F(SecureFilesTest, ReadsAndListsOnlyRegularFilesWithoutWaitingOnAPipe) {
+    const FileDescriptor directory = SecureDirectoryFS::openConfinedDirectory(real);
+    writeFile(real / "ten", "0123456789");
+    writeFile(real / "eleven", "0123456789A");
+    writeFile(real / ".hidden", "h");
+    fs::create_symlink(real / "ten", real / "pointer");
+    ASSERT_EQ(::mkfifo((real / "pipe").c_str(), 0600), 0);
+
+    EXPECT_EQ(SecureDirectoryFS::readRegularFile(directory, "ten", 10), "0123456789");
+    EXPECT_EQ(SecureDirectoryFS::readRegularFile(directory, "eleven", 10), std::nullopt);
+    EXPECT_EQ(SecureDirectoryFS::readRegularFile(directory, "pointer"), std::nullopt);
+    EXPECT_EQ(SecureDirectoryFS::readRegularFile(directory, "pipe"), std::nullopt);
+    EXPECT_THAT(SecureDirectoryFS::listRegularFileNames(directory), UnorderedElementsAre("ten", "eleven"));
+
+    for (const auto& [name, safe] : {std::pair{"", false},
+                                     {".", false},
+                                     {"..", false},
+                                     {"a/b", false},
+                                     {"..a", true},
+                                     {" ", true},
+                                     {".hidden", true}}) {
+        EXPECT_EQ(SecureDirectoryFS::isSafeFileName(name), safe) << name;
+    }
+    EXPECT_FALSE(SecureDirectoryFS::isSafeFileName(std::string_view("a\0b", 3)));
+}
+
+TEST_F(SecureFilesTest, AFullDiskLeavesTheOldBackupAndReportsTheFailure) {
+    const Bytes good(100 * 1024, 'g');
+    BackupFileService::writePrivateBackup(good, real / "Quellio-Backup.json");
+    {
+        const FileSizeLimit fullDisk(200 * 1024);
+        EXPECT_EQ(errnoOf([&] {
+                      BackupFileService::writePrivateBackup(Bytes(300 * 1024, 'n'), real / "Quellio-Backup.json");
+                  }),
+                  EFBIG);
+    }
+    EXPECT_EQ(readFile(real / "Quellio-Backup.json"), good);
+    EXPECT_THAT(namesIn(real), UnorderedElementsAre("inner", "Quellio-Backup.json"));
+}
+
+TEST_F(SecureFilesTest, InspectsByContentAndRefusesWhatIsNoRegularFile) {
+    using Kind = BackupInspection::Kind;
+    const Bytes envelope = EncryptedBackupEnvelope::encrypt("{}", "p", EncryptedBackupEnvelope::kMinIterations);
+    writeFile(real / "sealed.json", envelope);
+    writeFile(real / "plain.quelliobackup", "{}");
+    writeFile(real / "empty", "");
+    writeFile(real / "tiny", "TVE");
+    fs::create_symlink(real / "sealed.json", real / "pointer");
+    ASSERT_EQ(::mkfifo((real / "pipe").c_str(), 0600), 0);
+
+    EXPECT_EQ(BackupFileService::inspectBackupFile(real / "sealed.json"),
+              (BackupInspection{Kind::encrypted, envelope}));
+    EXPECT_EQ(BackupFileService::inspectBackupFile(real / "plain.quelliobackup").kind, Kind::plaintext);
+    EXPECT_EQ(BackupFileService::inspectBackupFile(real / "empty").kind, Kind::plaintext);
+    EXPECT_EQ(BackupFileService::inspectBackupFile(real / "tiny").kind, Kind::plaintext);
+    EXPECT_EQ(BackupFileService::inspectBackupFile(folder / "link" / "tiny").kind, Kind::plaintext)
+        << "the folder of a picked file is resolved once";
+    for (const auto& [name, refusal] : {std::pair{"pointer", Access::fileWriteNoPermission},
+                                        {"pipe", Access::fileWriteNoPermission},
+                                        {"inner", Access::fileWriteNoPermission},
+                                        {"missing", Access::fileReadNoSuchFile}}) {
+        EXPECT_EQ(refusalOf([&] { BackupFileService::inspectBackupFile(real / name); }), refusal) << name;
+    }
+
+    for (const auto& [name, supported] : {std::pair{"a.quelliobackup", true},
+                                          {"b.TovrelBackup", true},
+                                          {"c.QUELLIOBACKUP", true},
+                                          {"d.json", false},
+                                          {"quelliobackup", false}}) {
+        EXPECT_EQ(BackupFileService::hasEncryptedBackupExtension(name), supported) << name;
+    }
+}
+
+class BackupImportTest : public testing::Test, public ModelFixture {
+protected:
+    TaskScope scope;
+
+    std::optional<std::string> import(BackupInspection backup, std::optional<std::string> passphrase) {
+        std::optional<std::optional<std::string>> result;
+        BackupFileService::importInspectedBackup(std::move(backup), model(), std::move(passphrase), scope,
+                                                 [&](std::optional<std::string> failure) { result = failure; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or("no answer");
+    }
+
+    Bytes backupOf(const std::vector<std::string>& texts) {
+        TemporaryFolder other;
+        TovrelStore source(other / "Store");
+        for (const std::string& text : texts) source.createManualTextItem(text);
+        return source.exportBackupData();
+    }
+};
+
+TEST_F(BackupImportTest, AnImportReplacesWhatTheModelShowsAndPurgesExportedFiles) {
+    captureAll({"old one", "old two"});
+    const fs::path exported = exporter.exportData("exported", "clip.txt");
+    const Bytes backup = backupOf({"restored"});
+
+    EXPECT_EQ(import({BackupInspection::Kind::plaintext, "{not a backup"}, "ignored"), "The data is not valid JSON.");
+    EXPECT_THAT(visibleTexts(), ElementsAre("old one", "old two"));
+    EXPECT_TRUE(fs::exists(exported)) << "nothing is purged after a failure";
+
+    EXPECT_EQ(import({BackupInspection::Kind::plaintext, backup}, "ignored"), std::nullopt);
+    EXPECT_THAT(visibleTexts(), ElementsAre("restored"));
+    EXPECT_FALSE(fs::exists(exported));
+}
+
+TEST_F(BackupImportTest, AnEncryptedBackupNeedsAPassphraseOfAtLeastOneCharacter) {
+    const Bytes sealed =
+        EncryptedBackupEnvelope::encrypt(backupOf({"sealed"}), " ", EncryptedBackupEnvelope::kMinIterations);
+    const std::string required = "This backup is encrypted and requires a passphrase to import.";
+    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, std::nullopt), required);
+    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, ""), required);
+    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, "  "),
+              "Incorrect passphrase or tampered encrypted backup file.");
+    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, " "), std::nullopt);
+    EXPECT_THAT(visibleTexts(), ElementsAre("sealed"));
+}
+
+TEST_F(BackupImportTest, AnImportIsASuccessEvenWhenTheTidyingAfterItFails) {
+    capture("old");
+    // A folder swapped behind the store's back makes every later prune fail.
+    fs::rename(store.thumbnailsDirectory(), folder / "Thumbnails-moved");
+    fs::create_directory(store.thumbnailsDirectory());
+    ASSERT_THROW(store.pruneUnreferencedImages(), TovrelStoreError);
+
+    EXPECT_EQ(import({BackupInspection::Kind::plaintext, backupOf({"restored"})}, std::nullopt), std::nullopt);
+    EXPECT_THAT(visibleTexts(), ElementsAre("restored"));
+    fs::remove(store.thumbnailsDirectory());
+    fs::rename(folder / "Thumbnails-moved", store.thumbnailsDirectory());
+    ASSERT_TRUE(store.undo());
+    model().reload();
+    EXPECT_THAT(visibleTexts(), ElementsAre("old"));
+}
+
+TEST_F(BackupImportTest, ExportsAnEncryptedBackupThatOpensAgain) {
+    capture("kept");
+    const fs::path file = folder / "Quellio.quelliobackup";
+    std::optional<std::optional<std::string>> result;
+    BackupFileService::exportEncryptedBackup(store, file, "secret", EncryptedBackupEnvelope::kMinIterations, scope,
+                                             [&](std::optional<std::string> failure) { result = failure; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::nullopt);
+    EXPECT_EQ(modeOf(file), 0600u);
+    const BackupInspection inspected = BackupFileService::inspectBackupFile(file);
+    ASSERT_EQ(inspected.kind, BackupInspection::Kind::encrypted);
+    EXPECT_THAT(EncryptedBackupEnvelope::decrypt(inspected.bytes, "secret"), testing::HasSubstr("\"kept\""));
+}
+
+}  // namespace
+}  // namespace quellio

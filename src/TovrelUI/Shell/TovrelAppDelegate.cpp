@@ -18,6 +18,7 @@
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
@@ -27,6 +28,7 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/PermissionGuide/PermissionGuideController.h"
 #include "TovrelUI/Settings/SettingsView.h"
@@ -245,9 +247,35 @@ void TovrelAppDelegate::showFirstWindow() {
     QTimer::singleShot(0, qApp, [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
-    if (model_->settings().hasCompletedOnboarding && model_->hotkeyStatus().hasFailures()) {
-        openSettingsWindow(SettingsTab::shortcuts);
+    if (!model_->settings().hasCompletedOnboarding) return openWelcomeWindow();
+    if (model_->hotkeyStatus().hasFailures()) openSettingsWindow(SettingsTab::shortcuts);
+}
+
+void TovrelAppDelegate::openWelcomeWindow() {
+    if (!model_) return;
+    stavelController_->hide();
+    if (!welcomeWindow_) {
+        welcomeWindow_ = std::make_unique<WelcomeWindow>(
+            *model_,
+            [this] {
+                welcomeWindow_->hide();
+                stavelController_->show();
+            },
+            [this] { openSettingsWindow(); });
+        welcomeWindow_->setWindowIcon(QApplication::windowIcon());
+        welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
+        if (const std::optional<Screen> screen = screens::active()) {
+            QRect frame = welcomeWindow_->frameGeometry();
+            frame.moveCenter(screen->visibleFrame.center());
+            welcomeWindow_->move(frame.topLeft());
+        }
     }
+    presentWindow(*welcomeWindow_);
+}
+
+void TovrelAppDelegate::welcomeWindowWillClose() {
+    if (!model_ || model_->settings().hasCompletedOnboarding) return;
+    model_->updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
 }
 
 void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
@@ -302,7 +330,12 @@ void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
 }
 
 bool TovrelAppDelegate::applicationShouldHandleReopen() {
-    if (model_) stavelController_->show();
+    if (!model_) return true;
+    if (model_->settings().hasCompletedOnboarding) {
+        stavelController_->show();
+    } else {
+        openWelcomeWindow();
+    }
     return true;
 }
 
@@ -318,6 +351,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
     if (settingsWindow_) settingsWindow_->hide();
+    if (welcomeWindow_) welcomeWindow_->hide();
     if (stavelController_) stavelController_->hide();
     if (stackController_) stackController_->hide();
     if (permissionGuideController_) permissionGuideController_->dismiss(false, false);

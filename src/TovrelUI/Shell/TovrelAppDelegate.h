@@ -31,6 +31,7 @@ class Pasteboard;
 class SettingsView;
 class SingleInstance;
 class StackPanelController;
+class WelcomeWindow;
 class StavelPanelController;
 class TovrelStore;
 class UserDefaults;
@@ -66,6 +67,8 @@ public:
     // Windows
     /// Without a tab, the window keeps the tab it had.
     void openSettingsWindow(std::optional<SettingsTab> tab = std::nullopt);
+    void openWelcomeWindow();
+    void welcomeWindowWillClose();
     /// Has the Backup tab take the file, and with `presentWindow` shows it.
     void presentExternalBackupImport(const std::filesystem::path& file, bool presentWindow);
     /// The first file with an encrypted backup's extension, in any letter case.
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<StavelPanelController> stavelController_;
     std::unique_ptr<StackPanelController> stackController_;
     std::unique_ptr<PermissionGuideController> permissionGuideController_;
+    std::unique_ptr<WelcomeWindow> welcomeWindow_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

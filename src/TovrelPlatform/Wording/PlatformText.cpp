@@ -59,6 +59,7 @@ constexpr Wording kPhrases[] = {
     {"OSStatus", "status"},
     {"menu bar", "system tray"},
     {"Vision OCR", "OCR"},
+    {"NSPasteboard", "Clipboard"},
 
     {"⌘, ⌃, or ⌥", "Ctrl, Super, or Alt"},
     {"⌫", "Backspace"},

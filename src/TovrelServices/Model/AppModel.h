@@ -226,6 +226,8 @@ public:
     /// Without a duration, pauses or resumes. With one, in seconds, always starts a timed pause.
     void togglePause(std::optional<double> duration = std::nullopt);
     void resumeCapture();
+    /// Pauses until further notice, also over a pause that is running: unlike `togglePause`, never resumes.
+    void pauseIndefinitely();
     /// Ends a timed pause whose time is up.
     void syncPauseStateOnWake(Date now = Date::now());
 

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Log.h"
@@ -12,7 +11,8 @@
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
-#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
+#include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
@@ -20,7 +20,6 @@
 #include "TovrelUI/Panel/StavelKeyMap.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
-#include "TovrelUI/Strip/StavelCardStripRepresentable.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
 
 namespace quellio {
@@ -47,26 +46,6 @@ void fill(QWidget& container, QWidget& content) {
     layout->addWidget(&content);
 }
 
-/// The strip on the panel's backdrop.
-class PanelContent final : public QWidget {
-public:
-    PanelContent(AppModel& model, std::shared_ptr<CardDragTracker> dragTracker, KeyableOverlayPanel& panel)
-        : QWidget(&panel), panel_(panel), strip_(model, {.dragTracker = std::move(dragTracker)}, this) {
-        fill(*this, strip_.view());
-    }
-
-    StavelCardStripNSView& cardStrip() const { return strip_.view(); }
-
-private:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        StavelSurfaceBackdrop{.cornerRadius = panel_.cornerRadius()}.paint(painter, rect());
-    }
-
-    KeyableOverlayPanel& panel_;
-    StavelCardStripRepresentable strip_;
-};
-
 }  // namespace
 
 StavelPanelController::StavelPanelController(AppModel& model, Options options)
@@ -82,7 +61,8 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
         model_, *panel_,
         StavelKeyMap::Host{.fullKeyboardAccessEnabled = std::move(options.fullKeyboardAccessEnabled),
                            .hidePanel = [this] { hide(); },
-                           .quit = QCoreApplication::quit});
+                           .quit = QCoreApplication::quit,
+                           .forwardToPinboardEditor = PinboardPopoverKeyboard::forwardOrKeep});
     placePanel(visibleFrameOf(screens::active()).value_or(kFrameWithoutScreen));
     installContent();
 
@@ -96,9 +76,13 @@ StavelPanelController::~StavelPanelController() {
 }
 
 void StavelPanelController::installContent() {
-    auto* content = new PanelContent(model_, dragController_->tracker(), *panel_);
-    fill(*panel_, *content);
-    cardStrip_ = &content->cardStrip();
+    overlay_ = new StavelOverlayView(model_,
+                                     {.onResizeHeight = [this](double height) { updatePanelHeight(height); },
+                                      .dragTracker = dragController_->tracker(),
+                                      .quit = QCoreApplication::quit},
+                                     panel_.get());
+    fill(*panel_, *overlay_);
+    cardStrip_ = &overlay_->cardStrip();
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }
 
@@ -146,6 +130,7 @@ void StavelPanelController::hide() {
     panel_->focusResults();
     model_.setSearchFocused(false);
     model_.setShowAllFilters(false);
+    PinboardPopoverKeyboard::pendingText().clear();
     panel_->hide();
     dragController_->reset();  // last, or a panel that has faded out would flash up
 }

@@ -17,6 +17,7 @@ class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
 class StavelOpenProbe;
+class StavelOverlayView;
 
 /// Owns the card panel, which rests along the bottom of the screen under the pointer: places it, shows and hides it,
 /// and while it is up passes its keys to the keyboard map and its drags to the drag controller. The application in
@@ -49,6 +50,7 @@ public:
 
     KeyableOverlayPanel& panel() const { return *panel_; }
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
+    StavelOverlayView& overlay() const { return *overlay_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
 
     /// The panel's frame within a screen's visible frame.
@@ -72,6 +74,7 @@ private:
     /// Exists exactly while the panel is visible.
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
+    StavelOverlayView* overlay_ = nullptr;
 };
 
 }  // namespace quellio

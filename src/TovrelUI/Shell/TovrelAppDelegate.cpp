@@ -16,11 +16,14 @@
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
+#include "TovrelServices/Diagnostics/UsageStatistics.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -35,6 +38,7 @@
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
 #include "TovrelUI/Stack/StackPanelController.h"
+#include "TovrelUI/Toast/ToastPanelController.h"
 
 namespace quellio {
 namespace {
@@ -134,12 +138,14 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
+    startDiagnosticsAndUsageStatistics(storeFolder);
 
     kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
     stackController_ = std::make_unique<StackPanelController>(*model_);
+    toastController_ = std::make_unique<ToastPanelController>();
     permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
@@ -209,6 +215,17 @@ void TovrelAppDelegate::wireModelCallbacks() {
     AppModel& model = *model_;
     model.onStavelShouldHide = [this](bool) { stavelController_->hide(); };
     model.onStavelShouldShow = [this] { stavelController_->show(); };
+    // The floating toasts, for paste outcomes while the panel is hidden.
+    model.onExternalToast = [this](const std::string& message) {
+        if (toastController_)
+            toastController_->present(toQt(message), std::nullopt, ToastPanelController::kShortDuration);
+    };
+    model.onExternalActionToast = [this](const std::string& message, const std::string& actionTitle,
+                                         std::function<void()> action) {
+        if (!toastController_) return;
+        toastController_->present(toQt(message), toQt(actionTitle), ToastPanelController::kActionDuration,
+                                  std::move(action));
+    };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
     model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
@@ -352,8 +369,11 @@ void TovrelAppDelegate::applicationWillTerminate() {
     lifecycleObservers_.stop();
     if (settingsWindow_) settingsWindow_->hide();
     if (welcomeWindow_) welcomeWindow_->hide();
+    if (diagnosticsStore_) diagnosticsStore_->stop();
+    diagnosticsStore_.reset();
     if (stavelController_) stavelController_->hide();
     if (stackController_) stackController_->hide();
+    if (toastController_) toastController_->hideImmediate();
     if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();

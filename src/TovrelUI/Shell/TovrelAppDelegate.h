@@ -26,6 +26,7 @@ class AppModel;
 class ClipboardMonitor;
 class ClipFileExporter;
 class DirectPasteService;
+class MetricKitDiagnosticsStore;
 class PermissionGuideController;
 class Pasteboard;
 class SettingsView;
@@ -33,7 +34,9 @@ class SingleInstance;
 class StackPanelController;
 class WelcomeWindow;
 class StavelPanelController;
+class ToastPanelController;
 class TovrelStore;
+class UsageStatistics;
 class UserDefaults;
 struct LaunchRequest;
 
@@ -85,6 +88,7 @@ private:
     void makeDirectPasteService(const std::filesystem::path& storeFolder, bool hasDemoStore);
     void wireModelCallbacks();
     void followSettings(AppModel& model);
+    void startDiagnosticsAndUsageStatistics(const std::filesystem::path& storeFolder);
     void handleLaunchRequest(const LaunchRequest& request);
     void runSmokeTest();
     void showFirstWindow();
@@ -109,9 +113,13 @@ private:
     std::unique_ptr<DirectPasteService> directPaste_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<UserDefaults> legacyDefaults_;
+    // Made after the model, and declared before it, so that the model never holds a recorder that has gone.
+    std::unique_ptr<MetricKitDiagnosticsStore> diagnosticsStore_;
+    std::shared_ptr<UsageStatistics> usageStatistics_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
     std::unique_ptr<StackPanelController> stackController_;
+    std::unique_ptr<ToastPanelController> toastController_;
     std::unique_ptr<PermissionGuideController> permissionGuideController_;
     std::unique_ptr<WelcomeWindow> welcomeWindow_;
     std::unique_ptr<ClipboardMonitor> monitor_;

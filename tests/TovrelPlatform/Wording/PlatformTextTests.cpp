@@ -25,6 +25,8 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
         {"macOS could not register it (OSStatus -50)", "The desktop could not register it (status -50)"},
         {"Reveal in Finder", "Reveal in the file manager"},
         {"Show menu bar icon", "Show system tray icon"},
+        {"NSPasteboard\nMonitor", "Clipboard\nMonitor"},
+        {"SQLite WAL +\nVision OCR", "SQLite WAL +\nOCR"},
     };
     for (const auto& [written, shown] : cases) {
         EXPECT_EQ(platformText(written), shown);

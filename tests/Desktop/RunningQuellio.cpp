@@ -19,15 +19,23 @@ std::optional<std::string> column(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
-QuellioHome::QuellioHome(bool isLinked) {
+QuellioHome::QuellioHome(bool isLinked, bool isFirstLaunch) {
     for (const char* name : {"home", "data", "config", "run"}) {
         fs::create_directories(folder / name);
         fs::permissions(folder / name, fs::perms::owner_all);
     }
-    if (!isLinked) return;
-    fs::create_directory_symlink(folder / "home", folder / "linked-home");
-    home = folder / "linked-home";
-    usesXDGVariables = false;
+    if (isLinked) {
+        fs::create_directory_symlink(folder / "home", folder / "linked-home");
+        home = folder / "linked-home";
+        usesXDGVariables = false;
+    }
+    if (isFirstLaunch) return;
+    fs::create_directories(defaultsFile().parent_path());
+    writeFile(defaultsFile(), R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+}
+
+fs::path QuellioHome::defaultsFile() const {
+    return (usesXDGVariables ? folder / "config" : home / ".config") / "Quellio" / "defaults.json";
 }
 
 fs::path QuellioHome::dataFolder() const {

@@ -46,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Logger kPasteLog("paste");
+constexpr Logger kOnboardingLog("onboarding");
 constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
@@ -287,6 +288,7 @@ void TovrelAppDelegate::openWelcomeWindow() {
             welcomeWindow_->move(frame.topLeft());
         }
     }
+    kOnboardingLog.info("Welcome window shown");
     presentWindow(*welcomeWindow_);
 }
 

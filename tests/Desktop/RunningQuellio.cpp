@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Support/Core/Wait.h"
+#include "Support/UserInput.h"
 
 namespace quellio {
 namespace {
@@ -52,6 +53,14 @@ std::map<std::string, std::optional<std::string>> QuellioHome::environment() con
         variables["XDG_RUNTIME_DIR"] = runtimeFolder().string();
     }
     return variables;
+}
+
+std::string focusedWindowRole() {
+    const CommandResult result =
+        runCommand({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_WINDOW_ROLE"});
+    const std::string& text = result.output;
+    const auto open = text.find('"');
+    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
 }
 
 Bytes QuellioHome::everything() const {

@@ -71,6 +71,9 @@ private:
     ChildProcess process_;
 };
 
+/// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
+std::string focusedWindowRole();
+
 /// Copies with xclip, which offers one type and answers every request with these bytes.
 void copyWithXclip(const Bytes& data, const std::string& type = "UTF8_STRING");
 

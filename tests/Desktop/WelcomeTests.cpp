@@ -11,15 +11,6 @@
 namespace quellio {
 namespace {
 
-/// The role that the window with the keyboard gives itself, such as "welcome".
-std::string focusedWindowRole() {
-    const CommandResult result =
-        runCommand({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_WINDOW_ROLE"});
-    const std::string& text = result.output;
-    const auto open = text.find('"');
-    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
-}
-
 std::size_t countOf(const std::string& text, std::string_view part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -67,9 +58,8 @@ TEST(DesktopWelcome, ClosingTheWindowCompletesOnboardingAndQuellioKeepsRunning) 
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
     userInput::press("alt+F4");
-    EXPECT_TRUE(waitUntil([&] {
-        return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos; }));
     EXPECT_TRUE(quellio.process().isRunning());
     quellio.process().signal(SIGTERM);
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();

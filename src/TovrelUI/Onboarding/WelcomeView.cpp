@@ -5,10 +5,13 @@
 #include <QPainter>
 
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/AnimatedValue.h"
+#include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/ShortcutPresetCard.h"
@@ -16,13 +19,10 @@
 #include "TovrelUI/Kit/Controls/Surface.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
-#include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/Symbol.h"
-#include "TovrelUI/Kit/AnimatedValue.h"
-#include "TovrelUI/Kit/TovrelMotion.h"
-#include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Kit/TovrelMotion.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 
 namespace quellio {
@@ -127,18 +127,18 @@ WelcomeView::WelcomeView(AppModel& model, std::function<void()> onOpenStavel, st
     banner_ = makeBanner();
     QWidget* presets = makePresets();
     QWidget* checklist = makeChecklist();
-    openNow_ = new PushButton({},
-                              {.look = ButtonLook::prominent,
-                               .key = ButtonKey::returnKey,
-                               .font = Font::system(12.5, FontWeight::semibold),
-                               .height = 28,
-                               .horizontalPadding = 14,
-                               .cornerRadius = 8},
-                              [this] {
-                                  model_.updateSettings(
-                                      [](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
-                                  if (const auto open = onOpenStavel_) open();
-                              });
+    openNow_ = new PushButton(
+        {},
+        {.look = ButtonLook::prominent,
+         .key = ButtonKey::returnKey,
+         .font = Font::system(12.5, FontWeight::semibold),
+         .height = 28,
+         .horizontalPadding = 14,
+         .cornerRadius = 8},
+        [this] {
+            model_.updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
+            if (const auto open = onOpenStavel_) open();
+        });
     setLayout(padded(kPagePadding, column(kPageSpacing, {header, banner_, presets, checklist, Surface::divider(),
                                                          row(0, {Spacer(), openNow_})})));
 
@@ -164,9 +164,8 @@ QWidget* WelcomeView::makeHeader() {
 
 QWidget* WelcomeView::makeBanner() {
     const ColorRole red = SystemColors::red;
-    retry_ = new PushButton(TovrelL10n::retry(), {.size = ControlSize::small}, [this] {
-        callIfSet(model_.onRetryHotkeys);
-    });
+    retry_ =
+        new PushButton(TovrelL10n::retry(), {.size = ControlSize::small}, [this] { callIfSet(model_.onRetryHotkeys); });
     bannerDetail_ = Label::paragraph({}, kRowDetailFont);
     auto* heading = new Label(toQt(platformText("Shortcut Could Not Be Registered")),
                               {.font = Font::system(12.5, FontWeight::semibold), .color = red});
@@ -195,7 +194,8 @@ WelcomeView::ChecklistRow WelcomeView::makeRow(const QString& title, QWidget* co
     auto* detail = Label::paragraph({}, kRowDetailFont, SystemColors::secondaryLabel);
     QBoxLayout* texts = column(0, {titleLabel, detail});
     texts->setSpacing(1);
-    QWidget* widget = grouped(row(10, {{icon, Qt::AlignTop}, stretched(texts), {controls, Qt::AlignTop | Qt::AlignRight}}));
+    QWidget* widget =
+        grouped(row(10, {{icon, Qt::AlignTop}, stretched(texts), {controls, Qt::AlignTop | Qt::AlignRight}}));
     return {widget, {icon, titleLabel, detail}};
 }
 
@@ -208,8 +208,8 @@ QWidget* WelcomeView::makeChecklist() {
 
     loginItemsButton_ = new PushButton(TovrelL10n::welcomeOpenLoginItemsButton(), {.size = ControlSize::small},
                                        [this] { model_.openLoginItemsSystemSettings(); });
-    Switch* login = switches_.bind(TovrelL10n::welcomeOpenAtLoginTitle(), &TovrelSettings::openAtLogin,
-                                   ControlSize::small);
+    Switch* login =
+        switches_.bind(TovrelL10n::welcomeOpenAtLoginTitle(), &TovrelSettings::openAtLogin, ControlSize::small);
     ChecklistRow openAtLogin =
         makeRow(TovrelL10n::welcomeOpenAtLoginTitle(), grouped(row(8, {loginItemsButton_, login})));
     openAtLogin_ = openAtLogin.parts;
@@ -251,7 +251,8 @@ void WelcomeView::reload() {
     updateChecks_.icon->setSymbol(checksUpdates ? "checkmark.circle.fill" : "arrow.down.circle",
                                   checksUpdates ? SystemColors::green : SystemColors::accent);
 
-    openNow_->setTitle(TovrelL10n::welcomeOpenNow(toQt(platformText(settings.shortcuts.activateStavel.displayString()))));
+    openNow_->setTitle(
+        TovrelL10n::welcomeOpenNow(toQt(platformText(settings.shortcuts.activateStavel.displayString()))));
 }
 
 void WelcomeView::reloadDirectPaste() {
@@ -284,8 +285,9 @@ void WelcomeView::reloadDirectPaste() {
                     ButtonLook::bordered, [this] { model_.fixStaleAccessibilityAccess(); }};
             break;
         case Phase::needsRelaunch:
-            step = {toQt(platformText(permissionCopy_.relaunchRequiredDetail())), TovrelL10n::permissionActionRelaunch(),
-                    ButtonLook::prominent, [this] { model_.relaunchForDirectPasteAccess(); }};
+            step = {toQt(platformText(permissionCopy_.relaunchRequiredDetail())),
+                    TovrelL10n::permissionActionRelaunch(), ButtonLook::prominent,
+                    [this] { model_.relaunchForDirectPasteAccess(); }};
             break;
     }
     directPaste_.detail->setText(step.detail);

@@ -33,11 +33,11 @@ PermissionGuidePresentationMode modeFor(const PermissionGuidePlatform& platform)
 
 PermissionGuideController::PermissionGuideController(AppModel& model, PermissionGuidePlatform platform)
     : model_(model), platform_(std::move(platform)), life_(std::make_unique<QObject>()) {
-    panel_ = std::make_unique<PermissionGuidePanel>(
-        platform_, PermissionGuideContent{.mode = modeFor(platform_),
-                                          .permissionCopy = platform_.permissionCopy(),
-                                          .appURL = platform_.bundleURL(),
-                                          .appIcon = platform_.appIcon()});
+    panel_ = std::make_unique<PermissionGuidePanel>(platform_,
+                                                    PermissionGuideContent{.mode = modeFor(platform_),
+                                                                           .permissionCopy = platform_.permissionCopy(),
+                                                                           .appURL = platform_.bundleURL(),
+                                                                           .appIcon = platform_.appIcon()});
 }
 
 PermissionGuideController::~PermissionGuideController() {

@@ -110,22 +110,23 @@ struct PermissionGuideView::Layout {
 PermissionGuideView::PermissionGuideView(PermissionGuideContent content, QWidget* parent)
     : QWidget(parent),
       content_(std::move(content)),
-      closeButton_(new RoundSymbolButton(
-          {.symbol = {"xmark", kCloseSymbolSize, FontWeight::semibold},
-           .side = kCloseButtonSide,
-           .symbolColor = [](bool) { return SystemColors::secondaryLabel(); },
-           .circleColor =
-               [](bool) {
-                   const SystemAppearance& appearance = SystemAppearance::current();
-                   return withAlpha(SystemColors::secondaryLabel(appearance), appearance.isDark ? 0.18 : 0.12);
-               }},
-          TovrelL10n::permissionGuideDismissLabel(), this)),
+      closeButton_(new RoundSymbolButton({.symbol = {"xmark", kCloseSymbolSize, FontWeight::semibold},
+                                          .side = kCloseButtonSide,
+                                          .symbolColor = [](bool) { return SystemColors::secondaryLabel(); },
+                                          .circleColor =
+                                              [](bool) {
+                                                  const SystemAppearance& appearance = SystemAppearance::current();
+                                                  return withAlpha(SystemColors::secondaryLabel(appearance),
+                                                                   appearance.isDark ? 0.18 : 0.12);
+                                              }},
+                                         TovrelL10n::permissionGuideDismissLabel(), this)),
       resetButton_(new PlainButton(TovrelL10n::permissionGuideResetButton(), this)),
       tile_(new DraggableAppTile(content_.appURL, content_.appIcon, {}, this)),
-      transition_(1, [this] {
-          if (!transition_.isAnimating()) leavingFace_ = {};
-          update();
-      }),
+      transition_(1,
+                  [this] {
+                      if (!transition_.isAnimating()) leavingFace_ = {};
+                      update();
+                  }),
       sealScale_(1, [this] { update(); }) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -265,7 +266,8 @@ PermissionGuideView::Layout PermissionGuideView::layout() const {
         const qreal top = centeredTop(area, textHeight);
         result.seal = QRectF(area.left(), centeredTop(area, kSealSize), kSealSize, kSealSize);
         result.readyTitle = QRectF(textLeft, top, textWidth, kReadyTitleFont.lineHeight());
-        result.readyDetail = QRectF(textLeft, result.readyTitle.bottom() + kGrantedTextSpacing, textWidth, detailHeight);
+        result.readyDetail =
+            QRectF(textLeft, result.readyTitle.bottom() + kGrantedTextSpacing, textWidth, detailHeight);
     } else if (content_.mode == Mode::dragTile) {
         result.closeButton = QRectF(area.right() - kCloseButtonSide, area.top(), kCloseButtonSide, kCloseButtonSide);
         const qreal textLeft = area.left() + kHeaderSymbolSize + kHeaderSpacing;
@@ -292,9 +294,9 @@ PermissionGuideView::Layout PermissionGuideView::layout() const {
 
     if (layoutDirection() == Qt::RightToLeft) {
         const qreal width = result.card.width();
-        for (QRectF* rect : {&result.symbol, &result.instruction, &result.statusDot, &result.footerText,
-                             &result.resetButton, &result.closeButton, &result.tile, &result.seal, &result.readyTitle,
-                             &result.readyDetail}) {
+        for (QRectF* rect :
+             {&result.symbol, &result.instruction, &result.statusDot, &result.footerText, &result.resetButton,
+              &result.closeButton, &result.tile, &result.seal, &result.readyTitle, &result.readyDetail}) {
             *rect = mirrored(*rect, width, true);
         }
     }
@@ -323,9 +325,8 @@ void PermissionGuideView::paintEvent(QPaintEvent*) {
         painter.save();
         painter.setOpacity(1 - progress);
         if (!reduceMotion) {
-            painter.setTransform(TovrelMotion::centeredScaleTransform(1 - (1 - kLeavingScale) * progress,
-                                                                      measures.card),
-                                 true);
+            painter.setTransform(
+                TovrelMotion::centeredScaleTransform(1 - (1 - kLeavingScale) * progress, measures.card), true);
         }
         painter.drawPixmap(measures.card, leavingFace_, QRectF(leavingFace_.rect()));
         painter.restore();

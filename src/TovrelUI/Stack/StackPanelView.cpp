@@ -130,7 +130,8 @@ protected:
         const Symbol symbol{"square.stack.3d.up.fill", 13, FontWeight::semibold};
         const QRectF symbolRect(bounds.left(), centeredTop(bounds, symbol.side()), symbol.side(), symbol.side());
         symbol.paint(painter, symbolRect, SystemColors::accent(appearance));
-        const TextLayout title(TovrelL10n::pasteStack(), {.font = kTitleFont, .color = SystemColors::label(appearance)});
+        const TextLayout title(TovrelL10n::pasteStack(),
+                               {.font = kTitleFont, .color = SystemColors::label(appearance)});
         const qreal titleLeft = symbolRect.right() + kHeaderSpacing;
         title.paint(painter, {titleLeft, centeredTop(bounds, kTitleFont.lineHeight())});
         const TextLayout number(count, {.font = kCountFont, .color = SystemColors::secondaryLabel(appearance)});
@@ -257,24 +258,24 @@ StackPanelView::StackPanelView(AppModel& model, QWidget* parent) : QWidget(paren
     footerRow->setContentsMargins(kFooterInset, 10, kFooterInset, 10);
     footerRow->setSpacing(kFooterSpacing);
     footerRow->addStretch();
-    pasteAllButton_ = new CapsuleButton(
-        "Paste All",
-        {.font = kPasteAllFont,
-         .height = kFooterButtonHeight,
-         .padding = 11,
-         .fill =
-             [](bool hovered, bool enabled) {
-                 const bool isDark = SystemAppearance::current().isDark;
-                 if (!enabled) return idleFill(isDark, isHighContrast());
-                 return isDark ? white(hovered ? 0.16 : 0.10) : black(hovered ? 0.11 : 0.065);
-             },
-         .text =
-             [](bool enabled) {
-                 const bool isDark = SystemAppearance::current().isDark;
-                 return enabled ? TovrelTokens::Card::primaryTextColor(isDark)
-                                : TovrelTokens::Card::mutedTextColor(isDark, isHighContrast());
-             }},
-        footer_);
+    pasteAllButton_ =
+        new CapsuleButton("Paste All",
+                          {.font = kPasteAllFont,
+                           .height = kFooterButtonHeight,
+                           .padding = 11,
+                           .fill =
+                               [](bool hovered, bool enabled) {
+                                   const bool isDark = SystemAppearance::current().isDark;
+                                   if (!enabled) return idleFill(isDark, isHighContrast());
+                                   return isDark ? white(hovered ? 0.16 : 0.10) : black(hovered ? 0.11 : 0.065);
+                               },
+                           .text =
+                               [](bool enabled) {
+                                   const bool isDark = SystemAppearance::current().isDark;
+                                   return enabled ? TovrelTokens::Card::primaryTextColor(isDark)
+                                                  : TovrelTokens::Card::mutedTextColor(isDark, isHighContrast());
+                               }},
+                          footer_);
     pasteNextButton_ = new CapsuleButton(
         "Paste Next",
         {.font = kPasteNextFont,
@@ -287,9 +288,9 @@ StackPanelView::StackPanelView(AppModel& model, QWidget* parent) : QWidget(paren
              },
          .text =
              [](bool enabled) {
-                 return enabled ? white()
-                                : TovrelTokens::Card::mutedTextColor(SystemAppearance::current().isDark,
-                                                                     isHighContrast());
+                 return enabled
+                            ? white()
+                            : TovrelTokens::Card::mutedTextColor(SystemAppearance::current().isDark, isHighContrast());
              }},
         footer_);
     footerRow->addWidget(pasteAllButton_);
@@ -323,7 +324,8 @@ QWidget* StackPanelView::makeNotice() {
             painter.setRenderHint(QPainter::Antialiasing);
             const qreal fill = isDark ? (highContrast ? 0.24 : 0.18) : (highContrast ? 0.18 : 0.11);
             fillRounded(painter, rect(), 10, withAlpha(orange, fill));
-            strokeRounded(painter, rect(), 10, withAlpha(orange, highContrast ? 0.72 : 0.30), highContrast ? 1.25 : 0.75);
+            strokeRounded(painter, rect(), 10, withAlpha(orange, highContrast ? 0.72 : 0.30),
+                          highContrast ? 1.25 : 0.75);
         }
     };
     auto* notice = new Notice(holder);
@@ -331,16 +333,18 @@ QWidget* StackPanelView::makeNotice() {
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);
     row->addWidget(new SymbolView({"hand.raised.fill", 11.5, FontWeight::semibold}, SystemColors::orange, notice));
-    noticeMessage_ = Label::paragraph(toQt(platformText(DirectPastePermissionCopy::current().stackBannerMessage())),
-                                      kNoticeFont);
+    noticeMessage_ =
+        Label::paragraph(toQt(platformText(DirectPastePermissionCopy::current().stackBannerMessage())), kNoticeFont);
     row->addWidget(noticeMessage_, 1);
     grantButton_ = new CapsuleButton(
         TovrelL10n::grantAccess(),
         {.font = kGrantFont,
          .height = kGrantButtonHeight,
          .padding = 9,
-         .fill = [](bool, bool) { return SystemAppearance::current().isDark ? white(isHighContrast() ? 0.18 : 0.14)
-                                                                             : white(); },
+         .fill =
+             [](bool, bool) {
+                 return SystemAppearance::current().isDark ? white(isHighContrast() ? 0.18 : 0.14) : white();
+             },
          .text = [](bool) { return SystemColors::label(); },
          .stroke =
              [] {
@@ -371,8 +375,8 @@ QMenu& StackPanelView::optionsMenu() {
     };
     add(TovrelL10n::stackPasteNext(), !stack.isEmpty(), [this] { model_.popAndPasteTopOfStack(); });
     const bool hasPasteAllShortcut = model_.settings().shortcuts.enablePasteAllGlobalShortcut;
-    add(toQt(platformText(fromQt(hasPasteAllShortcut ? TovrelL10n::stackPasteAllShortcut()
-                                                     : TovrelL10n::stackPasteAll()))),
+    add(toQt(platformText(
+            fromQt(hasPasteAllShortcut ? TovrelL10n::stackPasteAllShortcut() : TovrelL10n::stackPasteAll()))),
         !stack.isEmpty(), [this] { model_.pasteAllFromStack(); });
     optionsMenu_->addSeparator();
     add(TovrelL10n::stackReverseOrder(), stack.itemIDs().size() >= 2, [this] {

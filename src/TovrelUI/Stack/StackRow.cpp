@@ -63,12 +63,12 @@ StackRow::StackRow(AppModel& model, ClipRef clip, int index, QWidget* parent)
       model_(model),
       clip_(std::move(clip)),
       index_(index),
-      removeButton_(new RoundSymbolButton(
-          {.symbol = {"xmark", 10, FontWeight::bold},
-           .side = kRemoveSide,
-           .symbolColor = [](bool) { return SystemColors::secondaryLabel(); },
-           .circleColor = [](bool) { return withAlpha(SystemColors::secondaryLabel(), 0.16); }},
-          TovrelL10n::stackRemoveItem(toQt(clip_->displayTitle())), this)) {
+      removeButton_(
+          new RoundSymbolButton({.symbol = {"xmark", 10, FontWeight::bold},
+                                 .side = kRemoveSide,
+                                 .symbolColor = [](bool) { return SystemColors::secondaryLabel(); },
+                                 .circleColor = [](bool) { return withAlpha(SystemColors::secondaryLabel(), 0.16); }},
+                                TovrelL10n::stackRemoveItem(toQt(clip_->displayTitle())), this)) {
     setAttribute(Qt::WA_Hover);
     setAcceptDrops(true);
     setAccessibleName(toQt(clip_->displayTitle()));
@@ -120,9 +120,9 @@ void StackRow::reorder(AppModel& model, Uuid draggedID, Uuid targetID) {
 }
 
 QSize StackRow::sizeHint() const {
-    const qreal height = kVerticalPadding * 2 +
-                         std::max({kBadgeHeight, kRemoveSide,
-                                   kFirstTitleFont.lineHeight() + kTextSpacing + kSubtitleFont.lineHeight()});
+    const qreal height =
+        kVerticalPadding * 2 +
+        std::max({kBadgeHeight, kRemoveSide, kFirstTitleFont.lineHeight() + kTextSpacing + kSubtitleFont.lineHeight()});
     return {280, int(std::ceil(height))};
 }
 
@@ -154,8 +154,7 @@ void StackRow::paintEvent(QPaintEvent*) {
 
     qreal left = kHorizontalPadding;
     const QRectF badge(left, centeredTop(bounds, kBadgeHeight), badgeWidth(), kBadgeHeight);
-    fillRounded(painter, badge, kCapsule,
-                isFirst ? accent : withAlpha(SystemColors::secondaryLabel(appearance), 0.16));
+    fillRounded(painter, badge, kCapsule, isFirst ? accent : withAlpha(SystemColors::secondaryLabel(appearance), 0.16));
     TextLayout(QString::number(index_ + 1),
                {.font = kBadgeFont,
                 .color = isFirst ? white() : SystemColors::secondaryLabel(appearance),

@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
+#include <QWidget>
+
 #include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
-
-#include <QWidget>
 
 namespace quellio {
 

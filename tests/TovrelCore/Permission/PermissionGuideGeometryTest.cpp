@@ -28,8 +28,7 @@ TEST(PermissionGuideGeometry, DocksBesideOrNearTheBottomAndStaysOnTheScreen) {
         {"docked past the edge", PermissionGuideRect{1300, 100, 800, 600}, kScreen, 304, 132, true, false, 1124, 116},
         {"below", PermissionGuideRect{300, 400, 700, 500}, kScreen, 428, 74, false, false, 436, 316},
         {"above, no room below", PermissionGuideRect{300, 50, 700, 500}, kScreen, 428, 74, false, false, 436, 560},
-        {"above, held under the top", PermissionGuideRect{300, 50, 700, 800}, kScreen, 428, 74, false, false, 436,
-         789},
+        {"above, held under the top", PermissionGuideRect{300, 50, 700, 800}, kScreen, 428, 74, false, false, 436, 789},
         {"screen too small", std::nullopt, {0, 0, 300, 80}, 428, 74, false, false, 12, 12},
         {"screen not at the origin", std::nullopt, {1440, 40, 1920, 1000}, 428, 74, false, false, 2186, 88},
     };

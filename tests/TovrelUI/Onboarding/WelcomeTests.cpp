@@ -39,7 +39,8 @@ public:
     Welcome() {
         dependencies.loginItemRegistrar = loginItem.registrar();
         relaunch();
-        window = std::make_unique<WelcomeWindow>(model(), [this] { ++panelOpenings; }, [] {});
+        window = std::make_unique<WelcomeWindow>(
+            model(), [this] { ++panelOpenings; }, [] {});
         window->show();
         drainEvents();
     }

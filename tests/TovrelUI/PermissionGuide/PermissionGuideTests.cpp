@@ -173,6 +173,8 @@ TEST_F(Guide, ThePlusBarStandsBelowTheWindowWhenTheProgramIsNoBundle) {
     ASSERT_TRUE(waitUntil([&] { return isShown(); }));
     EXPECT_EQ(content().mode, Mode::externalPlusBar);
     EXPECT_EQ(panel().guideFrame(), (PermissionGuideRect{436, 316, 428, 74}));
+    EXPECT_TRUE(panel().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) << "typing goes on reaching the settings";
+    EXPECT_FALSE(panel().isActiveWindow());
 }
 
 TEST_F(Guide, TheGrantShowsTheSealAndClosesWithoutTellingTheModel) {
@@ -238,9 +240,8 @@ TEST_F(Guide, ResetsTheEntriesPromptsAndThenGuides) {
     makeController();
     model().fixStaleAccessibilityAccess();
     ASSERT_TRUE(waitUntil([&] { return controller->isActiveSession(); }));
-    EXPECT_THAT(settings.events,
-                ElementsAre("reset app.quellio.Quellio", "reset com.vantreux.tovrel", "prompt",
-                            "reset com.vantreux.tovrel"))
+    EXPECT_THAT(settings.events, ElementsAre("reset app.quellio.Quellio", "reset com.vantreux.tovrel", "prompt",
+                                             "reset com.vantreux.tovrel"))
         << "the retired entry is also cleared once at the first session";
     controller->present();
     EXPECT_EQ(settings.events.size(), 4u) << "once for each process";
@@ -329,12 +330,12 @@ TEST(GuideView, KeepsTheCardSizeAndOffersTheResetOnlyWithAnAction) {
     };
     for (const Case& c : cases) {
         QWidget window;
-        auto* view = new PermissionGuideView(
-            {.mode = c.mode,
-             .status = c.status,
-             .showResetAction = c.showResetAction,
-             .onReset = c.hasReset ? std::function<void()>([] {}) : std::function<void()>()},
-            &window);
+        auto* view =
+            new PermissionGuideView({.mode = c.mode,
+                                     .status = c.status,
+                                     .showResetAction = c.showResetAction,
+                                     .onReset = c.hasReset ? std::function<void()>([] {}) : std::function<void()>()},
+                                    &window);
         window.show();
         EXPECT_EQ(view->size(), c.size);
         EXPECT_EQ(view->closeButton().isVisible(), c.showsClose);
@@ -379,8 +380,8 @@ public:
     }
 
     void drag(qreal distance) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton,
-                          Qt::LeftButton, {});
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+                          {});
         QCoreApplication::sendEvent(&tile, &press);
         QMouseEvent move(QEvent::MouseMove, QPointF(20 + distance, 20), QPointF(20 + distance, 20), Qt::NoButton,
                          Qt::LeftButton, {});

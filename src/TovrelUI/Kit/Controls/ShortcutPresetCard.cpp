@@ -43,10 +43,9 @@ ShortcutPresetCard::ShortcutPresetCard(GlobalShortcutPreset preset, Look look, Q
     cap_ = new KeyCap(shortcutText(activateStavel(preset)));
     auto* summaryText =
         Label::paragraph(toQt(platformText(summary(preset))), look_.summaryFont, SystemColors::secondaryLabel);
-    setLayout(padded(look_.padding, column(6, {row(6, {stretched(title_), {mark_, Qt::AlignTop}}),
-                                               {cap_, Qt::AlignLeft},
-                                               summaryText,
-                                               Spacer()})));
+    setLayout(padded(
+        look_.padding,
+        column(6, {row(6, {stretched(title_), {mark_, Qt::AlignTop}}), {cap_, Qt::AlignLeft}, summaryText, Spacer()})));
     for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setSelected(false);

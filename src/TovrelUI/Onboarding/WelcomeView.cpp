@@ -102,9 +102,7 @@ private:
 namespace {
 
 Label* sectionTitle(const QString& text) {
-    auto* title = new Label(text, {.font = kSectionFont, .color = SystemColors::secondaryLabel});
-    title->setAccessibleDescription("heading");
-    return title;
+    return new Label(text, {.font = kSectionFont, .color = SystemColors::secondaryLabel});
 }
 
 }  // namespace
@@ -154,7 +152,6 @@ WelcomeView::~WelcomeView() = default;
 
 QWidget* WelcomeView::makeHeader() {
     auto* title = new Label(TovrelL10n::welcomeTitle(), {.font = Font::system(21, FontWeight::bold)});
-    title->setAccessibleDescription("heading");
     auto* subtitle = Label::paragraph(
         toQt(platformText("Quellio sits quietly in your menu bar and opens instantly at the bottom edge whenever you "
                           "press its shortcut.")),

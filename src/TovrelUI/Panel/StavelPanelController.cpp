@@ -11,6 +11,7 @@
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
@@ -19,6 +20,7 @@
 #include "TovrelUI/Panel/StavelEventMonitor.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
 
@@ -68,10 +70,21 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
 
     dragController_->onDroppedOutside = [this] { hide(); };
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
+
+    loupe_ = std::make_unique<LoupePanelController>(model_);
+    sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_, [this] { return loupeVisibleFrame(); });
+    model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
+    model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
+    // A sheet takes the loupe's place.
+    sheetObservation_ = model_.observe([this] {
+        if (model_.isLoupeOpen() && hasModalSheetPresented(model_)) updateLoupeVisibility();
+    });
 }
 
 StavelPanelController::~StavelPanelController() {
     model_.onRequestRegularStavelHeight = nullptr;
+    model_.onLoupeVisibilityChanged = nullptr;
+    model_.onLoupeAnchorNeedsUpdate = nullptr;
     panel_->resultsAccessibilityFocus = nullptr;
 }
 
@@ -114,6 +127,7 @@ void StavelPanelController::show() {
     model_.flushChanges();
     keyMap_->panelDidShow();
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
+    sheets_->panelDidShow();  // a sheet that was open when the panel hid comes back with what was typed in it
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
               " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
     openProbe_->showReturned();
@@ -122,6 +136,7 @@ void StavelPanelController::show() {
 void StavelPanelController::hide() {
     openProbe_->cancel();
     model_.setLoupeOpen(false);
+    loupe_->detachAndHide();
     if (!isVisible()) return;
 
     monitor_.reset();
@@ -130,6 +145,7 @@ void StavelPanelController::hide() {
     panel_->focusResults();
     model_.setSearchFocused(false);
     model_.setShowAllFilters(false);
+    sheets_->panelDidHide();
     PinboardPopoverKeyboard::pendingText().clear();
     panel_->hide();
     dragController_->reset();  // last, or a panel that has faded out would flash up
@@ -146,11 +162,38 @@ void StavelPanelController::prewarmLayout() {
 void StavelPanelController::reclampToScreenParameters(std::optional<QRect> visibleFrameOverride) {
     if (!visibleFrameOverride && isVisible()) visibleFrameOverride = currentVisibleFrame();
     if (visibleFrameOverride) placePanel(*visibleFrameOverride);
+    repositionLoupe();
 }
 
 void StavelPanelController::updatePanelHeight(double height) {
     model_.updatePanelHeight(height);
     reclampToScreenParameters();
+}
+
+void StavelPanelController::updateLoupeVisibility() {
+    const bool wanted = model_.isLoupeOpen() && model_.primarySelectedItem() && !hasModalSheetPresented(model_);
+    if (!wanted) {
+        loupe_->detachAndHide();
+        if (model_.isLoupeOpen()) model_.setLoupeOpen(false);
+        return;
+    }
+    model_.flushChanges();  // the loupe's first frame shows the clip that is selected now
+    loupe_->attachAndShow(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+void StavelPanelController::repositionLoupe() {
+    if (!model_.isLoupeOpen()) return;
+    loupe_->reposition(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+QRect StavelPanelController::loupeVisibleFrame() const {
+    if (visibleFrameOverride_) return visibleFrameOverride_();
+    return currentVisibleFrame().value_or(kFrameWithoutScreen);
+}
+
+std::optional<double> StavelPanelController::selectedCardMidX() const {
+    const auto provider = model_.selectedCardAnchorScreenMidXProvider;
+    return provider ? provider() : std::nullopt;
 }
 
 QRect StavelPanelController::clampedFrame(QRect visibleFrame, double panelHeight) {

@@ -1,10 +1,13 @@
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QPointer>
 
 #include "TovrelCore/Settings/PasteDestination.h"
 #include "TovrelCore/Settings/RetentionPeriod.h"
 #include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelServices/Diagnostics/DiagnosticsExporter.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
@@ -17,6 +20,8 @@
 
 namespace quellio {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr qreal kNoteSymbolSize = 11;
 constexpr qreal kSealSize = 18;
@@ -138,6 +143,40 @@ void SettingsGeneralTab::buildAbout() {
         row(8, {stretched(titled(new Label("Quellio", {.font = TextStyle::kSubheadline.withWeight(FontWeight::medium)}),
                                  version)),
                 {checkForUpdates_, Qt::AlignVCenter}}));
+
+    exportDiagnostics_ = new PushButton(settingsText("Export Diagnostics…"), {}, [this] { exportDiagnostics(); });
+    diagnosticsStatus_ = caption({});
+    diagnosticsStatus_->hide();
+    section.addRow(column(
+        6, {row(8, {stretched(titled(new Label(settingsText("Local Diagnostics")),
+                                     caption(settingsText("Saves local counts, status, logs, and sanitized crash "
+                                                          "summaries privately. Never includes clip content.")))),
+                    {exportDiagnostics_, Qt::AlignVCenter}}),
+            diagnosticsStatus_}));
+}
+
+void SettingsGeneralTab::exportDiagnostics() {
+    const FilePanelRequest request{.title = settingsText("Export Diagnostics…"),
+                                   .proposedName = "Quellio-Diagnostics.json",
+                                   .nameFilters = {settingsText("JSON files (*.json)")}};
+    // A cancelled panel leaves the last status as it was.
+    options_.chooseDiagnosticsFile(this, request, [this, alive = QPointer(this)](std::optional<fs::path> file) {
+        if (!file || !alive) return;
+        try {
+            DiagnosticsExporter::exportBundle(*file, {.model = model_,
+                                                      .diagnosticsStore = options_.diagnosticsStore,
+                                                      .versionInfo = options_.versionInfo,
+                                                      .homeDirectory = fs::path(fromQt(QDir::homePath()))});
+            diagnosticsStatus_->setText(settingsText("Exported diagnostics to ") + toQt(file->filename().string()));
+        } catch (const std::exception& error) {
+            diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") + toQt(error.what()));
+        }
+        diagnosticsStatus_->show();
+    });
+}
+
+QString SettingsGeneralTab::diagnosticsStatus() const {
+    return diagnosticsStatus_->isHidden() ? QString() : diagnosticsStatus_->text();
 }
 
 void SettingsGeneralTab::refresh() {

@@ -8,11 +8,13 @@
 #include "TovrelCore/Settings/TovrelSettings.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 #include "TovrelUI/Settings/SettingSwitches.h"
+#include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 
 namespace quellio {
 
 class AppModel;
+class MetricKitDiagnosticsStore;
 class Label;
 class PopUpButton;
 class PushButton;
@@ -26,6 +28,10 @@ struct SettingsGeneralTabOptions {
     /// Asks the window to confirm erasing the history; the tab erases nothing itself.
     std::function<void()> onRequestErase;
     DirectPastePermissionCopy permissionCopy = DirectPastePermissionCopy::current();
+    /// The stored crash and hang reports that the diagnostics file includes; may be absent.
+    const MetricKitDiagnosticsStore* diagnosticsStore = nullptr;
+    /// Where the diagnostics file goes.
+    FilePanel chooseDiagnosticsFile;
 };
 
 /// The everyday settings, the state of direct paste, erasing the history and the version. Every control writes one
@@ -41,12 +47,16 @@ public:
     QWidget& loginItemNote() const { return *loginNoteRow_; }
     PushButton& checkForUpdatesButton() const { return *checkForUpdates_; }
     PushButton& eraseButton() const { return *erase_; }
+    PushButton& exportDiagnosticsButton() const { return *exportDiagnostics_; }
+    /// Empty before the first export.
+    QString diagnosticsStatus() const;
 
 private:
     void buildBehavior();
     void buildDirectPaste();
     void buildMaintenance();
     void buildAbout();
+    void exportDiagnostics();
     void refresh();
     void refreshLoginItemNote();
     void refreshDirectPaste();
@@ -66,6 +76,8 @@ private:
     PushButton* directPasteAction_ = nullptr;
     PushButton* checkForUpdates_ = nullptr;
     PushButton* erase_ = nullptr;
+    PushButton* exportDiagnostics_ = nullptr;
+    Label* diagnosticsStatus_ = nullptr;
     Subscription modelObserver_;
 };
 

@@ -146,10 +146,11 @@ void SettingsPrivacyTab::buildUsageStatistics() {
         model_.updateSettings([&](TovrelSettings& settings) { settings.shareUsageStatistics = isOn; });
     };
     section.addLabelledRow(settingsText("Share anonymous usage statistics"), usage_);
+    // Which analytics service receives the events is a choice of the build, so the text names none.
     section.addRow(Label::paragraph(
         "Sends which features you use, your app version and crash counts under a random ID with no personal "
-        "profiles. Nothing you copy is ever sent, and neither is your name or e-mail address. PostHog receives and "
-        "stores the request IP address. Turning this off stops it at once.",
+        "profiles. Nothing you copy is ever sent, and neither is your name or e-mail address. The analytics service "
+        "receives and stores the request IP address. Turning this off stops it at once.",
         TextStyle::kCaption, SystemColors::secondaryLabel));
     const std::optional<std::string> page = UsageStatisticsPolicy::privacyURL();
     auto* link = new PushButton(settingsText("What Quellio sends"), {.size = ControlSize::small}, [page] {

@@ -37,6 +37,7 @@ constexpr qreal kTabSymbolSize = 16;
 constexpr qreal kTabSymbolHeight = 18;
 constexpr qreal kTabLabelSpacing = 4;
 constexpr qreal kContrastBorderWidth = 1.5;
+constexpr qreal kResizeDuration = 0.25;
 /// What the window manager's title bar and frame take of the work area, at most.
 constexpr int kWindowDecorationAllowance = 48;
 
@@ -135,6 +136,7 @@ SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, Se
       model_(model),
       windowState_(windowState),
       options_(std::move(options)),
+      windowHeight_(0, [this] { setFixedSize(kWidth, qRound(windowHeight_.value())); }),
       backup_(std::make_unique<SettingsBackupCoordinator>(options_.filePanels)) {
     backup_->setPanelParent(this);
     backupObserver_ = backup_->observe([this] { followBackup(); });
@@ -262,7 +264,9 @@ void SettingsView::showSelectedTab() {
         case SettingsTab::general:
             currentTab_ = new SettingsGeneralTab(model_, {.versionInfo = options_.versionInfo,
                                                           .onCheckForUpdates = options_.onCheckForUpdates,
-                                                          .onRequestErase = [this] { requestErase(); }});
+                                                          .onRequestErase = [this] { requestErase(); },
+                                                          .diagnosticsStore = options_.diagnosticsStore,
+                                                          .chooseDiagnosticsFile = options_.filePanels.save});
             break;
         case SettingsTab::shortcuts: currentTab_ = new SettingsShortcutsTab(model_); break;
         case SettingsTab::privacy: currentTab_ = new SettingsPrivacyTab(model_); break;
@@ -281,7 +285,11 @@ void SettingsView::fitWindow() {
         height = std::min(height, screen->visibleFrame.height() - kWindowDecorationAllowance);
     }
     // A top-level window keeps its top edge when it is resized, so the window grows and shrinks at the bottom.
-    setFixedSize(kWidth, height);
+    if (isVisible() && windowHeight_.value() > 0) {
+        windowHeight_.animateUnlessMotionIsReduced(height, kResizeDuration);
+    } else {
+        windowHeight_.set(height);
+    }
 }
 
 void SettingsView::refreshSystemStates() {

@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Kit/AnimatedValue.h"
 #include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsWindowState.h"
 
@@ -16,6 +17,7 @@ class QBoxLayout;
 namespace quellio {
 
 class AppModel;
+class MetricKitDiagnosticsStore;
 class EncryptedExportSheet;
 class EncryptedImportSheet;
 class SettingsBackupCoordinator;
@@ -28,6 +30,8 @@ struct SettingsViewOptions {
     /// The tallest the window gets; the General tab is this high.
     qreal preferredHeight = 808;
     SettingsFilePanels filePanels = SettingsFilePanels::dialogs();
+    /// The stored crash and hang reports, for the diagnostics file; may be absent.
+    const MetricKitDiagnosticsStore* diagnosticsStore = nullptr;
 };
 
 /// The settings window: a tab bar over the tab on show, as high as that tab wants and no higher than the screen (the
@@ -73,6 +77,7 @@ private:
     QBoxLayout* content_;
     QWidget* currentTab_ = nullptr;
     std::optional<SettingsTab> shownTab_;
+    AnimatedValue<qreal> windowHeight_;
     QPointer<QWidget> eraseConfirmation_;
     // Outlives the tabs, so that what it waits for survives closing the window and changing tabs.
     std::unique_ptr<SettingsBackupCoordinator> backup_;

@@ -302,7 +302,8 @@ void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
     if (tab) settingsWindowState_.setSelectedTab(*tab);
     stavelController_->hide();
     if (!settingsWindow_) {
-        SettingsViewOptions options{.versionInfo = AppVersionInfo::current()};
+        SettingsViewOptions options{.versionInfo = AppVersionInfo::current(),
+                                    .diagnosticsStore = diagnosticsStore_.get()};
         if (updateChecks_.isAvailable()) options.onCheckForUpdates = [this] { updateChecks_.checkNow(); };
         settingsWindow_ = std::make_unique<SettingsView>(*model_, settingsWindowState_, std::move(options));
         settingsWindow_->setWindowIcon(QApplication::windowIcon());
@@ -369,10 +370,10 @@ void TovrelAppDelegate::applicationWillTerminate() {
     for (const auto& connection : std::exchange(settingsWindowObservers_, {})) QObject::disconnect(connection);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
-    if (settingsWindow_) settingsWindow_->hide();
-    if (welcomeWindow_) welcomeWindow_->hide();
     if (diagnosticsStore_) diagnosticsStore_->stop();
     diagnosticsStore_.reset();
+    if (settingsWindow_) settingsWindow_->hide();
+    if (welcomeWindow_) welcomeWindow_->hide();
     if (stavelController_) stavelController_->hide();
     if (stackController_) stackController_->hide();
     if (toastController_) toastController_->hideImmediate();

@@ -132,6 +132,28 @@ TEST_F(SettingsWindow, TheUpdateControlsNeedAnUpdaterAndEraseAsksFirst) {
     EXPECT_EQ(visibleTexts().size(), 2U);
 }
 
+TEST_F(SettingsWindow, DiagnosticsAreExportedWhereThePersonChoseAndAFailureSaysWhy) {
+    std::optional<std::filesystem::path> answer;
+    SettingsGeneralTab tab(model(),
+                           {.chooseDiagnosticsFile = [&](QWidget*, const FilePanelRequest& request, auto chosen) {
+                               EXPECT_EQ(request.proposedName, "Quellio-Diagnostics.json");
+                               chosen(answer);
+                           }});
+    tab.exportDiagnosticsButton().click();
+    EXPECT_EQ(tab.diagnosticsStatus(), "");
+
+    answer = folder / "Reports" / "Quellio-Diagnostics.json";
+    std::filesystem::create_directories(answer->parent_path());
+    tab.exportDiagnosticsButton().click();
+    EXPECT_EQ(tab.diagnosticsStatus(), "Exported diagnostics to Quellio-Diagnostics.json");
+    EXPECT_NE(readFile(*answer).find("{"), std::string::npos);
+
+    // A folder where the file would go is never replaced; the earlier file stays as it was.
+    answer = folder / "Reports";
+    tab.exportDiagnosticsButton().click();
+    EXPECT_THAT(tab.diagnosticsStatus().toStdString(), testing::StartsWith("Diagnostics export failed: "));
+}
+
 TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) {
     SettingsView view(model(), state);
     view.show();
@@ -139,7 +161,7 @@ TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) 
     const Subscription observer = state.observe([&] { ++changes; });
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(dynamic_cast<SettingsGeneralTab*>(view.currentTab()), nullptr);
-    EXPECT_EQ(view.height(), 350);
+    EXPECT_TRUE(waitUntil([&] { return view.height() == 350; })) << view.height();
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(changes, 1);
 }

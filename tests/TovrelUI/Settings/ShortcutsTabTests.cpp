@@ -35,9 +35,10 @@ protected:
         drainEvents();
     }
 
+    // Before the view, which ends a recording as it goes.
+    std::vector<bool> recordingChanges;
     SettingsWindowState state;
     SettingsView view{model(), state};
-    std::vector<bool> recordingChanges;
 };
 
 TEST_F(ShortcutsTab, ARecordedCombinationIsStoredAsTheValidatorBuildsItAndEndsTheRecording) {

@@ -11,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Shell/StatusItemIcon.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
@@ -100,7 +101,23 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
         menu.addSeparator();
     }
     if (model.needsAccessibilityForDirectPaste()) {
-        addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        const DirectPastePermissionCopy copy = DirectPastePermissionCopy::current();
+        addEntry(menu, entryTitle(copy.menuStatusTitle()));
+        switch (model.directPasteSetupPhase()) {
+            case DirectPasteAccessPhase::staleNeedsReset:
+                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                         [this] { model_->fixStaleAccessibilityAccess(); });
+                break;
+            case DirectPasteAccessPhase::needsRelaunch:
+                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                         [this] { model_->relaunchForDirectPasteAccess(); });
+                break;
+            case DirectPasteAccessPhase::granted:
+            case DirectPasteAccessPhase::needsAccess:
+            case DirectPasteAccessPhase::guiding:
+                addEntry(menu, entryTitle(copy.menuActionTitle()), [this] { model_->requestAccessibilityAccess(); });
+                break;
+        }
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),
@@ -116,6 +133,7 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     } else {
         addEntry(menu, escapedMnemonics(updateTitle));
     }
+    addEntry(menu, entryTitle("Welcome & Shortcuts…"), [this] { openWelcomeWindow(); });
     QAction* settings = addEntry(menu, entryTitle("Settings…"), [this] { openSettingsWindow(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WidgetShortcut);
@@ -180,6 +198,8 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     refreshStatusItem();
     if (!alertOnFailure || !hasFailures) return;
     if (warning) model_->showToast(platformText(*warning));
+    // The welcome page shows the failure itself, with its own retry.
+    if (welcomeWindow_ && welcomeWindow_->isVisible()) return;
     openSettingsWindow(SettingsTab::shortcuts);
 }
 

@@ -101,6 +101,7 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     }
     if (model.needsAccessibilityForDirectPaste()) {
         addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        addDirectPasteAccessMenuItem(menu, model);
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),
@@ -122,6 +123,25 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     QAction* quit = addEntry(menu, entryTitle("Quit Quellio"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
+}
+
+/// The next step towards direct paste, as far as the setup has come.
+void TovrelAppDelegate::addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model) {
+    switch (model.directPasteSetupPhase()) {
+        case DirectPasteAccessPhase::granted:
+        case DirectPasteAccessPhase::needsAccess:
+        case DirectPasteAccessPhase::guiding:
+            addEntry(menu, entryTitle("Grant Direct Paste Access…"), [this] { model_->requestAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::staleNeedsReset:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                     [this] { model_->fixStaleAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::needsRelaunch:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                     [this] { model_->relaunchForDirectPasteAccess(); });
+            break;
+    }
 }
 
 void TovrelAppDelegate::addPauseCaptureMenuItem(QMenu& menu, AppModel& model) {

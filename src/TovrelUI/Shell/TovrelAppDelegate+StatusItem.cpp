@@ -101,23 +101,8 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
         menu.addSeparator();
     }
     if (model.needsAccessibilityForDirectPaste()) {
-        const DirectPastePermissionCopy copy = DirectPastePermissionCopy::current();
-        addEntry(menu, entryTitle(copy.menuStatusTitle()));
-        switch (model.directPasteSetupPhase()) {
-            case DirectPasteAccessPhase::staleNeedsReset:
-                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
-                         [this] { model_->fixStaleAccessibilityAccess(); });
-                break;
-            case DirectPasteAccessPhase::needsRelaunch:
-                addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
-                         [this] { model_->relaunchForDirectPasteAccess(); });
-                break;
-            case DirectPasteAccessPhase::granted:
-            case DirectPasteAccessPhase::needsAccess:
-            case DirectPasteAccessPhase::guiding:
-                addEntry(menu, entryTitle(copy.menuActionTitle()), [this] { model_->requestAccessibilityAccess(); });
-                break;
-        }
+        addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        addDirectPasteAccessMenuItem(menu, model);
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),
@@ -140,6 +125,26 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     QAction* quit = addEntry(menu, entryTitle("Quit Quellio"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
+}
+
+/// The next step towards direct paste, as far as the setup has come.
+void TovrelAppDelegate::addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model) {
+    switch (model.directPasteSetupPhase()) {
+        case DirectPasteAccessPhase::granted:
+        case DirectPasteAccessPhase::needsAccess:
+        case DirectPasteAccessPhase::guiding:
+            addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuActionTitle()),
+                     [this] { model_->requestAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::staleNeedsReset:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                     [this] { model_->fixStaleAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::needsRelaunch:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                     [this] { model_->relaunchForDirectPasteAccess(); });
+            break;
+    }
 }
 
 void TovrelAppDelegate::addPauseCaptureMenuItem(QMenu& menu, AppModel& model) {

@@ -96,6 +96,7 @@ private:
     // The status item and its menu
     void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);
     void populateStatusMenu(QMenu& menu, AppModel& model);
+    void addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model);
     void addPauseCaptureMenuItem(QMenu& menu, AppModel& model);
     void menuWillOpen();
     void toggleStavelMenuAction();

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/Colors.h"
@@ -34,6 +35,16 @@ void StavelSurfaceBackdrop::paint(QPainter& painter, const QRectF& rect, const S
         fillRounded(painter, rect, cornerRadius, brush);
     } else {
         painter.fillRect(rect, brush);
+    }
+}
+
+void StavelSurfaceBackdrop::paint(QPainter& painter, const QPainterPath& shape,
+                                  const SystemAppearance& appearance) const {
+    const QBrush brush = surfaceBrush(shape.boundingRect(), appearance, isComposited);
+    if (isComposited) {
+        painter.fillPath(shape, brush);
+    } else {
+        painter.fillRect(shape.boundingRect(), brush);
     }
 }
 

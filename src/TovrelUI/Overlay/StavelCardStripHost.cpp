@@ -303,10 +303,6 @@ StavelCardStripNSView& StavelCardStripHost::cardStrip() const {
     return strip_->view();
 }
 
-QWidget* StavelCardStripHost::emptyStateView() const {
-    return shownState_ == EmptyState::none ? nullptr : emptyView_;
-}
-
 StavelCardStripHost::EmptyState StavelCardStripHost::emptyStateFor(const AppModel& model) {
     if (!model.visibleItems()->empty()) return EmptyState::none;
     if (model.searchQuery().isGlobalSearchActive() || model.searchQuery().quickFilter) return EmptyState::noMatch;

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Text.h"
@@ -46,6 +45,8 @@ constexpr int kSettleAttempts = 20;
 constexpr double kSettlePause = 0.02;
 constexpr int kStripWaitPasses = 200;
 constexpr double kModelPanelHeight = 328;
+/// Outside every screen; Qt paints it all the same.
+constexpr int kOffscreenOrigin = -10'000;
 
 /// Everything of one run that the model needs to outlive it.
 struct Run {
@@ -175,10 +176,7 @@ std::unique_ptr<QWidget> makeOffscreenStavelWindow(AppModel& model) {
         nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    // X exposes, and Qt paints, only what lies on a screen: the window sits at the bottom of the primary one, below
-    // every other window, so that it is painted like the panel.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->setGeometry(screen.left(), screen.bottom() + 1 - kWindowHeight, kWindowWidth, kWindowHeight);
+    window->setGeometry(kOffscreenOrigin, kOffscreenOrigin, kWindowWidth, kWindowHeight);
     auto* overlay = new StavelOverlayView(model, {.onResizeHeight = [](double) {}}, window.get());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins({});

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <filesystem>
+
+#include <QByteArray>
 #include <QWidget>
 
 #include "StavelBenchSupport.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
+#include "Support/Core/TemporaryFolder.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Samples/SyntheticLargeHistory.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -27,13 +30,24 @@ std::vector<std::string> stageNames(const std::vector<StavelSearchBenchDriver::S
     return names;
 }
 
-std::vector<std::string> benchFolders() {
+/// What a folder holds, by name.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const QString& name : QDir(QDir::tempPath()).entryList({"quellio-stavelbench-*"}, QDir::Dirs)) {
-        names.push_back(name.toStdString());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     return names;
 }
+
+/// Points Qt's temporary folder at a new one while it lives, so that no other test's run is seen.
+class TemporaryFolderOverride {
+public:
+    TemporaryFolderOverride() : previous_(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder_.path().c_str()); }
+    ~TemporaryFolderOverride() { qputenv("TMPDIR", previous_); }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+    QByteArray previous_;
+};
 
 TEST(StavelBenchStatistics, TakeTheLowerMiddleAndTheRankOfTheFraction) {
     struct Case {
@@ -70,12 +84,14 @@ TEST(StavelBenchFingerprint, HashesTheTextsInOrder) {
 }
 
 TEST(StavelBenchModel, KeepsItsHistoryWhateverTheClockSaysAndLeavesNoFolder) {
-    withModel(100, [](AppModel& model, TovrelStore&) {
+    const TemporaryFolderOverride temporary;
+    withModel(100, [&](AppModel& model, TovrelStore&) {
+        EXPECT_EQ(namesIn(temporary.path()).size(), 1U);
         model.applyRetentionNow(referenceDate + kOneYear);
         EXPECT_EQ(model.items()->size(), 100U);
     });
     EXPECT_THROW(withModel(10, [](AppModel&, TovrelStore&) { throw std::runtime_error("body"); }), std::runtime_error);
-    EXPECT_EQ(benchFolders(), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
 }
 
 TEST(StavelBenchModel, PutsAClipThatArrivesFirstInTheStrip) {

@@ -23,6 +23,7 @@
 #include "TovrelCore/Samples/SyntheticLargeHistory.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Model/StoredSettings.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
 
@@ -155,6 +156,8 @@ ordered_json run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     using namespace quellio;
+    // The same memory as the program's.
+    processMemory::returnLargeBlocksWhenFreed();
     const std::optional<Arguments> arguments = parse(argc, argv);
     if (!arguments) {
         std::fputs(kUsage, stderr);

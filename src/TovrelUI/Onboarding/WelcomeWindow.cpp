@@ -7,9 +7,10 @@
 
 namespace quellio {
 
-WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings)
+WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
+                             bool offersUpdateChecks)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      view_(new WelcomeView(model, std::move(onOpenStavel), std::move(onOpenSettings))) {
+      view_(new WelcomeView(model, std::move(onOpenStavel), std::move(onOpenSettings), offersUpdateChecks)) {
     setWindowTitle("Welcome to Quellio");
     setWindowRole("welcome");
     setAttribute(Qt::WA_QuitOnClose, false);

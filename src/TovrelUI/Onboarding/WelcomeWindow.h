@@ -14,7 +14,8 @@ class WelcomeWindow : public QWidget {
 public:
     static constexpr QSize kMinimumSize{540, 520};
 
-    WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings);
+    WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
+                  bool offersUpdateChecks = true);
 
     WelcomeView& view() { return *view_; }
     /// When the person closes the window; not when the open-now button hides it.

@@ -279,7 +279,7 @@ void TovrelAppDelegate::openWelcomeWindow() {
                 welcomeWindow_->hide();
                 stavelController_->show();
             },
-            [this] { openSettingsWindow(); });
+            [this] { openSettingsWindow(); }, updateChecks_.isAvailable());
         welcomeWindow_->setWindowIcon(QApplication::windowIcon());
         welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
         if (const std::optional<Screen> screen = screens::active()) {

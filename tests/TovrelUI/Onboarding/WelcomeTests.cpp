@@ -166,5 +166,16 @@ TEST_F(Welcome, AFailedLoginItemSaysWhyAndTheSwitchFlipsBack) {
     EXPECT_TRUE(model().settings().automaticUpdateChecks);
 }
 
+TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
+    EXPECT_TRUE(view().showsUpdateChecks());
+
+    WelcomeWindow withoutFeed(
+        model(), [] {}, [] {}, /*offersUpdateChecks=*/false);
+    withoutFeed.show();
+    drainEvents();
+    EXPECT_FALSE(withoutFeed.view().showsUpdateChecks());
+    EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
+}
+
 }  // namespace
 }  // namespace quellio

@@ -138,8 +138,10 @@ WelcomeView::WelcomeView(AppModel& model, std::function<void()> onOpenStavel, st
             model_.updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
             if (const auto open = onOpenStavel_) open();
         });
-    setLayout(padded(kPagePadding, column(kPageSpacing, {header, banner_, presets, checklist, Surface::divider(),
-                                                         row(0, {Spacer(), openNow_})})));
+    // The button rests at the bottom of a window that is taller than the page, as a dialog's buttons do.
+    QBoxLayout* footer = column(kPageSpacing, {Surface::divider(), row(0, {Spacer(), openNow_})});
+    setLayout(padded(kPagePadding, column(kPageSpacing, {header, banner_, presets, checklist,
+                                                         stretched(column(0, {Spacer(), footer}))})));
 
     modelObserver_ = model_.observe([this] { reload(); });
     activationObserver_ =

@@ -16,7 +16,7 @@ WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(view_, 0, Qt::AlignTop);
+    content->addWidget(view_);
     // Made once at the page's height for its fixed width; a banner that appears later may only make it taller.
     const QLayout& page = *view_->layout();
     const int fittingHeight =

@@ -26,6 +26,16 @@ WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel
     resize(width(), std::max(fittingHeight, kMinimumSize.height()));
 }
 
+void WelcomeWindow::placeIn(QRect visibleFrame) {
+    // The window manager's frame is not known before the window is first shown.
+    constexpr int kDecorationAllowance = 48;
+    const int fitting = std::max(minimumSizeHint().height(), visibleFrame.height() - kDecorationAllowance);
+    resize(width(), std::min(height(), fitting));
+    QRect frame = geometry();
+    frame.moveCenter(visibleFrame.center());
+    move(frame.topLeft());
+}
+
 void WelcomeWindow::closeEvent(QCloseEvent* event) {
     callIfSet(onWillClose);
     QWidget::closeEvent(event);

@@ -282,11 +282,7 @@ void TovrelAppDelegate::openWelcomeWindow() {
             [this] { openSettingsWindow(); }, updateChecks_.isAvailable());
         welcomeWindow_->setWindowIcon(QApplication::windowIcon());
         welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
-        if (const std::optional<Screen> screen = screens::active()) {
-            QRect frame = welcomeWindow_->frameGeometry();
-            frame.moveCenter(screen->visibleFrame.center());
-            welcomeWindow_->move(frame.topLeft());
-        }
+        if (const std::optional<Screen> screen = screens::active()) welcomeWindow_->placeIn(screen->visibleFrame);
     }
     kOnboardingLog.info("Welcome window shown");
     presentWindow(*welcomeWindow_);

@@ -177,5 +177,26 @@ TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
     EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
 }
 
+TEST_F(Welcome, OnAShortScreenTheWindowGivesUpTheRoomBelowThePage) {
+    WelcomeWindow fresh(
+        model(), [] {}, [] {});
+    const int pageHeight = fresh.minimumSizeHint().height();
+    const QRect shortScreen(0, 0, 1200, pageHeight + 80);
+    fresh.placeIn(shortScreen);
+    EXPECT_LE(fresh.height(), shortScreen.height() - 40) << "room for the title bar";
+    EXPECT_GE(fresh.y(), 20);
+    fresh.show();
+    drainEvents();
+    const PushButton& button = fresh.view().openNowButton();
+    EXPECT_LE(button.mapTo(&fresh, QPoint(0, button.height())).y(), fresh.height()) << "the button still shows";
+
+    WelcomeWindow roomy(
+        model(), [] {}, [] {});
+    const int height = roomy.height();
+    roomy.placeIn(QRect(0, 0, 1600, 1200));
+    EXPECT_EQ(roomy.height(), height) << "a screen with room leaves the window as it was made";
+    EXPECT_EQ(roomy.y(), (1200 - height) / 2);
+}
+
 }  // namespace
 }  // namespace quellio

@@ -96,6 +96,10 @@ const QImage& ClipCardNSView::face(qreal scale) {
     return face_.bitmap;
 }
 
+std::size_t ClipCardNSView::outsideLookKey() const {
+    return SystemColors::accentFor(config_->isDark).rgba();
+}
+
 void ClipCardNSView::paintShadow(QPainter& painter) const {
     const bool isDark = config_->isDark;
     const Shadow shadow = config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);

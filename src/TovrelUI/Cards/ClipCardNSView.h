@@ -40,6 +40,7 @@ private:
     bool isConfigured() const override { return config_.has_value(); }
     void paintShadow(QPainter& painter) const override;
     void paintContent(QPainter& painter) override;
+    std::size_t outsideLookKey() const override;
 
     CardMetrics metrics() const;
     void applyInteractiveState(bool animated);

@@ -1,5 +1,7 @@
 #include "TovrelUI/Cards/StripCell.h"
 
+#include <cmath>
+
 #include <QPainter>
 
 #include "TovrelUI/Cards/CardOutline.h"
@@ -10,6 +12,14 @@ namespace {
 
 constexpr StavelPressButtonStyle kPressStyle{
     .pressedScale = 0.985, .pressedOpacity = 0.96, .reducedMotionOpacity = 0.93};
+
+/// Whether a bitmap drawn at the painter's origin lands on the device pixels one to one.
+bool isOnWholeDevicePixels(const QPainter& painter, qreal scale) {
+    const QTransform& toDevice = painter.deviceTransform();
+    const auto isWhole = [](qreal value) { return value == std::round(value); };
+    return toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
+           isWhole(toDevice.dx()) && isWhole(toDevice.dy()) && painter.opacity() == 1;
+}
 
 }  // namespace
 
@@ -26,17 +36,51 @@ void StripCell::paint(QPainter& painter) {
     if (!isConfigured()) return;
     painter.save();
     painter.translate(snappedToPixels(painter, frame_.topLeft()));
+    const qreal scale = deviceScale(painter);
+    if (press_.isAtRest() && isOnWholeDevicePixels(painter, scale)) {
+        const QImage& bitmap = picture(scale);
+        painter.drawImage(picture_.area.topLeft(), bitmap);
+    } else {
+        paintLook(painter);
+    }
+    painter.restore();
+}
+
+void StripCell::paintLook(QPainter& painter) {
     paintShadow(painter);
     press_.apply(painter, {{0, 0}, frame_.size()});
     paintContent(painter);
-    painter.restore();
+}
+
+const QImage& StripCell::picture(qreal scale) {
+    // Whole device pixels around the paint bounds, so that the picture lands on the device pixels one to one.
+    const QRectF bounds = paintBounds().translated(-frame_.topLeft());
+    const QRectF area(QPointF(std::floor(bounds.left() * scale), std::floor(bounds.top() * scale)) / scale,
+                      QPointF(std::ceil(bounds.right() * scale), std::ceil(bounds.bottom() * scale)) / scale);
+    const std::size_t lookKey = outsideLookKey();
+    if (picture_.bitmap.isNull() || picture_.generation != lookGeneration_ ||
+        picture_.bitmap.devicePixelRatio() != scale || picture_.area != area || picture_.outsideLookKey != lookKey) {
+        // Painting may itself ask for display, and the picture is then out of date at once.
+        Picture fresh{.bitmap = makeBitmap(area.size(), scale),
+                      .area = area,
+                      .outsideLookKey = lookKey,
+                      .generation = lookGeneration_};
+        QPainter painter(&fresh.bitmap);
+        painter.translate(-area.topLeft());
+        paintLook(painter);
+        painter.end();
+        picture_ = std::move(fresh);
+    }
+    return picture_.bitmap;
 }
 
 void StripCell::prepareForReuse() {
     press_.reset();
+    picture_ = {};
 }
 
 void StripCell::setNeedsDisplay() const {
+    ++lookGeneration_;
     if (onNeedsDisplay) onNeedsDisplay(paintBounds());
 }
 

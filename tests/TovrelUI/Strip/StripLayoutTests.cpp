@@ -78,6 +78,22 @@ TEST_F(StripLayout, ScrollsForTheSelectionButNotForOtherChanges) {
     EXPECT_EQ(strip.entryFrame(0).right(), 1000 - 16);
 }
 
+TEST_F(StripLayout, RepaintsACardWhenItsLookChanges) {
+    const auto clips = fill(3);
+    const auto cardImage = [&](std::size_t index) {
+        return strip.grab(strip.entryFrame(index).toAlignedRect()).toImage();
+    };
+    const auto innerRingColor = [&](std::size_t index) { return cardImage(index).pixelColor(2, 100); };
+    const QColor selected = innerRingColor(0);
+    const QColor unselected = innerRingColor(1);
+    ASSERT_NE(selected, unselected);
+
+    model().selectSingle(clips[1]->id);
+    drainEvents();
+    EXPECT_EQ(innerRingColor(0), unselected);
+    EXPECT_EQ(innerRingColor(1), selected);
+}
+
 TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {
     fill(1);
     strip.hide();

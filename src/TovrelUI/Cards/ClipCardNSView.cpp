@@ -1,5 +1,7 @@
 #include "TovrelUI/Cards/ClipCardNSView.h"
 
+#include <utility>
+
 #include <QPainter>
 
 #include "TovrelCore/Base/Text.h"
@@ -29,6 +31,17 @@ bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config
     return old == config;
 }
 
+/// Whether the card would look the same: opening the panel moves the cards' "now", which mostly leaves their times as
+/// they were. The same face key means the same face.
+bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config, QSizeF size) {
+    if (old.referenceDate == config.referenceDate) return false;
+    const Date before = std::exchange(old.referenceDate, config.referenceDate);
+    if (old != config) return false;
+    const std::string faceAfter = ClipCardRenderer::cacheKey(old, size, 1);
+    old.referenceDate = before;
+    return ClipCardRenderer::cacheKey(old, size, 1) == faceAfter;
+}
+
 }  // namespace
 
 ClipCardNSView::ClipCardNSView()
@@ -38,6 +51,10 @@ ClipCardNSView::ClipCardNSView()
 
 void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
     if (config_ == config) return;
+    if (config_ && differOnlyInUnseenTime(*config_, config, metrics().size)) {
+        config_ = std::move(config);
+        return;
+    }
     const bool keepsFace = config_ && haveSameFace(*config_, config);
     const bool hoverChanged = config_ && config_->isHovered != config.isHovered;
     // A turned picture may keep its file name.

@@ -78,7 +78,7 @@ TEST_F(StripLayout, ScrollsForTheSelectionButNotForOtherChanges) {
     EXPECT_EQ(strip.entryFrame(0).right(), 1000 - 16);
 }
 
-TEST_F(StripLayout, RepaintsACardWhenItsLookChanges) {
+TEST_F(StripLayout, RepaintsACardWhenItsLookChangesAndOnlyThen) {
     const auto clips = fill(3);
     const auto cardImage = [&](std::size_t index) {
         return strip.grab(strip.entryFrame(index).toAlignedRect()).toImage();
@@ -92,6 +92,17 @@ TEST_F(StripLayout, RepaintsACardWhenItsLookChanges) {
     drainEvents();
     EXPECT_EQ(innerRingColor(0), unselected);
     EXPECT_EQ(innerRingColor(1), selected);
+
+    // Opening the panel moves the cards' "now"; a time that reads the same keeps the card as it was.
+    const QImage card = cardImage(0);
+    StripSnapshot snapshot = *strip.snapshot();
+    snapshot.referenceDate = snapshot.referenceDate + 1;
+    strip.apply(snapshot);
+    EXPECT_EQ(cardOf(clips[0]).referenceDate, snapshot.referenceDate);
+    EXPECT_EQ(cardImage(0), card);
+    snapshot.referenceDate = snapshot.referenceDate + 3 * 3600;
+    strip.apply(snapshot);
+    EXPECT_NE(cardImage(0), card);
 }
 
 TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {

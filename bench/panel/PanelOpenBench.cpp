@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
 
     OverlayWindow bare(OverlayRole::panel);
     bare.setGeometry(controller.panel().geometry());
+    bare.winId();  // as the prewarm made the panel's, so that neither first opening creates a window
     FirstFrameProbe bareProbe(bare);
 
     std::vector<double> panelTimes;

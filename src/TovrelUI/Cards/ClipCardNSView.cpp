@@ -1,7 +1,5 @@
 #include "TovrelUI/Cards/ClipCardNSView.h"
 
-#include <utility>
-
 #include <QPainter>
 
 #include "TovrelCore/Base/Text.h"
@@ -32,14 +30,12 @@ bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config
 }
 
 /// Whether the card would look the same: opening the panel moves the cards' "now", which mostly leaves their times as
-/// they were. The same face key means the same face.
-bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config, QSizeF size) {
+/// they were. The face sees the reference date only through the time in its key.
+bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config) {
     if (old.referenceDate == config.referenceDate) return false;
-    const Date before = std::exchange(old.referenceDate, config.referenceDate);
-    if (old != config) return false;
-    const std::string faceAfter = ClipCardRenderer::cacheKey(old, size, 1);
-    old.referenceDate = before;
-    return ClipCardRenderer::cacheKey(old, size, 1) == faceAfter;
+    const std::string timeBefore = ClipCardRenderer::timeKey(old);
+    old.referenceDate = config.referenceDate;
+    return old == config && ClipCardRenderer::timeKey(config) == timeBefore;
 }
 
 }  // namespace
@@ -51,7 +47,7 @@ ClipCardNSView::ClipCardNSView()
 
 void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
     if (config_ == config) return;
-    if (config_ && differOnlyInUnseenTime(*config_, config, metrics().size)) {
+    if (config_ && differOnlyInUnseenTime(*config_, config)) {
         config_ = std::move(config);
         return;
     }

@@ -53,6 +53,8 @@ public:
     PanelContent(AppModel& model, std::shared_ptr<CardDragTracker> dragTracker, KeyableOverlayPanel& panel)
         : QWidget(&panel), panel_(panel), strip_(model, {.dragTracker = std::move(dragTracker)}, this) {
         fill(*this, strip_.view());
+        // Without a compositor the backdrop is opaque and covers the whole panel.
+        panel.setContentIsOpaqueWithoutCompositor(true);
     }
 
     StavelCardStripNSView& cardStrip() const { return strip_.view(); }

@@ -176,17 +176,31 @@ void StavelCardStripNSView::paintFadingEdge(QPainter& painter, const QRectF& ban
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
 
-    QLinearGradient opacity = edge == Qt::LeftEdge ? QLinearGradient(band.topLeft(), band.topRight())
-                                                   : QLinearGradient(band.topRight(), band.topLeft());
-    opacity.setStops({{0, white(0)}, {kFadeKneePosition, white(kFadeKneeOpacity)}, {1, white(1)}});
-
     QPainter layerPainter(&layer);
     layerPainter.translate(-band.topLeft());
     paintCells(layerPainter, band);
     layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    layerPainter.fillRect(band, opacity);
+    layerPainter.drawImage(band.topLeft(), fadeMask(band, scale, edge));
     layerPainter.end();
     painter.drawImage(band.topLeft(), layer);
+}
+
+/// A gradient costs far more to paint than a bitmap of it, and the band rarely changes.
+const QImage& StavelCardStripNSView::fadeMask(const QRectF& band, qreal scale, Qt::Edge edge) const {
+    FadeMask& mask = edge == Qt::LeftEdge ? leftFadeMask_ : rightFadeMask_;
+    if (mask.band == band && mask.opacity.devicePixelRatio() == scale && !mask.opacity.isNull()) return mask.opacity;
+
+    QLinearGradient opacity = edge == Qt::LeftEdge ? QLinearGradient(band.topLeft(), band.topRight())
+                                                   : QLinearGradient(band.topRight(), band.topLeft());
+    opacity.setStops({{0, white(0)}, {kFadeKneePosition, white(kFadeKneeOpacity)}, {1, white(1)}});
+    mask = {.band = band, .opacity = QImage((band.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied)};
+    mask.opacity.setDevicePixelRatio(scale);
+    mask.opacity.fill(Qt::white);  // where the gradient does not reach, the cells stay as they are
+    QPainter maskPainter(&mask.opacity);
+    maskPainter.translate(-band.topLeft());
+    maskPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    maskPainter.fillRect(band, opacity);
+    return mask.opacity;
 }
 
 }  // namespace quellio

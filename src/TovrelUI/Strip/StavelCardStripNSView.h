@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QImage>
 #include <QWidget>
 
 #include "TovrelUI/Strip/StripCellPool.h"
@@ -126,6 +127,7 @@ private:
     // Painting
     void paintCells(QPainter& painter, const QRectF& area) const;
     void paintFadingEdge(QPainter& painter, const QRectF& band, Qt::Edge edge) const;
+    const QImage& fadeMask(const QRectF& band, qreal scale, Qt::Edge edge) const;
 
     // The pointer
     void movePointer(std::optional<QPointF> point);
@@ -166,6 +168,14 @@ private:
     std::optional<EntryID> pendingClick_;
     /// The last press, which a second one may make a double-click.
     std::optional<Press> firstPress_;
+
+    /// The opacity of a fading edge, kept while its band stays as it is.
+    struct FadeMask {
+        QRectF band;
+        QImage opacity;
+    };
+    mutable FadeMask leftFadeMask_;
+    mutable FadeMask rightFadeMask_;
 };
 
 }  // namespace quellio

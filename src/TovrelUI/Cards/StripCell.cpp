@@ -13,14 +13,6 @@ namespace {
 constexpr StavelPressButtonStyle kPressStyle{
     .pressedScale = 0.985, .pressedOpacity = 0.96, .reducedMotionOpacity = 0.93};
 
-/// Whether a bitmap drawn at the painter's origin lands on the device pixels one to one.
-bool isOnWholeDevicePixels(const QPainter& painter, qreal scale) {
-    const QTransform& toDevice = painter.deviceTransform();
-    const auto isWhole = [](qreal value) { return value == std::round(value); };
-    return toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
-           isWhole(toDevice.dx()) && isWhole(toDevice.dy()) && painter.opacity() == 1;
-}
-
 }  // namespace
 
 StripCell::StripCell() : press_(kPressStyle, [this] { setNeedsDisplay(); }) {}
@@ -37,7 +29,7 @@ void StripCell::paint(QPainter& painter) {
     painter.save();
     painter.translate(snappedToPixels(painter, frame_.topLeft()));
     const qreal scale = deviceScale(painter);
-    if (press_.isAtRest() && isOnWholeDevicePixels(painter, scale)) {
+    if (press_.isAtRest() && isOnWholeDevicePixels(painter)) {
         const QImage& bitmap = picture(scale);
         painter.drawImage(picture_.area.topLeft(), bitmap);
     } else {

@@ -18,6 +18,9 @@ struct StavelSurfaceBackdrop {
 
     void paint(QPainter& painter, const QRectF& rect,
                const SystemAppearance& appearance = SystemAppearance::current()) const;
+
+private:
+    void paintShape(QPainter& painter, const QRectF& rect, const SystemAppearance& appearance) const;
 };
 
 }  // namespace quellio

@@ -113,10 +113,17 @@ std::size_t ClipCardNSView::outsideLookKey() const {
     return SystemColors::accentFor(config_->isDark).rgba();
 }
 
-void ClipCardNSView::paintShadow(QPainter& painter) const {
+Shadow ClipCardNSView::shadow() const {
     const bool isDark = config_->isDark;
-    const Shadow shadow = config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);
-    shadow.paint(painter, metrics().bounds(), metrics().cornerRadius);
+    return config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);
+}
+
+void ClipCardNSView::paintShadow(QPainter& painter) const {
+    shadow().paint(painter, metrics().bounds(), metrics().cornerRadius);
+}
+
+QRectF ClipCardNSView::shadowBounds() const {
+    return shadow().bounds(metrics().bounds());
 }
 
 void ClipCardNSView::paintContent(QPainter& painter) {

@@ -45,8 +45,9 @@ void StripCell::paintLook(QPainter& painter) {
 }
 
 const QImage& StripCell::picture(qreal scale) {
-    // Whole device pixels around the paint bounds, so that the picture lands on the device pixels one to one.
-    const QRectF bounds = paintBounds().translated(-frame_.topLeft());
+    // Whole device pixels around the cell and its shadow, which may move by a pixel as it is snapped to them, so that
+    // the picture lands on the device pixels one to one.
+    const QRectF bounds = inset(shadowBounds().united({{0, 0}, frame_.size()}), -1, -1);
     const QRectF area(QPointF(std::floor(bounds.left() * scale), std::floor(bounds.top() * scale)) / scale,
                       QPointF(std::ceil(bounds.right() * scale), std::ceil(bounds.bottom() * scale)) / scale);
     const std::size_t lookKey = outsideLookKey();

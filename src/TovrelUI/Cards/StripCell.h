@@ -51,6 +51,8 @@ private:
     virtual bool isConfigured() const = 0;
     /// Both paint from the cell's top left corner. Only the content shows the press.
     virtual void paintShadow(QPainter& painter) const = 0;
+    /// What the shadow covers, from the same corner.
+    virtual QRectF shadowBounds() const = 0;
     virtual void paintContent(QPainter& painter) = 0;
     /// What the look depends on besides the cell's own state, which does not ask for display when it changes.
     virtual std::size_t outsideLookKey() const { return 0; }

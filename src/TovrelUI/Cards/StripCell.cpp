@@ -38,6 +38,11 @@ void StripCell::paint(QPainter& painter) {
     painter.restore();
 }
 
+std::optional<qint64> StripCell::pictureKey(qreal scale) {
+    if (!isConfigured() || !press_.isAtRest()) return std::nullopt;
+    return picture(scale).cacheKey();
+}
+
 void StripCell::paintLook(QPainter& painter) {
     paintShadow(painter);
     press_.apply(painter, {{0, 0}, frame_.size()});

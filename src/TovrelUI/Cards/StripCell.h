@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QImage>
 #include <QRectF>
@@ -31,6 +32,10 @@ public:
 
     bool isPressed() const { return press_.isPressed(); }
     void setPressed(bool pressed, bool reduceMotion) { press_.setPressed(pressed, reduceMotion); }
+
+    /// Names what `paint` paints on whole device pixels at this scale: the same number, the same pixels. Absent for a
+    /// cell that is pressed or has no configuration.
+    std::optional<qint64> pictureKey(qreal scale);
 
     /// Paints at `frame()`. A cell without a configuration paints nothing.
     ///

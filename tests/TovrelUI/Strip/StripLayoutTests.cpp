@@ -116,15 +116,23 @@ TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {
 
 TEST_F(StripLayout, CardsFadeOutAtAnEdgeThatHidesMore) {
     fill(8);
-    const auto opacityAt = [&](int x) {
+    const auto colorAt = [&](int x) {
         QImage picture(strip.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         strip.render(&picture, {}, {}, QWidget::DrawChildren);
-        return picture.pixelColor(x, 150).alphaF() / picture.pixelColor(500, 150).alphaF();
+        return picture.pixelColor(x, 150);
     };
+    const auto opacityAt = [&](int x) { return colorAt(x).alphaF() / colorAt(500).alphaF(); };
     EXPECT_NEAR(opacityAt(941), 1, 0.02);
     EXPECT_NEAR(opacityAt(973), 0.42, 0.03);
     EXPECT_NEAR(opacityAt(999), 0, 0.02);
+
+    const QColor light = colorAt(973);
+    SystemAppearance::setOverride(SystemAppearance{.isDark = true});
+    drainEvents();
+    EXPECT_NE(colorAt(973), light) << "the faded card changes with the others";
+    SystemAppearance::setOverride(std::nullopt);
+    drainEvents();
 
     SystemAppearance::setOverride(SystemAppearance{.increaseContrast = true});
     EXPECT_NEAR(opacityAt(999), 1, 0.02);

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <QRect>
+#include <QRegularExpression>
+
 #include "Desktop/RunningQuellio.h"
+#include "Support/Core/ChildProcess.h"
 #include "Support/Core/Wait.h"
 #include "Support/EditorWindow.h"
+#include "Support/TestImages.h"
 #include "Support/UserInput.h"
 
 namespace quellio {
@@ -12,6 +17,26 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+
+std::string outputOf(const std::vector<std::string>& command) {
+    const CommandResult result = runCommand(command);
+    return std::string(result.output.begin(), result.output.end());
+}
+
+/// The frame of the window on show whose `WM_WINDOW_ROLE` is `role`; none while there is no such window.
+std::optional<QRect> shownWindow(const std::string& role) {
+    static const QRegularExpression child(R"(^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)");
+    for (const QString& line : QString::fromStdString(outputOf({"xwininfo", "-root", "-children"})).split('\n')) {
+        const QRegularExpressionMatch match = child.match(line);
+        if (!match.hasMatch()) continue;
+        const std::string id = match.captured(1).toStdString();
+        if (outputOf({"xprop", "-id", id, "WM_WINDOW_ROLE"}).find('"' + role + '"') == std::string::npos) continue;
+        if (outputOf({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos) continue;
+        return QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    }
+    return std::nullopt;
+}
 
 /// The program running beside an editor that has copied "one", "two" and "three", in that order, and holds the last
 /// of them selected, so that a paste replaces it and a second paste would show.
@@ -39,6 +64,24 @@ protected:
             if (!clip.plainText.starts_with("probe")) texts.push_back(clip.plainText);
         }
         return texts;
+    }
+
+    /// A column of the newest clip, as the store holds it.
+    std::string newest(const std::string& column) const {
+        const std::string database = (home.storeFolder() / "quellio.sqlite").string();
+        std::string value = outputOf({"sqlite3", database,
+                                      "SELECT " + column +
+                                          " FROM clip_items WHERE plain_text NOT LIKE 'probe%' "
+                                          "ORDER BY created_at DESC LIMIT 1;"});
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+
+    /// Clicks near the bottom right corner of the sheet on show, where its default button is.
+    static void clickDefaultButton() {
+        const std::optional<QRect> sheet = shownWindow("sheet");
+        ASSERT_TRUE(sheet);
+        userInput::click(sheet->bottomRight() - QPoint(44, 28));
     }
 
     QuellioHome home;
@@ -129,6 +172,100 @@ TEST_F(DesktopPanel, ACardDraggedOntoTheEditorArrivesThere) {
     EXPECT_THAT(editor.pastedTypes(), Contains("text/plain"));
     EXPECT_TRUE(waitUntil([&] { return editor.hasKeyboard(); })) << "the drop hides the panel";
     EXPECT_THAT(storedTexts(), ElementsAre("three", "two", "one"));
+}
+
+TEST_F(DesktopPanel, SpaceOpensTheLoupeAboveThePanelAndEscapeTakesAwayOneLayerAtATime) {
+    openPanel();
+    const std::optional<QRect> panel = shownWindow("panel");
+    ASSERT_TRUE(panel);
+    const std::uint32_t panelFocus = userInput::focusedWindow();
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("loupe").has_value(); })) << quellio.errors();
+    // 88 % of the width less the margins, at most 1480; 12 above the panel, and 16 below the top of the screen.
+    EXPECT_EQ(shownWindow("loupe"), QRect(14, 16, 1480, panel->top() - 12 - 16));
+    EXPECT_EQ(userInput::focusedWindow(), panelFocus) << "the panel keeps the keyboard";
+    userInput::press("Right");
+    userInput::click(shownWindow("loupe")->center());
+    EXPECT_EQ(userInput::focusedWindow(), panelFocus) << "a click in the loupe leaves the keyboard where it was";
+    EXPECT_TRUE(shownWindow("loupe"));
+
+    userInput::type("on");
+    userInput::press("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !shownWindow("loupe"); })) << "the loupe goes first";
+    userInput::press("Escape");
+    userInput::press("Return");
+    EXPECT_EQ(editor.waitForText("three"), "three") << "then the search, and the newest clip is selected again";
+    openPanel();
+    userInput::press("Escape");
+    EXPECT_TRUE(waitUntil([&] { return editor.hasKeyboard(); })) << "and then the panel";
+}
+
+TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
+    openPanel();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); })) << quellio.errors();
+    userInput::type("edited ");
+    clickDefaultButton();
+    EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "edited three"; })) << newest("plain_text");
+    userInput::press("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
+
+    userInput::press("ctrl+r");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    userInput::type("  My title ");
+    userInput::press("Return");
+    EXPECT_TRUE(waitUntil([&] { return newest("custom_title") == "My title"; })) << newest("custom_title");
+    userInput::press("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return newest("custom_title").empty(); })) << "one save, one undo";
+
+    userInput::press("ctrl+n");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    userInput::press("Tab");
+    userInput::type("made by hand");
+    clickDefaultButton();
+    EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "made by hand"; }));
+    userInput::press("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
+}
+
+TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetAndTurnedBack) {
+    copyWithXclip(encodedImage(filledImage({40, 20})), "image/png");
+    ASSERT_TRUE(waitUntil([&] { return newest("kind") == "image"; })) << quellio.errors();
+    openPanel();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    const std::optional<QRect> sheet = shownWindow("sheet");
+    userInput::click(sheet->topLeft() + QPoint(90, 62));
+    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "20"; })) << newest("image_width");
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
+    userInput::press("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "40"; }));
+}
+
+TEST_F(DesktopPanel, ASheetKeepsItsDraftThroughTheShortcutAndAFailedSave) {
+    openPanel();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    userInput::type("kept ");
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard() && !shownWindow("sheet"); }));
+    openPanel();
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); })) << "the sheet comes back with the panel";
+    clickDefaultButton();
+    EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "kept three"; })) << newest("plain_text");
+
+    // Another program takes the clip away meanwhile: the save fails, and the sheet stays with what was typed.
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    userInput::type("lost ");
+    const std::string database = (home.storeFolder() / "quellio.sqlite").string();
+    ASSERT_EQ(runCommand({"sqlite3", database, "DELETE FROM clip_items WHERE plain_text = 'kept three';"}).status, 0);
+    clickDefaultButton();
+    EXPECT_FALSE(waitUntil([&] { return !shownWindow("sheet"); }, 1.0)) << "a failed save keeps the sheet";
+    EXPECT_THAT(storedTexts(), ElementsAre("two", "one")) << "and brings nothing back";
+    userInput::press("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 //   peer-DesktopClient                  shows and hides an overlay, then reports events until it is told to quit
 //   peer-DesktopClient forward <store> <file>...
 //   peer-DesktopClient reveal <file>
+//   peer-DesktopClient hold-stavel-shortcut   holds Super+Shift+V as another application would, until it is told to
+//   quit
 
 #include <iostream>
 
@@ -10,6 +12,7 @@
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Files/Workspace.h"
+#include "TovrelPlatform/Keys/HotKeys.h"
 #include "TovrelPlatform/Keys/KeyCodes.h"
 #include "TovrelPlatform/Keys/SyntheticKeys.h"
 #include "TovrelPlatform/Session/DesktopSession.h"
@@ -49,6 +52,13 @@ int main(int argc, char** argv) {
         return SingleInstance::forward(arguments.at(1), {.files = {arguments.begin() + 2, arguments.end()}}) ? 0 : 1;
     } else if (arguments[0] == "reveal") {
         workspace::revealFile(arguments.at(1));
+    } else if (arguments[0] == "hold-stavel-shortcut") {
+        const hotKeys::Registration held =
+            hotKeys::add(keyCodes::kV, {ModifierKeyChoice::control, ModifierKeyChoice::shift}, [] {});
+        std::cout << "held " << held.status << std::endl;
+        const int status = QApplication::exec();
+        hotKeys::remove(held.handle);
+        return status;
     }
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 
 namespace quellio::AppIconFactory {
@@ -44,13 +45,14 @@ void paintConnectors(QPainter& painter) {
     painter.drawLine(first.translated(kBoxSpacing, 0));
 }
 
-void paintBox(QPainter& painter, int column, const QString& label, QColor accent) {
+void paintBox(QPainter& painter, int column, std::string_view label, QColor accent) {
     const QRectF box = kFirstBox.translated(column * kBoxSpacing, 0);
     painter.setPen(QPen(accent, 3));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(box, kBoxRadius, kBoxRadius);
     useText(painter, 24, QFont::DemiBold, QColor::fromRgbF(0.11F, 0.13F, 0.19F));
-    painter.drawText(box.marginsRemoved(kLabelInsets), Qt::TextDontClip, label);
+    // The picture is on screen, and what it shows is recognised into a clip's text: both use this desktop's words.
+    painter.drawText(box.marginsRemoved(kLabelInsets), Qt::TextDontClip, QString::fromStdString(platformText(label)));
 }
 
 void paintHeadings(QPainter& painter) {

@@ -81,6 +81,12 @@ void AppModel::togglePause(std::optional<double> duration) {
     }
 }
 
+void AppModel::pauseIndefinitely() {
+    countFeature(UsageFeature::pauseCapture);
+    showToast("Clipboard capture paused");
+    setPauseState(PauseState::pausedIndefinitely());
+}
+
 void AppModel::resumeCapture() {
     showToast("Clipboard capture resumed");
     setPauseState(PauseState::active());

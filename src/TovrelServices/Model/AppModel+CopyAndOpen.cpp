@@ -39,18 +39,26 @@ void AppModel::copyOCRText(const ClipRef& clip) {
     copyClips({clip}, /*asPlainText=*/true, kRecognizedTextCopied);
 }
 
-void AppModel::copyCleanedOCRText(const ClipItem& clip) {
-    if (!clip.ocrText) return;
-    std::string cleaned = SmartClipTitle::stripMenuBarNoise(*clip.ocrText);
-    if (cleaned.empty()) cleaned = text::trimmed(*clip.ocrText);
-    if (!cleaned.empty() && copyString(cleaned, kRecognizedTextCopied)) countFeature(UsageFeature::ocrTextCopied);
+bool AppModel::copyText(const std::string& text) {
+    return !text.empty() && copyString(text, "Copied to clipboard");
 }
 
-void AppModel::copyColorRGB(const ClipItem& clip) {
+bool AppModel::copyCleanedOCRText(const ClipItem& clip) {
+    if (!clip.ocrText) return false;
+    std::string cleaned = SmartClipTitle::stripMenuBarNoise(*clip.ocrText);
+    if (cleaned.empty()) cleaned = text::trimmed(*clip.ocrText);
+    if (cleaned.empty() || !copyString(cleaned, kRecognizedTextCopied)) return false;
+    countFeature(UsageFeature::ocrTextCopied);
+    return true;
+}
+
+bool AppModel::copyColorRGB(const ClipItem& clip) {
     const std::optional<RGBColor> color = ColorCodeClassifier::rgbComponents(clip.hexColor.value_or(clip.plainText));
-    if (!color) return;
+    if (!color) return false;
     const std::string rgb = text::concat("rgb(", color->red, ", ", color->green, ", ", color->blue, ")");
-    if (copyString(rgb, "Copied RGB")) countFeature(UsageFeature::colorCopied);
+    if (!copyString(rgb, "Copied RGB")) return false;
+    countFeature(UsageFeature::colorCopied);
+    return true;
 }
 
 std::string AppModel::copyAppVersionToClipboard(const AppVersionInfo& versionInfo) {

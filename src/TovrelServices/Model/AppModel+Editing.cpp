@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <QImage>
 #include <QTransform>
 
@@ -7,6 +9,8 @@
 
 namespace quellio {
 namespace {
+
+constexpr const char* kClipNoLongerExists = "The clip no longer exists.";
 
 struct RotatedImage {
     Bytes png;
@@ -25,24 +29,36 @@ std::optional<RotatedImage> rotate90ClockwisePNG(const ClipRef& clip, const Tovr
 
 }  // namespace
 
-void AppModel::createManualItem(std::string text, std::optional<std::string> title) {
-    if (text::isBlank(text)) return;
+bool AppModel::createManualItem(std::string text, std::optional<std::string> title) {
+    if (text::isBlank(text)) return false;
     Uuid id;
     const auto create = [&] { id = store().createManualTextItem(text, title, activePinboardID()).id; };
-    if (!tryStore("Failed to create item: ", create)) return;
+    if (!tryStore("Failed to create item: ", create)) return false;
     reloadPinboardsAndClips({id});
     selectSingle(id);
     countFeature(UsageFeature::newItem);
+    return true;
 }
 
-void AppModel::renameItem(Uuid id, std::optional<std::string> title) {
-    if (tryStore("Rename failed: ", [&] { store().renameItem(id, title); })) reloadPinboardsAndClips({id});
+bool AppModel::renameItem(Uuid id, std::optional<std::string> title) {
+    if (!tryStore("Rename failed: ", [&] { store().renameItem(id, title); })) return false;
+    reloadPinboardsAndClips({id});
+    return true;
 }
 
-void AppModel::updateItemText(Uuid id, std::string newText) {
-    if (!tryStore("Save failed: ", [&] { store().updateItemText(id, newText); })) return;
+bool AppModel::updateItemText(Uuid id, std::string newText) {
+    const auto save = [&] {
+        // Saving into a clip that was deleted meanwhile would drop the text without a word.
+        if (!store().fetchItem(id, /*includeRichPayloads=*/false)) throw std::runtime_error(kClipNoLongerExists);
+        store().updateItemText(id, newText);
+    };
+    if (!tryStore("Save failed: ", save)) {
+        reloadPinboardsAndClips({id});
+        return false;
+    }
     reloadPinboardsAndClips({id});
     countFeature(UsageFeature::editItem);
+    return true;
 }
 
 void AppModel::rotateImageItem(Uuid id) {

@@ -140,8 +140,7 @@ public:
     /// Remembered for the loaded clips that were asked for lately.
     CardTextPresentation cardTextPresentation(const ClipItem& clip) const;
 
-    /// False in this build: every clip is a card of its own, and `burstContaining` finds nothing.
-    bool allowBurstFolding() const;
+    /// Nothing in this build, where every clip is a card of its own.
     std::optional<ClipBurst> burstContaining(Uuid itemID) const;
     const std::unordered_set<Uuid>& expandedBurstIDs() const;
     void toggleBurstExpanded(Uuid burstID);
@@ -226,15 +225,19 @@ public:
     /// Without a duration, pauses or resumes. With one, in seconds, always starts a timed pause.
     void togglePause(std::optional<double> duration = std::nullopt);
     void resumeCapture();
+    /// Pauses until further notice, also over a pause that is running: unlike `togglePause`, never resumes.
+    void pauseIndefinitely();
     /// Ends a timed pause whose time is up.
     void syncPauseStateOnWake(Date now = Date::now());
 
     // Changing clips and pinboards
 
-    /// The clip goes onto the pinboard on show, if any.
-    void createManualItem(std::string text, std::optional<std::string> title = std::nullopt);
-    void renameItem(Uuid id, std::optional<std::string> title);
-    void updateItemText(Uuid id, std::string newText);
+    /// These three answer whether the store took the change; a failure has been shown as a toast, and a sheet keeps
+    /// what was typed. The clip goes onto the pinboard on show, if any.
+    bool createManualItem(std::string text, std::optional<std::string> title = std::nullopt);
+    bool renameItem(Uuid id, std::optional<std::string> title);
+    /// A clip that is no longer stored is a failure too.
+    bool updateItemText(Uuid id, std::string newText);
     /// A quarter turn clockwise.
     void rotateImageItem(Uuid id);
     /// Without a pinboard, unpins.
@@ -268,8 +271,11 @@ public:
     /// An image's recognised text as it is stored, for the sheets.
     void copyOCRText(const ClipRef& clip);
     /// The same without menu-bar noise, for the loupe.
-    void copyCleanedOCRText(const ClipItem& clip);
-    void copyColorRGB(const ClipItem& clip);
+    /// Part of a clip's text that the user selected. Answers whether it was copied.
+    bool copyText(const std::string& text);
+    /// Both answer whether something was copied.
+    bool copyCleanedOCRText(const ClipItem& clip);
+    bool copyColorRGB(const ClipItem& clip);
     std::string copyAppVersionToClipboard(const AppVersionInfo& versionInfo);
 
     // The Paste Stack

@@ -9,6 +9,7 @@
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
 
 namespace quellio::StavelCardMenuBuilder {
 namespace {
@@ -35,7 +36,11 @@ std::set<Uuid> deleteTargetIDs(Uuid clipID, const AppModel& model) {
 void addPinItems(QMenu& menu, const ClipItem& clip, AppModel& model) {
     const Uuid id = clip.id;
     if (model.pinboards().empty()) {
-        addItem(menu, "New Pinboard…", [id, &model] { model.presentNewPinboard(pinTargetIDs(id, model)); });
+        // What was typed while the menu was up belongs to the new pinboard's name, not to the search.
+        addItem(menu, "New Pinboard…", [id, &model, searchBeforeMenu = model.searchQuery().text] {
+            PinboardPopoverKeyboard::takeStrayTyping(model, searchBeforeMenu);
+            model.presentNewPinboard(pinTargetIDs(id, model));
+        });
     }
     for (const Pinboard& pinboard : model.pinboards()) {
         const Symbol symbol{clip.pinboardID == pinboard.id ? "checkmark" : "pin"};

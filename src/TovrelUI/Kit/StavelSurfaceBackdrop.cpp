@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/BitmapCache.h"
@@ -57,6 +58,16 @@ void StavelSurfaceBackdrop::paintShape(QPainter& painter, const QRectF& rect,
         fillRounded(painter, rect, cornerRadius, brush);
     } else {
         painter.fillRect(rect, brush);
+    }
+}
+
+void StavelSurfaceBackdrop::paint(QPainter& painter, const QPainterPath& shape,
+                                  const SystemAppearance& appearance) const {
+    const QBrush brush = surfaceBrush(shape.boundingRect(), appearance, isComposited);
+    if (isComposited) {
+        painter.fillPath(shape, brush);
+    } else {
+        painter.fillRect(shape.boundingRect(), brush);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 
 class QPainter;
+class QPainterPath;
 
 namespace quellio {
 
@@ -17,6 +18,9 @@ struct StavelSurfaceBackdrop {
     bool isComposited = OverlayWindow::isCompositing();
 
     void paint(QPainter& painter, const QRectF& rect,
+               const SystemAppearance& appearance = SystemAppearance::current()) const;
+    /// For a window of another shape, such as a popover with its arrow. The corner radius is not used.
+    void paint(QPainter& painter, const QPainterPath& shape,
                const SystemAppearance& appearance = SystemAppearance::current()) const;
 
 private:

@@ -195,7 +195,7 @@ void TextLayout::setWrappedLines(const Source& source, int lineLimit) {
             end = source.paragraphEnd(start, linesLeft);
             paragraph = layOut(start, end, linesLeft);
         }
-        for (int index = 0; index < paragraph->lineCount(); ++index) lines_.push_back({paragraph, index});
+        for (int index = 0; index < paragraph->lineCount(); ++index) lines_.push_back({paragraph, index, start});
 
         const QTextLine last = paragraph->lineAt(paragraph->lineCount() - 1);
         const bool isComplete = laysOutAll(*paragraph, end - start) && source.endsParagraph(end);
@@ -268,6 +268,16 @@ void TextLayout::paint(QPainter& painter, QPointF origin) const {
         baseline += font.lineHeight() + attributes_.lineSpacing;
     }
     painter.restore();
+}
+
+int TextLayout::offsetAt(QPointF point) const {
+    if (lines_.empty()) return 0;
+    const qreal pitch = attributes_.font.lineHeight() + attributes_.lineSpacing;
+    const auto row = static_cast<std::size_t>(std::clamp(std::floor(point.y() / pitch), 0.0, lineCount() - 1.0));
+    const Line& entry = lines_[row];
+    const QTextLine line = entry.paragraph->lineAt(entry.index);
+    const qreal x = (point.x() - alignedOffset(widthOf(line))) * kMagnification;
+    return entry.textStart + line.xToCursor(x);
 }
 
 qreal textWidth(const QString& text, const Font& font) {

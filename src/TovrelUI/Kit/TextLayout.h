@@ -67,11 +67,16 @@ public:
 
     /// Paints the text with the top left corner of its box at `origin`.
     void paint(QPainter& painter, QPointF origin) const;
+    /// The offset in the text, in UTF-16 units, of the caret nearest to `point` in the box: for selecting with the
+    /// pointer. In a truncated text it is only as right as what shows.
+    int offsetAt(QPointF point) const;
 
 private:
     struct Line {
         std::shared_ptr<QTextLayout> paragraph;
         int index = 0;
+        /// Where the paragraph's text starts in the whole text.
+        int textStart = 0;
     };
     struct Source;
 

@@ -226,7 +226,13 @@ bool StavelKeyMap::handleSelectionShortcut(const KeyPress& key) {
     } else if (isCommand(key, "z")) {
         model_.undoLastStoreAction();
     } else if (isCommand(key, "g")) {
-        model_.jumpToHomeLocation();
+        // An empty pinboard offers this key as the way back to the history, where no clip has a home to jump to.
+        const bool isEmptyPinboard = model_.activePinboardID() && model_.visibleItems()->empty();
+        if (isEmptyPinboard && !model_.searchQuery().isActive()) {
+            model_.selectTab(std::nullopt);
+        } else {
+            model_.jumpToHomeLocation();
+        }
     } else {
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Log.h"
@@ -12,15 +11,17 @@
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
-#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
+#include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
+#include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
 #include "TovrelUI/Panel/StavelEventMonitor.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
-#include "TovrelUI/Strip/StavelCardStripRepresentable.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
 
 namespace quellio {
@@ -47,28 +48,6 @@ void fill(QWidget& container, QWidget& content) {
     layout->addWidget(&content);
 }
 
-/// The strip on the panel's backdrop.
-class PanelContent final : public QWidget {
-public:
-    PanelContent(AppModel& model, std::shared_ptr<CardDragTracker> dragTracker, KeyableOverlayPanel& panel)
-        : QWidget(&panel), panel_(panel), strip_(model, {.dragTracker = std::move(dragTracker)}, this) {
-        fill(*this, strip_.view());
-        // Without a compositor the backdrop is opaque and covers the whole panel.
-        panel.setContentIsOpaqueWithoutCompositor(true);
-    }
-
-    StavelCardStripNSView& cardStrip() const { return strip_.view(); }
-
-private:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        StavelSurfaceBackdrop{.cornerRadius = panel_.cornerRadius()}.paint(painter, rect());
-    }
-
-    KeyableOverlayPanel& panel_;
-    StavelCardStripRepresentable strip_;
-};
-
 }  // namespace
 
 StavelPanelController::StavelPanelController(AppModel& model, Options options)
@@ -84,23 +63,41 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
         model_, *panel_,
         StavelKeyMap::Host{.fullKeyboardAccessEnabled = std::move(options.fullKeyboardAccessEnabled),
                            .hidePanel = [this] { hide(); },
-                           .quit = QCoreApplication::quit});
+                           .quit = QCoreApplication::quit,
+                           .forwardToPinboardEditor = PinboardPopoverKeyboard::forwardOrKeep});
     placePanel(visibleFrameOf(screens::active()).value_or(kFrameWithoutScreen));
     installContent();
 
     dragController_->onDroppedOutside = [this] { hide(); };
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
+
+    loupe_ = std::make_unique<LoupePanelController>(model_);
+    sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_, [this] { return loupeVisibleFrame(); });
+    model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
+    model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
+    // A sheet takes the loupe's place.
+    sheetObservation_ = model_.observe([this] {
+        if (model_.isLoupeOpen() && hasModalSheetPresented(model_)) updateLoupeVisibility();
+    });
 }
 
 StavelPanelController::~StavelPanelController() {
     model_.onRequestRegularStavelHeight = nullptr;
+    model_.onLoupeVisibilityChanged = nullptr;
+    model_.onLoupeAnchorNeedsUpdate = nullptr;
     panel_->resultsAccessibilityFocus = nullptr;
 }
 
 void StavelPanelController::installContent() {
-    auto* content = new PanelContent(model_, dragController_->tracker(), *panel_);
-    fill(*panel_, *content);
-    cardStrip_ = &content->cardStrip();
+    overlay_ = new StavelOverlayView(model_,
+                                     {.onResizeHeight = [this](double height) { updatePanelHeight(height); },
+                                      .dragTracker = dragController_->tracker(),
+                                      .quit = QCoreApplication::quit},
+                                     panel_.get());
+    fill(*panel_, *overlay_);
+    // Without a compositor the overlay's backdrop is opaque and covers the whole panel.
+    panel_->setContentIsOpaqueWithoutCompositor(true);
+    cardStrip_ = &overlay_->cardStrip();
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }
 
@@ -132,6 +129,7 @@ void StavelPanelController::show() {
     model_.flushChanges();
     keyMap_->panelDidShow();
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
+    sheets_->panelDidShow();  // a sheet that was open when the panel hid comes back with what was typed in it
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
               " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
     openProbe_->showReturned();
@@ -140,6 +138,7 @@ void StavelPanelController::show() {
 void StavelPanelController::hide() {
     openProbe_->cancel();
     model_.setLoupeOpen(false);
+    loupe_->detachAndHide();
     if (!isVisible()) return;
 
     monitor_.reset();
@@ -148,6 +147,8 @@ void StavelPanelController::hide() {
     panel_->focusResults();
     model_.setSearchFocused(false);
     model_.setShowAllFilters(false);
+    sheets_->panelDidHide();
+    PinboardPopoverKeyboard::pendingText().clear();
     panel_->hide();
     dragController_->reset();  // last, or a panel that has faded out would flash up
 }
@@ -163,11 +164,38 @@ void StavelPanelController::prewarmLayout() {
 void StavelPanelController::reclampToScreenParameters(std::optional<QRect> visibleFrameOverride) {
     if (!visibleFrameOverride && isVisible()) visibleFrameOverride = currentVisibleFrame();
     if (visibleFrameOverride) placePanel(*visibleFrameOverride);
+    repositionLoupe();
 }
 
 void StavelPanelController::updatePanelHeight(double height) {
     model_.updatePanelHeight(height);
     reclampToScreenParameters();
+}
+
+void StavelPanelController::updateLoupeVisibility() {
+    const bool wanted = model_.isLoupeOpen() && model_.primarySelectedItem() && !hasModalSheetPresented(model_);
+    if (!wanted) {
+        loupe_->detachAndHide();
+        if (model_.isLoupeOpen()) model_.setLoupeOpen(false);
+        return;
+    }
+    model_.flushChanges();  // the loupe's first frame shows the clip that is selected now
+    loupe_->attachAndShow(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+void StavelPanelController::repositionLoupe() {
+    if (!model_.isLoupeOpen()) return;
+    loupe_->reposition(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+}
+
+QRect StavelPanelController::loupeVisibleFrame() const {
+    if (visibleFrameOverride_) return visibleFrameOverride_();
+    return currentVisibleFrame().value_or(kFrameWithoutScreen);
+}
+
+std::optional<double> StavelPanelController::selectedCardMidX() const {
+    const auto provider = model_.selectedCardAnchorScreenMidXProvider;
+    return provider ? provider() : std::nullopt;
 }
 
 QRect StavelPanelController::clampedFrame(QRect visibleFrame, double panelHeight) {

@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+#include "TovrelCore/Base/Signal.h"
+
 class QMouseEvent;
 
 namespace quellio {
@@ -13,10 +15,13 @@ namespace quellio {
 class AppModel;
 class ClipDragController;
 class KeyableOverlayPanel;
+class ItemSheetPresenter;
+class LoupePanelController;
 class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
 class StavelOpenProbe;
+class StavelOverlayView;
 
 /// Owns the card panel, which rests along the bottom of the screen under the pointer: places it, shows and hides it,
 /// and while it is up passes its keys to the keyboard map and its drags to the drag controller. The application in
@@ -49,7 +54,10 @@ public:
 
     KeyableOverlayPanel& panel() const { return *panel_; }
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
+    StavelOverlayView& overlay() const { return *overlay_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
+    LoupePanelController& loupe() const { return *loupe_; }
+    ItemSheetPresenter& sheets() const { return *sheets_; }
 
     /// The panel's frame within a screen's visible frame.
     static QRect clampedFrame(QRect visibleFrame, double panelHeight);
@@ -62,6 +70,11 @@ private:
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;
     std::optional<QRect> currentVisibleFrame() const;
+    /// Shows or hides the loupe as the model asks, unless a sheet is up or there is no clip to show.
+    void updateLoupeVisibility();
+    void repositionLoupe();
+    QRect loupeVisibleFrame() const;
+    std::optional<double> selectedCardMidX() const;
 
     AppModel& model_;
     std::function<QRect()> visibleFrameOverride_;
@@ -72,6 +85,11 @@ private:
     /// Exists exactly while the panel is visible.
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
+    StavelOverlayView* overlay_ = nullptr;
+    /// After the panel, which owns its window, so that it goes first.
+    std::unique_ptr<LoupePanelController> loupe_;
+    std::unique_ptr<ItemSheetPresenter> sheets_;
+    Subscription sheetObservation_;
 };
 
 }  // namespace quellio

@@ -11,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Shell/StatusItemIcon.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
@@ -30,7 +31,7 @@ QString entryTitle(std::string_view text) {
 
 /// The shortcut that opens the panel, as the person reads it here.
 std::string stavelShortcut(const AppModel& model) {
-    return platformText(model.settings().shortcuts.activateStavel.displayString());
+    return shortcutLabel(model.settings().shortcuts.activateStavel);
 }
 
 QAction* addEntry(QMenu& menu, const QString& title, std::function<void()> action = {}) {
@@ -96,10 +97,12 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     menu.clear();
     if (const std::optional<std::string> warning = model.hotkeyStatus().shortMenuWarning()) {
         addEntry(menu, escapedMnemonics(toQt("⚠️ " + platformText(*warning))));
+        addEntry(menu, entryTitle("Fix Shortcut in Settings…"), [this] { openSettingsWindow(SettingsTab::shortcuts); });
         menu.addSeparator();
     }
     if (model.needsAccessibilityForDirectPaste()) {
         addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        addDirectPasteAccessMenuItem(menu, model);
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),
@@ -115,9 +118,33 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     } else {
         addEntry(menu, escapedMnemonics(updateTitle));
     }
+    addEntry(menu, entryTitle("Welcome & Shortcuts…"), [this] { openWelcomeWindow(); });
+    QAction* settings = addEntry(menu, entryTitle("Settings…"), [this] { openSettingsWindow(); });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);
     QAction* quit = addEntry(menu, entryTitle("Quit Quellio"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
+}
+
+/// The next step towards direct paste, as far as the setup has come.
+void TovrelAppDelegate::addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model) {
+    switch (model.directPasteSetupPhase()) {
+        case DirectPasteAccessPhase::granted:
+        case DirectPasteAccessPhase::needsAccess:
+        case DirectPasteAccessPhase::guiding:
+            addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuActionTitle()),
+                     [this] { model_->requestAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::staleNeedsReset:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                     [this] { model_->fixStaleAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::needsRelaunch:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                     [this] { model_->relaunchForDirectPasteAccess(); });
+            break;
+    }
 }
 
 void TovrelAppDelegate::addPauseCaptureMenuItem(QMenu& menu, AppModel& model) {
@@ -174,7 +201,11 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     const std::optional<std::string> warning = report.shortMenuWarning();
     model_->setHotkeyStatus(std::move(report));
     refreshStatusItem();
-    if (alertOnFailure && hasFailures && warning) model_->showToast(platformText(*warning));
+    if (!alertOnFailure || !hasFailures) return;
+    if (warning) model_->showToast(platformText(*warning));
+    // The welcome page shows the failure itself, with its own retry.
+    if (welcomeWindow_ && welcomeWindow_->isVisible()) return;
+    openSettingsWindow(SettingsTab::shortcuts);
 }
 
 }  // namespace quellio

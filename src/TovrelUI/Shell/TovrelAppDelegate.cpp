@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Install/AppLocationGuard.h"
@@ -15,8 +16,14 @@
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelPlatform/Windows/Screens.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
+#include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
+#include "TovrelServices/Diagnostics/UsageStatistics.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -24,9 +31,14 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/PermissionGuide/PermissionGuideController.h"
+#include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
+#include "TovrelUI/Stack/StackPanelController.h"
+#include "TovrelUI/Toast/ToastPanelController.h"
 
 namespace quellio {
 namespace {
@@ -34,6 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Logger kPasteLog("paste");
+constexpr Logger kOnboardingLog("onboarding");
+constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
 constexpr int kAppIconSize = 512;
@@ -60,6 +74,8 @@ TovrelAppDelegate::~TovrelAppDelegate() {
 
 void TovrelAppDelegate::applicationWillFinishLaunching() {
     mainEditMenu_ = MainEditMenu::makeEditMenu();
+    // Files on the command line are opened once the model exists.
+    pendingOpenBackupURL_ = firstSupportedBackupURL(arguments_.files);
 }
 
 void TovrelAppDelegate::applicationDidFinishLaunching() {
@@ -123,11 +139,15 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
+    startDiagnosticsAndUsageStatistics(storeFolder);
 
     kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    stackController_ = std::make_unique<StackPanelController>(*model_);
+    toastController_ = std::make_unique<ToastPanelController>();
+    permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
     wireModelCallbacks();
@@ -196,9 +216,27 @@ void TovrelAppDelegate::wireModelCallbacks() {
     AppModel& model = *model_;
     model.onStavelShouldHide = [this](bool) { stavelController_->hide(); };
     model.onStavelShouldShow = [this] { stavelController_->show(); };
+    // The floating toasts, for paste outcomes while the panel is hidden.
+    model.onExternalToast = [this](const std::string& message) {
+        if (toastController_)
+            toastController_->present(toQt(message), std::nullopt, ToastPanelController::kShortDuration);
+    };
+    model.onExternalActionToast = [this](const std::string& message, const std::string& actionTitle,
+                                         std::function<void()> action) {
+        if (!toastController_) return;
+        toastController_->present(toQt(message), toQt(actionTitle), ToastPanelController::kActionDuration,
+                                  std::move(action));
+    };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
+    model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
+    model.onResetAccessibilityPermission = [this] { permissionGuideController_->resetAndPresent(); };
+    model.onRelaunchApp = [this] { permissionGuideController_->relaunch(); };
+    // The stack is switched off in this build, so its window stays closed whatever it is told.
+    model.onStackVisibilityChanged = [this](bool) { stackController_->hide(); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
+    model.onOpenSettings = [this] { openSettingsWindow(); };
+    model.onOpenShortcutSettings = [this] { openSettingsWindow(SettingsTab::shortcuts); };
     model.onShortcutRecordingChanged = [this](bool isRecording) {
         isRecordingShortcut_ = isRecording;
         if (isRecording) {
@@ -219,20 +257,105 @@ void TovrelAppDelegate::followSettings(AppModel& model) {
 }
 
 void TovrelAppDelegate::showFirstWindow() {
+    if (const std::optional<fs::path> backup = std::exchange(pendingOpenBackupURL_, std::nullopt)) {
+        return presentExternalBackupImport(*backup, true);
+    }
     if (arguments_.showsPanelOnLaunch) return stavelController_->show();
     // After this pass of the event loop, so that the launch itself is not held up.
     QTimer::singleShot(0, qApp, [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
+    if (!model_->settings().hasCompletedOnboarding) return openWelcomeWindow();
+    if (model_->hotkeyStatus().hasFailures()) openSettingsWindow(SettingsTab::shortcuts);
+}
+
+void TovrelAppDelegate::openWelcomeWindow() {
+    if (!model_) return;
+    stavelController_->hide();
+    if (!welcomeWindow_) {
+        welcomeWindow_ = std::make_unique<WelcomeWindow>(
+            *model_,
+            [this] {
+                welcomeWindow_->hide();
+                stavelController_->show();
+            },
+            [this] { openSettingsWindow(); });
+        welcomeWindow_->setWindowIcon(QApplication::windowIcon());
+        welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
+        if (const std::optional<Screen> screen = screens::active()) {
+            QRect frame = welcomeWindow_->frameGeometry();
+            frame.moveCenter(screen->visibleFrame.center());
+            welcomeWindow_->move(frame.topLeft());
+        }
+    }
+    kOnboardingLog.info("Welcome window shown");
+    presentWindow(*welcomeWindow_);
+}
+
+void TovrelAppDelegate::welcomeWindowWillClose() {
+    if (!model_ || model_->settings().hasCompletedOnboarding) return;
+    model_->updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
+}
+
+void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
+    if (!model_) return;
+    if (tab) settingsWindowState_.setSelectedTab(*tab);
+    stavelController_->hide();
+    if (!settingsWindow_) {
+        SettingsViewOptions options{.versionInfo = AppVersionInfo::current(),
+                                    .diagnosticsStore = diagnosticsStore_.get()};
+        if (updateChecks_.isAvailable()) options.onCheckForUpdates = [this] { updateChecks_.checkNow(); };
+        settingsWindow_ = std::make_unique<SettingsView>(*model_, settingsWindowState_, std::move(options));
+        settingsWindow_->setWindowIcon(QApplication::windowIcon());
+        // A recording ends as soon as the window closes or another window takes the keyboard.
+        for (const auto& connection : settingsWindowObservers_) QObject::disconnect(connection);
+        settingsWindowObservers_ = {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, settingsWindow_.get(),
+                             [this](QWindow* window) {
+                                 if (model_ && window != settingsWindow_->windowHandle()) {
+                                     model_->endGlobalShortcutRecording();
+                                 }
+                             }),
+        };
+    }
+    kSettingsLog.info("Settings window shown tab=", rawValue(settingsWindowState_.selectedTab()));
+    presentWindow(*settingsWindow_);
+}
+
+void TovrelAppDelegate::presentExternalBackupImport(const fs::path& file, bool presentWindow) {
+    if (!model_) return;
+    settingsWindowState_.setSelectedTab(SettingsTab::backup);
+    settingsWindowState_.setPendingExternalBackupRequest(ExternalBackupOpenRequest{.id = Uuid::random(), .file = file});
+    if (presentWindow) openSettingsWindow(SettingsTab::backup);
+}
+
+std::optional<fs::path> TovrelAppDelegate::firstSupportedBackupURL(const std::vector<fs::path>& files) {
+    const auto found = std::ranges::find_if(files, BackupFileService::hasEncryptedBackupExtension);
+    return found == files.end() ? std::nullopt : std::optional(*found);
 }
 
 void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
     // Files are only ever backups to restore, which the Backup tab of the settings takes; a plain launch asks for us.
-    if (request.files.empty()) applicationShouldHandleReopen();
+    if (request.files.empty()) {
+        applicationShouldHandleReopen();
+        return;
+    }
+    const std::optional<fs::path> backup = firstSupportedBackupURL(request.files);
+    if (!backup) return;
+    if (model_) {
+        presentExternalBackupImport(*backup, true);
+    } else {
+        pendingOpenBackupURL_ = backup;
+    }
 }
 
 bool TovrelAppDelegate::applicationShouldHandleReopen() {
-    if (model_) stavelController_->show();
+    if (!model_) return true;
+    if (model_->settings().hasCompletedOnboarding) {
+        stavelController_->show();
+    } else {
+        openWelcomeWindow();
+    }
     return true;
 }
 
@@ -244,9 +367,17 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (std::exchange(hasTerminated_, true)) return;
     thumbnailPrewarmTask_.reset();
     QObject::disconnect(didBecomeActiveObserver_);
+    for (const auto& connection : std::exchange(settingsWindowObservers_, {})) QObject::disconnect(connection);
     if (model_) model_->endGlobalShortcutRecording();
     lifecycleObservers_.stop();
+    if (diagnosticsStore_) diagnosticsStore_->stop();
+    diagnosticsStore_.reset();
+    if (settingsWindow_) settingsWindow_->hide();
+    if (welcomeWindow_) welcomeWindow_->hide();
     if (stavelController_) stavelController_->hide();
+    if (stackController_) stackController_->hide();
+    if (toastController_) toastController_->hideImmediate();
+    if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

@@ -13,6 +13,7 @@
 #include "TovrelCore/Launch/LaunchArguments.h"
 #include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelUI/Settings/SettingsWindowState.h"
 #include "TovrelUI/Shell/StavelLifecycleObservers.h"
 #include "TovrelUI/Updates/UpdateChecks.h"
 
@@ -25,10 +26,17 @@ class AppModel;
 class ClipboardMonitor;
 class ClipFileExporter;
 class DirectPasteService;
+class MetricKitDiagnosticsStore;
+class PermissionGuideController;
 class Pasteboard;
+class SettingsView;
 class SingleInstance;
+class StackPanelController;
+class WelcomeWindow;
 class StavelPanelController;
+class ToastPanelController;
 class TovrelStore;
+class UsageStatistics;
 class UserDefaults;
 struct LaunchRequest;
 
@@ -59,6 +67,17 @@ public:
     void refreshStatusItem();
     void refreshHotkeys(bool alertOnFailure);
 
+    // Windows
+    /// Without a tab, the window keeps the tab it had.
+    void openSettingsWindow(std::optional<SettingsTab> tab = std::nullopt);
+    void openWelcomeWindow();
+    void welcomeWindowWillClose();
+    /// Has the Backup tab take the file, and with `presentWindow` shows it.
+    void presentExternalBackupImport(const std::filesystem::path& file, bool presentWindow);
+    /// The first file with an encrypted backup's extension, in any letter case.
+    static std::optional<std::filesystem::path> firstSupportedBackupURL(
+        const std::vector<std::filesystem::path>& files);
+
 private:
     // Start-up
     void failLaunch(const std::exception& error);
@@ -69,6 +88,7 @@ private:
     void makeDirectPasteService(const std::filesystem::path& storeFolder, bool hasDemoStore);
     void wireModelCallbacks();
     void followSettings(AppModel& model);
+    void startDiagnosticsAndUsageStatistics(const std::filesystem::path& storeFolder);
     void handleLaunchRequest(const LaunchRequest& request);
     void runSmokeTest();
     void showFirstWindow();
@@ -76,11 +96,11 @@ private:
     // The status item and its menu
     void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);
     void populateStatusMenu(QMenu& menu, AppModel& model);
+    void addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model);
     void addPauseCaptureMenuItem(QMenu& menu, AppModel& model);
     void menuWillOpen();
     void toggleStavelMenuAction();
     void presentStandardAboutPanel(const AppVersionInfo& versionInfo);
-    void updateStatusItemIcon();
 
     LaunchArguments arguments_;
     std::unique_ptr<QMenu> mainEditMenu_;
@@ -93,12 +113,24 @@ private:
     std::unique_ptr<DirectPasteService> directPaste_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<UserDefaults> legacyDefaults_;
+    // Made after the model, and declared before it, so that the model never holds a recorder that has gone.
+    std::unique_ptr<MetricKitDiagnosticsStore> diagnosticsStore_;
+    std::shared_ptr<UsageStatistics> usageStatistics_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<StackPanelController> stackController_;
+    std::unique_ptr<ToastPanelController> toastController_;
+    std::unique_ptr<PermissionGuideController> permissionGuideController_;
+    std::unique_ptr<WelcomeWindow> welcomeWindow_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;
     bool isRecordingShortcut_ = false;
+    SettingsWindowState settingsWindowState_;
+    std::unique_ptr<SettingsView> settingsWindow_;
+    std::vector<QMetaObject::Connection> settingsWindowObservers_;
+    /// A backup file handed over before the model existed.
+    std::optional<std::filesystem::path> pendingOpenBackupURL_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
     bool isUpdatingStatusMenu_ = false;

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QByteArray>
+
 #include "TovrelCore/Permission/DirectPastePermissionCopy.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 
@@ -23,6 +25,8 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
         {"macOS could not register it (OSStatus -50)", "The desktop could not register it (status -50)"},
         {"Reveal in Finder", "Reveal in the file manager"},
         {"Show menu bar icon", "Show system tray icon"},
+        {"NSPasteboard\nMonitor", "Clipboard\nMonitor"},
+        {"SQLite WAL +\nVision OCR", "SQLite WAL +\nOCR"},
     };
     for (const auto& [written, shown] : cases) {
         EXPECT_EQ(platformText(written), shown);
@@ -30,16 +34,21 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
     }
 }
 
-TEST(PlatformText, MissingDirectPasteAsksForAnX11SessionNotForAPermission) {
+TEST(PlatformText, MissingDirectPasteNamesWhatTheSessionLacksNotAPermission) {
+    const QByteArray sessionType = qgetenv("XDG_SESSION_TYPE");
     const auto copy = DirectPastePermissionCopy::current();
-    for (const std::string& written :
-         {copy.menuStatusTitle(), copy.settingsRequiredTitle(), copy.settingsRequiredDetail(),
-          copy.welcomeRequiredTitle(), copy.welcomeRequiredDetail(), copy.staleResetDetail(),
-          copy.guideDragInstruction(), copy.guidePlusInstruction(), copy.stackBannerMessage(),
-          copy.fallbackToastMessage()}) {
-        EXPECT_THAT(platformText(written), testing::HasSubstr("X11"));
-        EXPECT_THAT(platformText(written), testing::Not(testing::ContainsRegex("Accessibility|Privacy")));
+    for (const auto& [session, lacking] : {std::pair{"wayland", "X11"}, std::pair{"x11", "XTEST"}}) {
+        qputenv("XDG_SESSION_TYPE", session);
+        for (const std::string& written :
+             {copy.menuStatusTitle(), copy.settingsRequiredTitle(), copy.settingsRequiredDetail(),
+              copy.welcomeRequiredTitle(), copy.welcomeRequiredDetail(), copy.staleResetDetail(),
+              copy.guideDragInstruction(), copy.guidePlusInstruction(), copy.stackBannerMessage(),
+              copy.fallbackToastMessage()}) {
+            EXPECT_THAT(platformText(written), testing::HasSubstr(lacking)) << session;
+            EXPECT_THAT(platformText(written), testing::Not(testing::ContainsRegex("Accessibility|Privacy")));
+        }
     }
+    qputenv("XDG_SESSION_TYPE", sessionType);
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ void Label::setColor(ColorRole color) {
     update();
 }
 
+void Label::setLabelStyle(LabelStyle style) {
+    style_ = std::move(style);
+    setWordWrap(style_.lineBreak == LineBreak::wordWrap || style_.lineBreak == LineBreak::characterWrap);
+    updateGeometry();
+    update();
+}
+
 void Label::makeSelectable() {
     setFont(style_.font.toQFont());
     setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -26,6 +26,8 @@ public:
     static Label* paragraph(const QString& text, Font font, ColorRole color = SystemColors::label);
 
     void setColor(ColorRole color);
+    /// For a label that keeps its place while its look changes, as between the panel's regular and compact forms.
+    void setLabelStyle(LabelStyle style);
     /// Lets the pointer select the text. Qt then draws it, at the nearest whole font size and without an ellipsis.
     void makeSelectable();
 

@@ -1,0 +1,77 @@
+#include "TovrelUI/Loupe/LoupeFacts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelCore/Presentation/SmartClipTitle.h"
+
+namespace quellio::LoupeFacts {
+namespace {
+
+constexpr int kSideMargin = 14;
+constexpr int kNarrowestWidthWithMargins = 349;
+constexpr int kNarrowestWidth = 680;
+constexpr int kWidestWidth = 1480;
+constexpr double kWidthShare = 0.88;
+constexpr int kGapAbovePanel = 12;
+constexpr int kGapBelowTop = 16;
+constexpr int kLowestHeightWithGap = 280;
+constexpr int kTallestHeight = 760;
+constexpr int kInsetWithoutAnchor = 6;
+
+}  // namespace
+
+std::size_t lineCount(std::string_view text) {
+    // A CR LF pair is one break; counting its line feed counts it once.
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+std::optional<std::string> cleanedOCR(const ClipItem& clip) {
+    if (!clip.ocrText) return std::nullopt;
+    const std::string_view trimmed = text::trimmed(*clip.ocrText);
+    if (trimmed.empty()) return std::nullopt;
+    std::string cleaned = SmartClipTitle::stripMenuBarNoise(trimmed);
+    return cleaned.empty() ? std::string(trimmed) : cleaned;
+}
+
+std::optional<std::string> screenshotFileName(const ClipItem& clip, std::string_view title) {
+    if (clip.kind != ClipKind::image) return std::nullopt;
+    const std::string& path = clip.filePaths.empty() ? clip.plainText : clip.filePaths.front();
+    const std::string name(text::trimmed(std::filesystem::path(path).filename().string()));
+    if (name.empty() || !SmartClipTitle::screenshotToolFamily(name) || name == title) return std::nullopt;
+    return name;
+}
+
+std::string colorCode(const ClipItem& clip) {
+    return text::uppercased(clip.hexColor.value_or(clip.plainText));
+}
+
+QRect frame(QRect visibleFrame, QRect panel, std::optional<double> anchorMidX, bool isRTL) {
+    const int margin = visibleFrame.width() >= kNarrowestWidthWithMargins ? kSideMargin : 0;
+    const int available = std::max(0, visibleFrame.width() - 2 * margin);
+    const int width = std::min(
+        available, std::clamp(static_cast<int>(std::floor(kWidthShare * available)), kNarrowestWidth, kWidestWidth));
+
+    // Qt's y grows downwards: the loupe's bottom edge stands above the panel's top edge.
+    const int bottom = panel.top() - kGapAbovePanel;
+    const int room = bottom - visibleFrame.top();
+    int height = room - kGapBelowTop;
+    height = height >= kLowestHeightWithGap ? std::min(height, kTallestHeight) : std::clamp(room, 0, kTallestHeight);
+
+    const int leftmost = visibleFrame.left() + margin;
+    const int rightmost = std::max(leftmost, visibleFrame.left() + visibleFrame.width() - margin - width);
+    double wanted = 0;
+    if (anchorMidX) {
+        wanted = *anchorMidX - width / 2.0;
+    } else {
+        wanted =
+            isRTL ? panel.left() + panel.width() - kInsetWithoutAnchor - width : panel.left() + kInsetWithoutAnchor;
+    }
+    const int x = static_cast<int>(std::clamp(wanted, static_cast<double>(leftmost), static_cast<double>(rightmost)));
+    return {x, bottom - height, width, height};
+}
+
+}  // namespace quellio::LoupeFacts

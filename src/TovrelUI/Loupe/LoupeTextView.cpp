@@ -1,0 +1,258 @@
+#include "TovrelUI/Loupe/LoupeTextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/SystemColors.h"
+
+namespace quellio {
+namespace {
+
+/// A line longer than this is cut into pieces of about this many UTF-16 units, so that no block is costly to shape.
+constexpr int kLongestBlock = 2048;
+/// How many shaped blocks are kept for scrolling back.
+constexpr std::size_t kKeptLayouts = 256;
+constexpr qreal kSelectionOpacity = 0.3;
+
+/// Where to end a piece of a long line: after a space near the limit, else between two characters.
+int pieceEnd(const QString& text, int start, int lineEnd) {
+    const int limit = start + kLongestBlock;
+    if (lineEnd <= limit) return lineEnd;
+    for (int at = limit; at > limit - 256; --at) {
+        if (text.at(at - 1).isSpace()) return at;
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + start, lineEnd - start);
+    graphemes.setPosition(limit - start);
+    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
+    const int end = start + graphemes.position();
+    return end > start ? end : limit;
+}
+
+}  // namespace
+
+LoupeTextView::LoupeTextView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet("QAbstractScrollArea { background: transparent; }");
+}
+
+LoupeTextView::~LoupeTextView() = default;
+
+void LoupeTextView::setContent(const QString& text, const TextAttributes& attributes,
+                               const std::vector<TextSpan>& spans) {
+    text_ = text;
+    attributes_ = attributes;
+    attributes_.lineBreak = LineBreak::wordWrap;
+    attributes_.maxLines = 0;
+    spans_ = spans;
+    selectionAnchor_ = selectionEnd_ = 0;
+    characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
+    shapedCount_ = 0;
+    cutIntoBlocks();
+    resetHeights();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void LoupeTextView::setPadding(int padding) {
+    padding_ = padding;
+    resetHeights();
+}
+
+void LoupeTextView::cutIntoBlocks() {
+    blocks_.clear();
+    const int length = static_cast<int>(text_.size());
+    for (int start = 0; start <= length;) {
+        int lineEnd = static_cast<int>(text_.indexOf(QChar('\n'), start));
+        const bool isLast = lineEnd < 0;
+        if (isLast) lineEnd = length;
+        int visibleEnd = lineEnd;
+        if (visibleEnd > start && text_.at(visibleEnd - 1) == QChar('\r')) --visibleEnd;
+        int pieceStart = start;
+        do {
+            const int end = pieceEnd(text_, pieceStart, visibleEnd);
+            blocks_.push_back({.start = pieceStart, .length = end - pieceStart});
+            pieceStart = end;
+        } while (pieceStart < visibleEnd);
+        if (isLast) break;
+        start = lineEnd + 1;
+    }
+}
+
+qreal LoupeTextView::textWidth() const {
+    return std::max<qreal>(1, viewport()->width() - 2 * padding_);
+}
+
+qreal LoupeTextView::estimatedHeight(const Block& block) const {
+    const qreal perLine = std::max<qreal>(1, std::floor(textWidth() / characterWidth_));
+    const qreal lines = std::max<qreal>(1, std::ceil(block.length / perLine));
+    return lines * (attributes_.font.lineHeight() + attributes_.lineSpacing);
+}
+
+void LoupeTextView::resetHeights() {
+    shaped_.clear();
+    shapedWidth_ = textWidth();
+    totalHeight_ = 0;
+    for (Block& block : blocks_) {
+        block.height = estimatedHeight(block);
+        block.isShaped = false;
+        totalHeight_ += block.height;
+    }
+    tops_.assign(blocks_.size() + 1, 0);
+    knownTops_ = 1;
+    updateScrollRange();
+}
+
+qreal LoupeTextView::contentHeight() const {
+    return totalHeight_ + 2 * padding_;
+}
+
+qreal LoupeTextView::blockTop(int index) const {
+    const auto wanted = static_cast<std::size_t>(index);
+    for (; knownTops_ <= wanted; ++knownTops_)
+        tops_[knownTops_] = tops_[knownTops_ - 1] + blocks_[knownTops_ - 1].height;
+    return tops_[wanted];
+}
+
+int LoupeTextView::blockAt(qreal y) const {
+    if (y >= totalHeight_) return std::max(0, blockCount() - 1);
+    // The tops that are known are searched first; past them, they are worked out until `y` is reached.
+    const auto known = tops_.begin() + static_cast<std::ptrdiff_t>(knownTops_);
+    if (knownTops_ > 0 && *(known - 1) > y) {
+        const auto after = std::upper_bound(tops_.begin(), known, y);
+        return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
+    }
+    int index = static_cast<int>(knownTops_) - 1;
+    while (index + 1 < blockCount() && blockTop(index + 1) <= y) ++index;
+    return std::max(0, index);
+}
+
+void LoupeTextView::setHeight(Block& block, std::size_t index, qreal height) {
+    totalHeight_ += height - block.height;
+    block.height = height;
+    knownTops_ = std::min(knownTops_, index + 1);
+}
+
+const TextLayout& LoupeTextView::shape(int index) {
+    if (const auto found = shaped_.find(index); found != shaped_.end()) return found->second;
+    Block& block = blocks_[static_cast<std::size_t>(index)];
+    std::vector<TextSpan> spans;
+    for (const TextSpan& span : spans_) {
+        const int start = std::max(span.start, block.start);
+        const int end = std::min(span.start + span.length, block.start + block.length);
+        if (start >= end) continue;
+        TextSpan local = span;
+        local.start = start - block.start;
+        local.length = end - start;
+        spans.push_back(local);
+    }
+    const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), block.start);
+    const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), block.start + block.length);
+    if (selectedStart < selectedEnd) {
+        spans.push_back({.start = selectedStart - block.start,
+                         .length = selectedEnd - selectedStart,
+                         .background = faded(SystemColors::accent(), kSelectionOpacity)});
+    }
+    TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
+    ++shapedCount_;
+    const qreal height = layout.size().height() + attributes_.lineSpacing;
+    block.isShaped = true;
+    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
+    if (shaped_.size() >= kKeptLayouts) {
+        // Forget the block furthest from this one.
+        const auto first = shaped_.begin();
+        const auto last = std::prev(shaped_.end());
+        shaped_.erase(index - first->first > last->first - index ? first : last);
+    }
+    return shaped_.emplace(index, std::move(layout)).first->second;
+}
+
+void LoupeTextView::updateScrollRange() {
+    const int range = static_cast<int>(std::ceil(std::max<qreal>(0, contentHeight() - viewport()->height())));
+    verticalScrollBar()->setRange(0, range);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(static_cast<int>(attributes_.font.lineHeight() * 3));
+}
+
+void LoupeTextView::paintEvent(QPaintEvent*) {
+    if (blocks_.empty()) return;
+    if (shapedWidth_ != textWidth()) resetHeights();
+    QPainter painter(viewport());
+    const qreal scrollTop = verticalScrollBar()->value() - padding_;
+    const qreal bottom = scrollTop + viewport()->height();
+
+    // Shaping corrects the estimated heights of the blocks in sight; those above keep theirs, so nothing jumps.
+    const int first = blockAt(std::max<qreal>(0, scrollTop));
+    for (int index = first; index < blockCount() && blockTop(index) < bottom; ++index) {
+        const TextLayout& layout = shape(index);
+        layout.paint(painter, {static_cast<qreal>(padding_), blockTop(index) - scrollTop});
+    }
+    updateScrollRange();
+}
+
+void LoupeTextView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (shapedWidth_ != textWidth()) resetHeights();
+    updateScrollRange();
+}
+
+void LoupeTextView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+int LoupeTextView::offsetAt(QPointF point) {
+    if (blocks_.empty()) return 0;
+    const qreal y = point.y() + verticalScrollBar()->value() - padding_;
+    const int index = blockAt(std::max<qreal>(0, y));
+    const TextLayout& layout = shape(index);
+    const Block& block = blocks_[static_cast<std::size_t>(index)];
+    return block.start + std::min(block.length, layout.offsetAt({point.x() - padding_, y - blockTop(index)}));
+}
+
+void LoupeTextView::select(int start, int end) {
+    const auto length = static_cast<int>(text_.size());
+    selectionAnchor_ = std::clamp(start, 0, length);
+    selectionEnd_ = std::clamp(end, 0, length);
+    shaped_.clear();  // the blocks in sight are shaped again with the selection
+    viewport()->update();
+}
+
+QString LoupeTextView::selectedText() const {
+    const int start = std::min(selectionAnchor_, selectionEnd_);
+    return text_.mid(start, std::abs(selectionEnd_ - selectionAnchor_));
+}
+
+void LoupeTextView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const int offset = offsetAt(event->position());
+    select(offset, offset);
+}
+
+void LoupeTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    select(selectionAnchor_, offsetAt(event->position()));
+}
+
+void LoupeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    const QString selected = selectedText();
+    if (selected.isEmpty() || !onCopy) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("Copy", [this, selected] { onCopy(selected); });
+    menu->popup(event->globalPos());
+}
+
+}  // namespace quellio

@@ -1,0 +1,245 @@
+#include "TovrelUI/Settings/SettingsBackupCoordinator.h"
+
+#include <openssl/crypto.h>
+
+#include "TovrelCore/Backup/EncryptedBackupPassphraseValidator.h"
+#include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/Text.h"
+#include "TovrelServices/Backup/BackupFileService.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Settings/SettingsForm.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Logger kLog("backup");
+
+std::string fileName(const fs::path& file) {
+    return file.filename().string();
+}
+
+/// Overwrites the passphrase before it goes, so that it does not linger in freed memory.
+void wipe(std::string& passphrase) {
+    if (!passphrase.empty()) OPENSSL_cleanse(passphrase.data(), passphrase.size());
+    passphrase.clear();
+}
+
+QString encryptedFilter() {
+    return settingsText("Encrypted backups (*." + std::string(BackupFileService::kEncryptedBackupExtension) + ")");
+}
+
+QString backupFilesFilter() {
+    return settingsText(text::concat("Backups (*.", BackupFileService::kEncryptedBackupExtension, " *.",
+                                     BackupFileService::kLegacyEncryptedBackupExtension, " *.json)"));
+}
+
+QString jsonFilter() {
+    return settingsText("JSON backups (*.json)");
+}
+
+}  // namespace
+
+SettingsBackupCoordinator::SettingsBackupCoordinator(SettingsFilePanels panels) : panels_(std::move(panels)) {}
+
+SettingsBackupCoordinator::~SettingsBackupCoordinator() {
+    wipe(exportPassphrase_);
+    wipe(exportConfirmPassphrase_);
+    wipe(importPassphrase_);
+}
+
+void SettingsBackupCoordinator::clearPendingPlaintextImport() {
+    pendingPlaintextImport_.reset();
+    changed();
+}
+
+void SettingsBackupCoordinator::dismissEncryptedImport() {
+    if (isBusyWithBackup_ && pendingEncryptedImport_) return;  // the sheet stays while it works
+    pendingEncryptedImport_.reset();
+    wipe(importPassphrase_);
+    encryptedImportError_.reset();
+    changed();
+}
+
+void SettingsBackupCoordinator::beginEncryptedExport() {
+    wipe(exportPassphrase_);
+    wipe(exportConfirmPassphrase_);
+    encryptedExportError_.reset();
+    showEncryptedExportSheet_ = true;
+    changed();
+}
+
+void SettingsBackupCoordinator::dismissEncryptedExport() {
+    showEncryptedExportSheet_ = false;
+    wipe(exportPassphrase_);
+    wipe(exportConfirmPassphrase_);
+    encryptedExportError_.reset();
+    changed();
+}
+
+void SettingsBackupCoordinator::setExportPassphrase(std::string passphrase) {
+    wipe(exportPassphrase_);
+    exportPassphrase_ = std::move(passphrase);
+    changed();
+}
+
+void SettingsBackupCoordinator::setExportConfirmPassphrase(std::string passphrase) {
+    wipe(exportConfirmPassphrase_);
+    exportConfirmPassphrase_ = std::move(passphrase);
+    changed();
+}
+
+void SettingsBackupCoordinator::setImportPassphrase(std::string passphrase) {
+    wipe(importPassphrase_);
+    importPassphrase_ = std::move(passphrase);
+    changed();
+}
+
+void SettingsBackupCoordinator::setStatus(std::string status) {
+    backupStatus_ = std::move(status);
+    changed();
+}
+
+void SettingsBackupCoordinator::exportPlaintextBackup(const TovrelStore& store) {
+    const FilePanelRequest request{.title = TovrelL10n::settingsExportJSON(),
+                                   .proposedName = "Quellio-Backup.json",
+                                   .nameFilters = {jsonFilter()}};
+    panels_.save(panelParent_, request, [this, &store, token = tasks_.token()](std::optional<fs::path> file) {
+        if (!file || token.expired()) return;
+        try {
+            BackupFileService::exportPlaintextBackup(store, *file);
+            setStatus("Exported JSON backup to " + fileName(*file));
+        } catch (const std::exception& error) {
+            setStatus(std::string("Export failed: ") + error.what());
+        }
+    });
+}
+
+void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelStore& store) {
+    const auto validation =
+        EncryptedBackupPassphraseValidator::validateExport(exportPassphrase_, exportConfirmPassphrase_);
+    if (!validation.isValid) {
+        encryptedExportError_ = validation.message;
+        return changed();
+    }
+    const FilePanelRequest request{
+        .title = TovrelL10n::settingsExportEncrypted(),
+        .proposedName =
+            QString::fromUtf8(text::concat("Quellio-Backup.", BackupFileService::kEncryptedBackupExtension).c_str()),
+        .nameFilters = {encryptedFilter()}};
+    panels_.save(panelParent_, request, [this, &store, token = tasks_.token()](std::optional<fs::path> file) {
+        // A cancelled panel leaves the sheet open with what was typed.
+        if (!file || token.expired()) return;
+        std::string passphrase = exportPassphrase_;
+        wipe(exportPassphrase_);
+        wipe(exportConfirmPassphrase_);
+        encryptedExportError_.reset();
+        showEncryptedExportSheet_ = false;
+        isBusyWithBackup_ = true;
+        setStatus("Encrypting backup…");
+        BackupFileService::exportEncryptedBackup(
+            store, *file, std::move(passphrase), kIterations, tasks_,
+            [this, name = fileName(*file)](std::optional<std::string> failure) {
+                isBusyWithBackup_ = false;
+                setStatus(failure ? "Encrypted export failed: " + *failure : "Exported encrypted backup to " + name);
+            });
+    });
+}
+
+void SettingsBackupCoordinator::importBackup() {
+    const FilePanelRequest request{.title = TovrelL10n::settingsImportBackup(),
+                                   .nameFilters = {backupFilesFilter(), encryptedFilter(), jsonFilter()}};
+    panels_.open(panelParent_, request, [this, token = tasks_.token()](std::optional<fs::path> file) {
+        if (!file || token.expired()) return;
+        BackupInspection inspection;
+        try {
+            inspection = BackupFileService::inspectBackupFile(*file);
+        } catch (const std::exception& error) {
+            return setStatus(std::string("Import failed: ") + error.what());
+        }
+        // What the bytes are decides, not the file's name.
+        if (inspection.kind == BackupInspection::Kind::plaintext) {
+            pendingPlaintextImport_ = PendingBackup{*file, std::move(inspection.bytes)};
+        } else {
+            wipe(importPassphrase_);
+            encryptedImportError_.reset();
+            pendingEncryptedImport_ = PendingBackup{*file, std::move(inspection.bytes)};
+        }
+        changed();
+    });
+}
+
+void SettingsBackupCoordinator::confirmPendingPlaintextImport(AppModel& model) {
+    if (!pendingPlaintextImport_) return;
+    PendingBackup pending = std::move(*pendingPlaintextImport_);
+    pendingPlaintextImport_.reset();
+    changed();
+    BackupFileService::importInspectedBackup(
+        {.kind = BackupInspection::Kind::plaintext, .bytes = std::move(pending.bytes)}, model, std::nullopt, tasks_,
+        [this, name = fileName(pending.file)](std::optional<std::string> failure) {
+            setStatus(failure ? "Import failed: " + *failure : "Imported backup from " + name);
+        });
+}
+
+void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
+    if (!pendingEncryptedImport_ || importPassphrase_.empty() || isBusyWithBackup_) return;
+    std::string passphrase = importPassphrase_;
+    isBusyWithBackup_ = true;
+    encryptedImportError_.reset();
+    changed();
+    BackupFileService::importInspectedBackup(
+        {.kind = BackupInspection::Kind::encrypted, .bytes = pendingEncryptedImport_->bytes}, model,
+        std::move(passphrase), tasks_,
+        [this, name = fileName(pendingEncryptedImport_->file)](std::optional<std::string> failure) {
+            isBusyWithBackup_ = false;
+            wipe(importPassphrase_);
+            if (failure) {
+                kLog.notice("Encrypted backup import failed: ", *failure);
+                // The sheet stays for another try.
+                encryptedImportError_ = *failure;
+                return changed();
+            }
+            kLog.info("Imported an encrypted backup");
+            pendingEncryptedImport_.reset();
+            encryptedImportError_.reset();
+            setStatus("Imported encrypted backup from " + name);
+        });
+}
+
+ExternalBackupOpenOutcome SettingsBackupCoordinator::inspectExternalEncryptedBackup(const fs::path& file) {
+    if (!BackupFileService::hasEncryptedBackupExtension(file)) {
+        return externalBackupOpen::Rejected{text::concat("Import failed: ", fileName(file), " is not a .",
+                                                         BackupFileService::kEncryptedBackupExtension, " file.")};
+    }
+    BackupInspection inspection;
+    try {
+        inspection = BackupFileService::inspectBackupFile(file);
+    } catch (const std::exception& error) {
+        return externalBackupOpen::Rejected{std::string("Import failed: ") + error.what()};
+    }
+    if (inspection.kind == BackupInspection::Kind::plaintext) {
+        return externalBackupOpen::Rejected{"Import failed: " + fileName(file) +
+                                            " is not a valid encrypted Quellio backup."};
+    }
+    return externalBackupOpen::ReadyEncrypted{file, std::move(inspection.bytes)};
+}
+
+void SettingsBackupCoordinator::consumePendingExternalBackupIfNeeded(SettingsWindowState& windowState) {
+    const std::optional<ExternalBackupOpenRequest> request = windowState.pendingExternalBackupRequest();
+    if (!request) return;
+    // Taken before anything else, so that each request is acted on once.
+    windowState.setPendingExternalBackupRequest(std::nullopt);
+    if (isBusyWithBackup_) return setStatus("Finish the current backup operation before importing another file.");
+    ExternalBackupOpenOutcome outcome = inspectExternalEncryptedBackup(request->file);
+    if (auto* rejected = std::get_if<externalBackupOpen::Rejected>(&outcome)) return setStatus(rejected->message);
+    auto& ready = std::get<externalBackupOpen::ReadyEncrypted>(outcome);
+    pendingPlaintextImport_.reset();
+    wipe(importPassphrase_);
+    encryptedImportError_.reset();
+    pendingEncryptedImport_ = PendingBackup{ready.file, std::move(ready.bytes)};
+    changed();
+}
+
+}  // namespace quellio

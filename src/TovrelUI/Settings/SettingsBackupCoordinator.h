@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "TovrelCore/Base/Bytes.h"
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelPlatform/Async/Background.h"
+#include "TovrelUI/Settings/SettingsFilePanels.h"
+#include "TovrelUI/Settings/SettingsWindowState.h"
+
+class QWidget;
+
+namespace quellio {
+
+class AppModel;
+class TovrelStore;
+
+/// A backup file that was read and waits for the person's next step.
+struct PendingBackup {
+    std::filesystem::path file;
+    Bytes bytes;
+
+    bool operator==(const PendingBackup&) const = default;
+};
+
+/// The state and the actions of the Backup tab, shared with its sheets and the settings window: exports, imports, and
+/// encrypted backups handed over from outside. Every outcome ends in the status line or a sheet's error line, never in
+/// an exception. Only the cipher runs off the main thread. Main thread only.
+class SettingsBackupCoordinator {
+public:
+    static constexpr std::uint32_t kIterations = 600000;
+
+    explicit SettingsBackupCoordinator(SettingsFilePanels panels = SettingsFilePanels::dialogs());
+    ~SettingsBackupCoordinator();
+
+    /// The window over which the panels open.
+    void setPanelParent(QWidget* parent) { panelParent_ = parent; }
+
+    // The state, which the views read after every change.
+    const std::optional<PendingBackup>& pendingPlaintextImport() const { return pendingPlaintextImport_; }
+    void clearPendingPlaintextImport();
+    const std::optional<PendingBackup>& pendingEncryptedImport() const { return pendingEncryptedImport_; }
+    /// Cancelling or closing the unlock sheet: the backup, its passphrase and its error go.
+    void dismissEncryptedImport();
+    bool showEncryptedExportSheet() const { return showEncryptedExportSheet_; }
+    /// Opens the export sheet with empty fields.
+    void beginEncryptedExport();
+    /// Closing the export sheet empties its fields.
+    void dismissEncryptedExport();
+    const std::string& exportPassphrase() const { return exportPassphrase_; }
+    void setExportPassphrase(std::string passphrase);
+    const std::string& exportConfirmPassphrase() const { return exportConfirmPassphrase_; }
+    void setExportConfirmPassphrase(std::string passphrase);
+    const std::optional<std::string>& encryptedExportError() const { return encryptedExportError_; }
+    const std::string& importPassphrase() const { return importPassphrase_; }
+    void setImportPassphrase(std::string passphrase);
+    const std::optional<std::string>& encryptedImportError() const { return encryptedImportError_; }
+    bool isBusyWithBackup() const { return isBusyWithBackup_; }
+    const std::optional<std::string>& backupStatus() const { return backupStatus_; }
+
+    [[nodiscard]] Subscription observe(std::function<void()> onChange) const { return changed_.connect(onChange); }
+
+    // The actions.
+    void exportPlaintextBackup(const TovrelStore& store);
+    void chooseEncryptedExportDestination(const TovrelStore& store);
+    void importBackup();
+    void confirmPendingPlaintextImport(AppModel& model);
+    void performEncryptedImport(AppModel& model);
+    /// Whether a file handed over from outside may open the unlock sheet.
+    static ExternalBackupOpenOutcome inspectExternalEncryptedBackup(const std::filesystem::path& file);
+    void consumePendingExternalBackupIfNeeded(SettingsWindowState& windowState);
+
+private:
+    void setStatus(std::string status);
+    void changed() const { changed_.send(); }
+
+    SettingsFilePanels panels_;
+    QWidget* panelParent_ = nullptr;
+    std::optional<PendingBackup> pendingPlaintextImport_;
+    std::optional<PendingBackup> pendingEncryptedImport_;
+    bool showEncryptedExportSheet_ = false;
+    std::string exportPassphrase_;
+    std::string exportConfirmPassphrase_;
+    std::optional<std::string> encryptedExportError_;
+    std::string importPassphrase_;
+    std::optional<std::string> encryptedImportError_;
+    bool isBusyWithBackup_ = false;
+    std::optional<std::string> backupStatus_;
+    Signal<> changed_;
+    /// Ends the work that is under way when the coordinator goes, before it reaches what has gone.
+    TaskScope tasks_;
+};
+
+}  // namespace quellio

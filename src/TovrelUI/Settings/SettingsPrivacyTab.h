@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TovrelCore/Base/Signal.h"
+#include "TovrelCore/Settings/TovrelSettings.h"
+#include "TovrelUI/Settings/SettingSwitches.h"
+#include "TovrelUI/Settings/SettingsForm.h"
+
+class QListWidget;
+
+namespace quellio {
+
+class AppModel;
+class PushButton;
+class Switch;
+
+/// What capture leaves out: hidden and temporary items, copies from other devices and from the applications on the
+/// ignore list; and the choice about usage statistics. Showing the tab stores nothing. Main thread only.
+class SettingsPrivacyTab : public SettingsForm {
+public:
+    /// Asks the person for a desktop file and hands it on, or nothing when they cancel.
+    using DesktopFileChooser =
+        std::function<void(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> chosen)>;
+
+    explicit SettingsPrivacyTab(AppModel& model, DesktopFileChooser chooseDesktopFile = {});
+
+    /// The name shown for an identifier: the installed application's, else a known one, else one made from it.
+    static QString displayName(const std::string& bundleID);
+
+    /// Adds the application that the desktop file describes, under the identifier that capture gives its copies.
+    void addIgnoredApplication(const std::filesystem::path& desktopFile);
+
+    // For tests.
+    Switch& switchFor(bool TovrelSettings::*field) const { return switches_[field]; }
+    Switch& usageStatisticsSwitch() const { return *usage_; }
+    QListWidget& ignoredList() const { return *list_; }
+    QWidget& emptyList() const { return *empty_; }
+    PushButton& addButton() const { return *add_; }
+    PushButton& removeButton() const { return *remove_; }
+    QWidget& privacyLink() const { return *link_; }
+
+private:
+    void buildCaptureFilters();
+    void buildIgnoredApplications();
+    void buildUsageStatistics();
+    void refresh();
+    void removeSelected();
+
+    AppModel& model_;
+    DesktopFileChooser chooseDesktopFile_;
+    SettingSwitches switches_;
+    QListWidget* list_ = nullptr;
+    QWidget* empty_ = nullptr;
+    PushButton* add_ = nullptr;
+    PushButton* remove_ = nullptr;
+    Switch* usage_ = nullptr;
+    QWidget* link_ = nullptr;
+    std::vector<std::string> shownIdentifiers_;
+    std::optional<std::string> selectedIgnoredBundleID_;
+    Subscription modelObserver_;
+};
+
+}  // namespace quellio

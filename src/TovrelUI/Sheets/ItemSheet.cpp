@@ -1,0 +1,41 @@
+#include "TovrelUI/Sheets/ItemSheet.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Kit/Colors.h"
+#include "TovrelUI/Kit/Shapes.h"
+#include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
+
+namespace quellio {
+
+ItemSheet::ItemSheet(AppModel& model, QWidget& panel) : OverlayWindow(OverlayRole::sheet, &panel), model_(model) {
+    setCornerRadius(kCornerRadius);
+}
+
+void ItemSheet::place(QRect panelFrame, QRect visibleFrame) {
+    adjustSize();
+    QRect frame(QPoint(), size().boundedTo(visibleFrame.size()));
+    frame.moveCenter(panelFrame.center());
+    frame.moveLeft(
+        std::clamp(frame.left(), visibleFrame.left(), visibleFrame.left() + visibleFrame.width() - frame.width()));
+    frame.moveTop(
+        std::clamp(frame.top(), visibleFrame.top(), visibleFrame.top() + visibleFrame.height() - frame.height()));
+    if (geometry() != frame) setGeometry(frame);
+}
+
+void ItemSheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    StavelSurfaceBackdrop{.cornerRadius = kCornerRadius}.paint(painter, rect());
+    // The sheet stands over the panel, which has the same backdrop.
+    const SystemAppearance& appearance = SystemAppearance::current();
+    strokeRounded(
+        painter, rect(), kCornerRadius,
+        ink(appearance.isDark, appearance.increaseContrast ? 0.5 : 0.22, appearance.increaseContrast ? 0.42 : 0.16),
+        appearance.increaseContrast ? 1.5 : 1);
+}
+
+}  // namespace quellio

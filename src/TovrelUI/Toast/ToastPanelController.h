@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QTimer>
+
+#include "TovrelUI/Kit/AnimatedValue.h"
+
+class QWidget;
+
+namespace quellio {
+
+class OverlayWindow;
+
+/// A short message in a dark capsule near the bottom of the screen under the pointer, for when the card panel is
+/// hidden: how a paste went, with at most one action. It never takes the keyboard, and a toast without an action lets
+/// clicks through to the window below. A newer toast replaces the one on screen; each toast has a generation, and only
+/// the timer and the exit of the current one may hide the window. Main thread only.
+class ToastPanelController {
+public:
+    static constexpr std::chrono::milliseconds kShortDuration{2400};
+    static constexpr std::chrono::milliseconds kActionDuration{4800};
+
+    ToastPanelController();
+    ~ToastPanelController();
+    ToastPanelController(const ToastPanelController&) = delete;
+    ToastPanelController& operator=(const ToastPanelController&) = delete;
+
+    /// An empty message, or no screen at all, changes nothing.
+    void present(const QString& message, std::optional<QString> actionTitle, std::chrono::milliseconds duration,
+                 std::function<void()> onAction = {});
+    /// Takes the toast away at once.
+    void hideImmediate();
+
+    std::uint64_t generation() const { return generation_; }
+    OverlayWindow& panel() const { return *panel_; }
+    /// The capsule, and its action button while it has one.
+    QWidget& hud() const;
+    QWidget* actionButton() const;
+    bool isShowing() const;
+    /// Whether clicks go through to the window below, as they do unless the toast has an action.
+    bool letsClicksThrough() const { return isClickThrough_; }
+
+    /// The widest a toast may be on a visible frame of this width.
+    static int maxWidth(int visibleFrameWidth);
+
+private:
+    class HUD;
+
+    void dismiss(std::uint64_t expectedGeneration);
+    void setLift(qreal lift);
+    void setClickThrough(bool isClickThrough);
+
+    std::unique_ptr<OverlayWindow> panel_;
+    HUD* hud_;
+    std::uint64_t generation_ = 0;
+    QTimer hideTimer_;
+    AnimatedValue<qreal> opacity_;
+    /// How far below its resting place the capsule is: 0 at rest, 1 eight points lower.
+    AnimatedValue<qreal> lift_;
+    std::optional<std::uint64_t> leavingGeneration_;
+    bool isClickThrough_ = true;
+};
+
+}  // namespace quellio

@@ -1,0 +1,159 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "Desktop/RunningQuellio.h"
+#include "Support/Core/ChildProcess.h"
+#include "Support/Core/Wait.h"
+#include "Support/EditorWindow.h"
+#include "Support/UserInput.h"
+#include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Store/TovrelStore.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool logged(const RunningQuellio& quellio, std::string_view line) {
+    return quellio.errors().find(line) != std::string::npos;
+}
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void pressTimes(const std::string& key, int times) {
+    for (int index = 0; index < times; ++index) userInput::press(key);
+}
+
+TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneReplacesIt) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+    ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
+                        {.environment = home.environment()});
+    ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
+
+    // Onboarding is done, so a shortcut that failed at launch opens the settings on it.
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
+    EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+    holder.signal(SIGTERM);
+    ASSERT_TRUE(holder.wait());
+
+    // From the first tab button, four steps reach Retry.
+    pressTimes("Tab", 4);
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⇧V"); }))
+        << quellio.errors();
+
+    // Retry has gone with the warning, and the keyboard is on the first preset; two steps on is the recorder.
+    pressTimes("Tab", 2);
+    userInput::press("Return");
+    userInput::press("super+alt+k");
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⌥K"); }))
+        << quellio.errors();
+
+    const std::size_t pressed = countOf(quellio.errors(), "Hotkey pressed role=activateStavel");
+    userInput::press("super+shift+v");
+    userInput::press("super+alt+k");
+    ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
+    // The old shortcut came first, so had it still opened the panel, it would have been counted by now.
+    EXPECT_EQ(countOf(quellio.errors(), "Hotkey pressed role=activateStavel"), pressed + 1);
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+ChildProcess copyWithOwner(const std::string& text) {
+    return ChildProcess({builtProgram("peer-ClipboardOwner").string(), "UTF8_STRING=" + text});
+}
+
+TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+    const fs::path notes = writeFile(home.dataFolder() / "applications" / "org.example.Notes.desktop",
+                                     "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n"
+                                     "StartupWMClass=NotesEditor\n");
+    const fs::path autostart = home.folder / "config" / "autostart" / "app.quellio.Quellio.desktop";
+    ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
+                        {.environment = home.environment()});
+    ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+
+    // The keyboard starts on the General tab's button; past the tab bar is the first switch, "Open Quellio at login".
+    userInput::press("space");
+    pressTimes("Tab", 4);
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(autostart); })) << quellio.errors();
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([&] { return !fs::exists(autostart); })) << quellio.errors();
+
+    // Back to the Privacy tab's button, then past the three switches and the list to "Add App…".
+    pressTimes("shift+Tab", 2);
+    userInput::press("space");
+    pressTimes("Tab", 6);
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() != "settings"; }));
+    userInput::type(notes.string());
+    userInput::press("Return");
+    const fs::path defaults = home.folder / "config" / "Quellio" / "defaults.json";
+    ASSERT_TRUE(waitUntil([&] { return readFile(defaults).find("org.example.Notes") != std::string::npos; }));
+
+    const EditorWindow editor;
+    {
+        const EditorWindow ignored("NotesEditor");
+        const ChildProcess owner = copyWithOwner("copied in notes");
+        ASSERT_TRUE(waitUntil([&] { return owner.output().find("TARGETS") != std::string::npos; }));
+    }
+    editor.activate();
+    ASSERT_TRUE(quellio.copyUntilStored("copied in the editor"));
+    EXPECT_TRUE(std::ranges::none_of(quellio.clips(),
+                                     [](const StoredClip& clip) { return clip.plainText == "copied in notes"; }));
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongPassphraseAndRestoredWithTheRightOne) {
+    const QuellioHome home;
+    const fs::path backup = home.folder / "Handed Over.quelliobackup";
+    {
+        TovrelStore source(home.folder / "Source");
+        source.createManualTextItem("restored from the backup");
+        writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), "right passphrase"));
+    }
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+
+    RunningQuellio second(home, {backup.string()});
+    EXPECT_EQ(second.waitForExit(), 0) << second.errors();
+    ASSERT_TRUE(waitUntil([&] { return logged(first, "Settings window shown tab=Backup"); })) << first.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "sheet"; }));
+
+    userInput::type("wrong passphrase");
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return logged(first, "Encrypted backup import failed: Incorrect passphrase"); }))
+        << first.errors();
+    EXPECT_TRUE(std::ranges::none_of(
+        first.clips(), [](const StoredClip& clip) { return clip.plainText == "restored from the backup"; }));
+
+    // The sheet stays, with an empty field that has the keyboard.
+    userInput::type("right passphrase");
+    userInput::press("Return");
+    EXPECT_TRUE(first.waitForClip("restored from the backup")) << first.errors();
+    EXPECT_TRUE(waitUntil([&] { return logged(first, "Imported an encrypted backup"); }));
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,69 @@
+#include <gmock/gmock.h>
+
+#include "TovrelCore/Clips/ClipItem.h"
+#include "TovrelUI/Loupe/LoupeFacts.h"
+
+namespace quellio {
+namespace {
+
+TEST(LoupeFacts, FramesTheLoupeAboveThePanel) {
+    // The panel's top edge is 12 + the room below the loupe from the top of the visible frame.
+    const auto panelWithRoom = [](QRect visible, int room) {
+        return QRect(visible.left() + 14, visible.top() + room + 12, visible.width() - 28, 328);
+    };
+    const struct {
+        QRect visible;
+        int room;
+        std::optional<double> anchor;
+        bool isRTL;
+        QRect frame;
+    } cases[] = {
+        {{0, 0, 800, 2000}, 1000, 400, false, {60, 240, 680, 760}},
+        {{0, 0, 1000, 2000}, 1000, 500, false, {72, 240, 855, 760}},
+        {{0, 0, 1440, 2000}, 1000, 720, false, {99, 240, 1242, 760}},
+        {{0, 0, 1920, 2000}, 1000, 960, false, {220, 240, 1480, 760}},
+        {{0, 0, 348, 2000}, 400, 0, false, {0, 16, 348, 384}},
+        {{0, 0, 349, 2000}, 400, 0, false, {14, 16, 321, 384}},
+        {{0, 0, 1440, 2000}, 290, 0, false, {14, 0, 1242, 290}},
+        {{0, 0, 1440, 2000}, 0, 0, false, {14, 0, 1242, 0}},
+        {{0, 0, 1440, 2000}, 400, 1400, false, {184, 16, 1242, 384}},
+        {{0, 0, 1440, 2000}, 400, std::nullopt, false, {20, 16, 1242, 384}},
+        {{0, 0, 1440, 2000}, 400, std::nullopt, true, {178, 16, 1242, 384}},
+        {{100, 50, 1440, 2000}, 400, std::nullopt, false, {120, 66, 1242, 384}},
+    };
+    for (const auto& [visible, room, anchor, isRTL, frame] : cases) {
+        EXPECT_EQ(LoupeFacts::frame(visible, panelWithRoom(visible, room), anchor, isRTL), frame)
+            << visible.width() << " wide, " << room << " high";
+    }
+    const QRect visible(0, 0, 1440, 900);
+    EXPECT_EQ(LoupeFacts::frame(visible, {0, -5, 1440, 328}, 720, false).height(), 0) << "a panel at the top";
+}
+
+TEST(LoupeFacts, CountsLinesAsTheReaderSeesThem) {
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"", 1}, {"one", 1}, {"a\n\nb", 3}, {"a\r\nb\r\nc", 3}, {"trailing\n", 2}, {"a\rb", 1}};
+    for (const auto& [text, lines] : cases) EXPECT_EQ(LoupeFacts::lineCount(text), lines) << text;
+}
+
+TEST(LoupeFacts, CleansRecognisedTextOnlyWhenSomethingIsLeft) {
+    const auto cleaned = [](std::optional<std::string> ocr) {
+        return LoupeFacts::cleanedOCR(ClipItem{.kind = ClipKind::image, .ocrText = std::move(ocr)});
+    };
+    EXPECT_EQ(cleaned(std::nullopt), std::nullopt);
+    EXPECT_EQ(cleaned(" \n\t"), std::nullopt);
+    EXPECT_EQ(cleaned("  Total 42 \n"), "Total 42");
+}
+
+TEST(LoupeFacts, NamesAScreenshotFileOnlyWhenTheTitleSaysSomethingElse) {
+    const auto clip = [](std::string path) {
+        return ClipItem{.kind = ClipKind::image, .filePaths = {std::move(path)}};
+    };
+    const std::string shot = "Screenshot from 2024-01-05 10-32-11.png";
+    EXPECT_EQ(LoupeFacts::screenshotFileName(clip("/home/a/Pictures/" + shot), "Screenshot 10:32"), shot);
+    EXPECT_EQ(LoupeFacts::screenshotFileName(clip("/home/a/Pictures/" + shot), shot), std::nullopt);
+    EXPECT_EQ(LoupeFacts::screenshotFileName(clip("/home/a/holiday.png"), "Holiday"), std::nullopt);
+    EXPECT_EQ(LoupeFacts::screenshotFileName(ClipItem{.kind = ClipKind::file, .filePaths = {shot}}, "x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quellio

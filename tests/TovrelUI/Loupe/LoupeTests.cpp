@@ -1,0 +1,260 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <iostream>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include "Support/EventLoop.h"
+#include "Support/ModelFixture.h"
+#include "Support/TestImages.h"
+#include "TovrelUI/Kit/Font.h"
+#include "TovrelUI/Loupe/LoupeDetailsColumn.h"
+#include "TovrelUI/Loupe/LoupeOverlayView.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
+#include "TovrelUI/Loupe/LoupePreviewColumn.h"
+#include "TovrelUI/Loupe/LoupeTextView.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
+
+namespace quellio {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::Not;
+
+std::vector<std::string> strings(const QStringList& texts) {
+    std::vector<std::string> result;
+    for (const QString& text : texts) result.push_back(text.toStdString());
+    return result;
+}
+
+class Loupe : public testing::Test, public ModelFixture {
+public:
+    Loupe() {
+        model().onLoupeVisibilityChanged = [this](bool) {
+            if (model().isLoupeOpen()) show();
+        };
+        panel.setGeometry(kVisible.left() + 14, kVisible.bottom() - 342, kVisible.width() - 28, 328);
+    }
+
+    void show() {
+        if (!panel.isVisible()) panel.show();
+        loupe.attachAndShow(panel, kVisible, std::nullopt, false);
+        drainEvents();
+    }
+
+    /// Shows the clip as the only selection.
+    void preview(const ClipRef& clip) {
+        model().selectSingle(clip->id);
+        show();
+        model().flushChanges();
+        ASSERT_EQ(view().clip(), model().itemByID(clip->id));
+    }
+
+    LoupeOverlayView& view() { return loupe.view(); }
+    LoupeDetailsColumn& details() { return view().detailsColumn(); }
+    std::vector<std::string> texts() { return strings(details().texts()); }
+    std::vector<std::string> actions() { return strings(details().actionTitles()); }
+
+    static constexpr QRect kVisible{0, 0, 1440, 900};
+    KeyableOverlayPanel panel;
+    LoupePanelController loupe{model()};
+};
+
+TEST_F(Loupe, ShowsEachKindWithItsDetailsAndActions) {
+    const ClipRef text = capture("a\r\nb\r\nc");
+    const ClipRef link = capture(ClipItem{.kind = ClipKind::link, .plainText = "https://example.org/a"});
+    const ClipRef color = capture(ClipItem{.kind = ClipKind::color, .plainText = "#ffffff", .hexColor = "#ffffff"});
+    const ClipRef scan = captureImage(filledImage({40, 30}), "  Total 42  ");
+    const ClipRef photo = captureImage(filledImage({30, 40}, Qt::red));
+    const ClipRef files = capture(ClipItem{.kind = ClipKind::file,
+                                           .plainText = "three files",
+                                           .filePaths = {folder / "a.txt", folder / "b.txt", folder / "c.txt"}});
+    const ClipRef pathless = capture(ClipItem{.kind = ClipKind::file, .plainText = "no path"});
+
+    const struct {
+        ClipRef clip;
+        std::vector<std::string> actions;
+        std::vector<std::string> someTexts;
+    } cases[] = {
+        {text, {"Paste ↩", "Plain Text"}, {"Details", "5 characters · 3 lines"}},
+        {link, {"Paste ↩", "Open Link"}, {"URL", "https://example.org/a"}},
+        {color,
+         {"Paste ↩", "Copy RGB"},
+         {"Color values", "HEX  #FFFFFF", "RGB  rgb(255, 255, 255)", "INK  Dark text recommended"}},
+        {scan, {"Paste ↩", "Copy Text", "Rotate"}, {"Recognized Text", "Total 42"}},
+        {photo, {"Paste ↩", "Plain Text", "Rotate"}, {"No text was found in this image."}},
+        {files, {"Paste ↩", "Reveal"}, {"Files (3)"}},
+        {pathless, {"Paste ↩", "Plain Text"}, {"Path"}},
+    };
+    for (const auto& [clip, actions, someTexts] : cases) {
+        preview(clip);
+        EXPECT_THAT(this->actions(), ElementsAreArray(actions)) << clip->plainText;
+        for (const std::string& shown : someTexts) EXPECT_THAT(texts(), Contains(shown)) << clip->plainText;
+        EXPECT_THAT(texts(), Contains("← → switch · Space closes"));
+    }
+    preview(color);
+    EXPECT_THAT(strings(view().previewColumn().colorLines()), ElementsAre("#FFFFFF", "RGB(255, 255, 255)"));
+}
+
+TEST_F(Loupe, ShowsNothingButItsBackdropWithoutAClip) {
+    show();
+    EXPECT_EQ(view().clip(), nullptr);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_FALSE(view().previewColumn().isVisible());
+}
+
+TEST_F(Loupe, ConfirmsACopyOnlyWhenSomethingWasCopied) {
+    const ClipRef broken = capture(ClipItem{.kind = ClipKind::color, .plainText = "#12345G"});
+    const ClipRef indigo = capture(ClipItem{.kind = ClipKind::color, .plainText = "#4F46E5", .hexColor = "#4F46E5"});
+    preview(broken);
+    EXPECT_THAT(strings(view().previewColumn().colorLines()), ElementsAre("#12345G"));
+    details().pressAction("Copy RGB");
+    EXPECT_EQ(view().copiedActionKey(), "");
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+
+    preview(indigo);
+    pasteboard.refusesWrites = true;
+    details().pressAction("Copy RGB");
+    EXPECT_EQ(view().copiedActionKey(), "") << "the clipboard refused it";
+
+    pasteboard.refusesWrites = false;
+    details().pressAction("Copy RGB");
+    EXPECT_EQ(pasteboard.string(), "rgb(79, 70, 229)");
+    EXPECT_EQ(view().copiedActionKey(), "rgb");
+    EXPECT_THAT(actions(), Contains("Copied"));
+
+    preview(broken);
+    EXPECT_EQ(view().copiedActionKey(), "") << "another clip starts afresh";
+    EXPECT_THAT(actions(), Not(Contains("Copied")));
+}
+
+TEST_F(Loupe, CopiedFlashEndsByItself) {
+    const ClipRef scan = captureImage(filledImage({40, 30}), "Total 42");
+    preview(scan);
+    details().pressAction("Copy Text");
+    EXPECT_EQ(pasteboard.string(), "Total 42");
+    EXPECT_EQ(view().copiedActionKey(), "ocr");
+    EXPECT_TRUE(waitUntil([&] { return view().copiedActionKey().empty(); }));
+    EXPECT_THAT(actions(), Contains("Copy Text"));
+}
+
+TEST_F(Loupe, PastesOnlyThePreviewedClip) {
+    const std::vector<ClipRef> clips = captureAll({"first", "second", "third"});
+    model().selectAllVisible();
+    show();
+    model().flushChanges();
+    ASSERT_EQ(selectedTexts().size(), 3);
+    const std::string previewed = view().clip()->plainText;
+    details().pressAction("Paste ↩");
+    EXPECT_THAT(selectedTexts(), ElementsAre(previewed));
+    EXPECT_EQ(pasteboard.string(), previewed);
+}
+
+TEST_F(Loupe, FollowsTheSelectionAndTheSearch) {
+    const std::vector<ClipRef> clips = captureAll({"apple pie", "banana bread"});
+    preview(clips[0]);
+    model().moveSelection(1, false);
+    model().flushChanges();
+    EXPECT_EQ(view().clip()->plainText, "banana bread");
+    EXPECT_EQ(view().previewColumn().textView().text(), "banana bread");
+}
+
+TEST_F(Loupe, StandsAboveThePanelWithoutTakingTheKeyboard) {
+    capture("shown");
+    model().selectFirst();
+    loupe.attachAndShow(panel, kVisible, 300, false);
+    EXPECT_TRUE(loupe.isAttached());
+    EXPECT_FALSE(loupe.isVisible()) << "the panel is hidden";
+
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return panel.isActiveWindow(); }));
+    loupe.attachAndShow(panel, kVisible, 300, false);
+    ASSERT_TRUE(waitUntil([&] { return loupe.window().isVisible(); }));
+    EXPECT_EQ(loupe.window().geometry(), QRect(14, 16, 1242, 529));
+    EXPECT_EQ(loupe.window().windowRole(), "loupe");
+    EXPECT_TRUE(panel.owns(&loupe.window()));
+    drainEvents();
+    EXPECT_TRUE(panel.isActiveWindow());
+
+    loupe.detachAndHide();
+    loupe.reposition(panel, {0, 0, 1000, 900}, 300, false);
+    EXPECT_EQ(loupe.window().width(), 1242) << "a detached loupe stays where it was";
+    loupe.detachAndHide();
+    EXPECT_FALSE(loupe.isVisible());
+}
+
+TEST_F(Loupe, TextIsSelectedWithThePointerAndItsPartCopied) {
+    preview(capture("alpha beta gamma\nsecond line"));
+    LoupeTextView& text = view().previewColumn().textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+    QWidget& viewport = *text.viewport();
+    const int middleOfFirstLine = 16 + 9;
+    const QFontMetrics metrics(Font::monospaced(13.5).toQFont());
+    const auto at = [&](int character) {
+        return QPoint(16 + static_cast<int>(metrics.horizontalAdvance(QString(character, 'x'))), middleOfFirstLine);
+    };
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, at(6));
+    QMouseEvent drag(QEvent::MouseMove, at(10), viewport.mapToGlobal(at(10)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&viewport, &drag);
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, at(10));
+    EXPECT_EQ(text.selectedText(), "beta");
+    const QImage shown = text.viewport()->grab().toImage();
+    const QColor selection = shown.pixelColor(at(8) + QPoint(0, -4));
+    EXPECT_NE(selection, shown.pixelColor(at(2) + QPoint(0, -4))) << "the selection is marked";
+    text.onCopy(text.selectedText());
+    EXPECT_EQ(pasteboard.string(), "beta");
+    EXPECT_EQ(toast(), "Copied to clipboard");
+}
+
+/// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped.
+TEST_F(Loupe, ShowsAHugeTextWhole) {
+    std::string oneLine;
+    while (oneLine.size() < 10 * 1024 * 1024) oneLine += "lorem ipsum dolor sit amet, consectetur adipiscing elit ";
+    std::string manyLines;
+    while (manyLines.size() < 10 * 1024 * 1024) manyLines += "a line of text\n";
+    const ClipRef wide = capture(oneLine);
+    const ClipRef tall = capture(manyLines);
+    const ClipRef small = capture("small");
+
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    };
+    for (const ClipRef& clip : {wide, tall}) {
+        Clock::time_point start = Clock::now();
+        preview(clip);
+        view().grab();
+        const double opening = milliseconds(start);
+        LoupeTextView& text = view().previewColumn().textView();
+        EXPECT_EQ(text.text().size(), QString::fromStdString(clip->plainText).size()) << "nothing is cut off";
+        EXPECT_LT(text.shapedBlockCount(), 40);
+
+        start = Clock::now();
+        QScrollBar& bar = *text.verticalScrollBar();
+        for (int page = 0; page < 20; ++page) {
+            bar.setValue(bar.value() + bar.pageStep());
+            text.viewport()->grab();
+        }
+        bar.setValue(bar.maximum());
+        text.viewport()->grab();
+        const double scrolling = milliseconds(start);
+        EXPECT_GT(bar.maximum(), 100'000) << "the scroll bar covers all of it";
+
+        const int blocks = text.blockCount();
+        start = Clock::now();
+        model().selectSingle(small->id);
+        model().flushChanges();
+        view().grab();
+        const double paging = milliseconds(start);
+        std::cout << "10 MiB in " << blocks << " blocks: opening " << opening << " ms, 21 pages " << scrolling
+                  << " ms, paging on " << paging << " ms\n";
+    }
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+
+#include <QTest>
+
+#include "Support/EventLoop.h"
+#include "Support/ModelFixture.h"
+#include "TovrelCore/Backup/EncryptedBackupPassphraseValidator.h"
+#include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelServices/Backup/BackupFileService.h"
+#include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/TextField.h"
+#include "TovrelUI/Settings/SettingsBackupCoordinator.h"
+#include "TovrelUI/Settings/SettingsBackupTab.h"
+#include "TovrelUI/Settings/SettingsEncryptedBackupSheets.h"
+#include "TovrelUI/Settings/SettingsView.h"
+
+namespace quellio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+constexpr std::string_view kWrongPassphrase = "Incorrect passphrase or tampered encrypted backup file.";
+
+class BackupTab : public testing::Test, public ModelFixture {
+protected:
+    BackupTab() {
+        state.setSelectedTab(SettingsTab::backup);
+        view.show();
+        drainEvents();
+    }
+
+    SettingsFilePanels panels() {
+        const FilePanel answer = [this](QWidget*, const FilePanelRequest& request, auto chosen) {
+            requests.push_back(request);
+            std::optional<fs::path> file = std::exchange(nextFile, std::nullopt);
+            chosen(file);
+        };
+        return {.save = answer, .open = answer};
+    }
+    SettingsBackupCoordinator& backup() { return view.backup(); }
+    SettingsBackupTab& tab() { return dynamic_cast<SettingsBackupTab&>(*view.currentTab()); }
+    void handOver(const fs::path& file) {
+        state.setPendingExternalBackupRequest(ExternalBackupOpenRequest{.id = Uuid::random(), .file = file});
+        drainEvents();
+    }
+    std::string status() { return backup().backupStatus().value_or(""); }
+
+    std::vector<FilePanelRequest> requests;
+    std::optional<fs::path> nextFile;
+    SettingsWindowState state;
+    SettingsView view{model(), state, {.filePanels = panels()}};
+};
+
+TEST(EncryptedBackupPassphrases, MustBeTypedTwiceTheSameAsTheEnvelopeSeesThem) {
+    using EncryptedBackupPassphraseValidator::validateExport;
+    EXPECT_EQ(validateExport("", ""), (EncryptedBackupPassphraseValidator::ValidationResult{}));
+    EXPECT_FALSE(validateExport("a", "").isValid);
+    EXPECT_EQ(validateExport("a", "b").message, "Passphrases do not match.");
+    EXPECT_TRUE(validateExport("x", "x").isValid);
+    EXPECT_TRUE(validateExport("caf\u00e9", "cafe\u0301").isValid);
+}
+
+TEST_F(BackupTab, AnEncryptedBackupHandedOverIsRefusedWithAWrongPassphraseAndRestoredWithTheRightOne) {
+    capture("kept in the backup");
+    tab().exportEncryptedButton().click();
+    drainEvents();
+    ASSERT_NE(view.exportSheet(), nullptr);
+    EncryptedExportSheet& sheet = *view.exportSheet();
+    QTest::keyClicks(&sheet.passphraseField(), "correct horse");
+    QTest::keyClicks(&sheet.confirmationField(), "correct hors");
+    EXPECT_EQ(sheet.errorLine(), "Passphrases do not match.");
+    EXPECT_FALSE(sheet.saveButton().isEnabled());
+    QTest::keyClicks(&sheet.confirmationField(), "e");
+    EXPECT_EQ(sheet.errorLine(), "");
+
+    // A cancelled save panel keeps the sheet as it was.
+    sheet.saveButton().click();
+    EXPECT_EQ(backup().exportPassphrase(), "correct horse");
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].proposedName, "Quellio-Backup.quelliobackup");
+
+    const fs::path file = folder / "Backup.quelliobackup";
+    nextFile = file;
+    sheet.saveButton().click();
+    EXPECT_EQ(status(), "Encrypting backup…");
+    EXPECT_TRUE(backup().isBusyWithBackup());
+    EXPECT_TRUE(backup().exportPassphrase().empty());
+    EXPECT_TRUE(tab().showsProgress());
+    EXPECT_FALSE(tab().importButton().isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup(); }));
+    EXPECT_EQ(status(), "Exported encrypted backup to Backup.quelliobackup");
+    EXPECT_EQ(view.exportSheet(), nullptr);
+
+    model().deleteItems({model().items()->front()->id});
+    handOver(file);
+    ASSERT_NE(view.importSheet(), nullptr);
+    EncryptedImportSheet& unlock = *view.importSheet();
+    EXPECT_FALSE(unlock.importButton().isEnabled());
+    QTest::keyClicks(&unlock.passphraseField(), "wrong");
+    unlock.importButton().click();
+    EXPECT_FALSE(unlock.cancelButton().isEnabled());
+    QTest::keyClick(&unlock, Qt::Key_Escape);
+    unlock.close();
+    ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup(); }));
+    EXPECT_EQ(view.importSheet(), &unlock);
+    EXPECT_EQ(unlock.errorLine(), toQt(kWrongPassphrase));
+    EXPECT_TRUE(unlock.passphraseField().text().isEmpty());
+    EXPECT_EQ(status(), "Exported encrypted backup to Backup.quelliobackup");
+    EXPECT_TRUE(visibleTexts().empty());
+
+    QTest::keyClicks(&unlock.passphraseField(), "correct horse");
+    unlock.importButton().click();
+    ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup(); }));
+    drainEvents();
+    EXPECT_EQ(status(), "Imported encrypted backup from Backup.quelliobackup");
+    EXPECT_THAT(visibleTexts(), ElementsAre("kept in the backup"));
+    EXPECT_EQ(view.importSheet(), nullptr);
+    EXPECT_EQ(state.pendingExternalBackupRequest(), std::nullopt);
+}
+
+TEST_F(BackupTab, FilesHandedOverThatAreNoEncryptedBackupsAreRefusedInPlainWords) {
+    capture("plain");
+    const fs::path json = folder / "Backup.json";
+    nextFile = json;
+    backup().exportPlaintextBackup(model().store());
+    EXPECT_EQ(status(), "Exported JSON backup to Backup.json");
+
+    handOver(json);
+    EXPECT_EQ(status(), "Import failed: Backup.json is not a .quelliobackup file.");
+    const fs::path renamed = folder / "Renamed.QUELLIOBACKUP";
+    fs::copy_file(json, renamed);
+    handOver(renamed);
+    EXPECT_EQ(status(), "Import failed: Renamed.QUELLIOBACKUP is not a valid encrypted Quellio backup.");
+    handOver(folder / "Missing.quelliobackup");
+    EXPECT_THAT(status(), StartsWith("Import failed: "));
+    EXPECT_EQ(view.importSheet(), nullptr);
+
+    // The same file through the import button is a plaintext backup, which asks before it replaces the history.
+    nextFile = renamed;
+    tab().importButton().click();
+    drainEvents();
+    ASSERT_NE(view.replaceConfirmation(), nullptr);
+    EXPECT_TRUE(backup().pendingPlaintextImport().has_value());
+    QTest::keyClick(view.replaceConfirmation(), Qt::Key_Escape);
+    drainEvents();
+    EXPECT_FALSE(backup().pendingPlaintextImport().has_value());
+}
+
+TEST_F(BackupTab, AJsonBackupReplacesTheHistoryAfterTheConfirmation) {
+    capture("from the backup");
+    const fs::path json = folder / "Backup.json";
+    BackupFileService::exportPlaintextBackup(model().store(), json);
+    capture("made later");
+
+    nextFile = json;
+    tab().importButton().click();
+    drainEvents();
+    ASSERT_NE(view.replaceConfirmation(), nullptr);
+    QWidget* confirmation = view.replaceConfirmation();
+    for (PushButton* button : confirmation->findChildren<PushButton*>()) {
+        if (button->title() == "Import & Replace") button->click();
+    }
+    ASSERT_TRUE(waitUntil([&] { return status() == "Imported backup from Backup.json"; })) << status();
+    EXPECT_THAT(visibleTexts(), ElementsAre("from the backup"));
+    EXPECT_EQ(tab().storedClips(), "1 item and 0 pinboards stored on this computer");
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "Support/EventLoop.h"
+#include "Support/ModelFixture.h"
+#include "TovrelUI/Kit/Controls/PopUpButton.h"
+#include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Settings/SettingsGeneralTab.h"
+#include "TovrelUI/Settings/SettingsView.h"
+
+namespace quellio {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr double kDay = 24 * 60 * 60;
+
+class SettingsWindow : public testing::Test, public ModelFixture {
+protected:
+    SettingsWindow() {
+        model().onSettingsChanged = [this] { ++settingsWrites; };
+    }
+
+    SettingsGeneralTab& generalTab(SettingsView& view) { return dynamic_cast<SettingsGeneralTab&>(*view.currentTab()); }
+
+    void storeClip(std::string text, double ageInDays) {
+        store.createManualTextItem(text, std::nullopt, std::nullopt, Date::now() - ageInDays * kDay);
+    }
+
+    SettingsWindowState state;
+    int settingsWrites = 0;
+};
+
+TEST(SettingsTabs, FitTheirHeightsUnderThePreferredOne) {
+    const auto heights = [](qreal preferred) {
+        std::vector<qreal> result;
+        for (const SettingsTab tab : kAllSettingsTabs) result.push_back(SettingsView::contentHeight(tab, preferred));
+        return result;
+    };
+    EXPECT_THAT(heights(808), ElementsAre(808, 640, 690, 350));
+    EXPECT_THAT(heights(600), ElementsAre(600, 600, 600, 350));
+    EXPECT_EQ(settingsTabFromRawValue("Backup"), SettingsTab::backup);
+    EXPECT_EQ(settingsTabFromRawValue("backup"), std::nullopt);
+}
+
+TEST(SettingsWindowStates, TellOnlyOfChanges) {
+    SettingsWindowState state;
+    int changes = 0;
+    const Subscription observer = state.observe([&] { ++changes; });
+    state.setSelectedTab(SettingsTab::general);
+    const ExternalBackupOpenRequest request{.id = Uuid::random(), .file = "/tmp/a.quelliobackup"};
+    state.setPendingExternalBackupRequest(request);
+    state.setPendingExternalBackupRequest(request);
+    // The same file opened again is a new request.
+    state.setPendingExternalBackupRequest(ExternalBackupOpenRequest{.id = Uuid::random(), .file = request.file});
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SettingsWindow, ShowingTheGeneralTabWritesNothingAndEachSwitchWritesItsSetting) {
+    SettingsView view(model(), state);
+    view.show();
+    drainEvents();
+    EXPECT_EQ(settingsWrites, 0);
+    EXPECT_FALSE(defaults.contains(AppModel::kSettingsKey));
+
+    SettingsGeneralTab& tab = generalTab(view);
+    tab.switchFor(&TovrelSettings::alwaysPasteAsPlainText).click();
+    EXPECT_TRUE(model().settings().alwaysPasteAsPlainText);
+    tab.switchFor(&TovrelSettings::showMenuBarIcon).click();
+    EXPECT_FALSE(model().settings().showMenuBarIcon);
+    EXPECT_EQ(settingsWrites, 2);
+
+    // A change made elsewhere shows, and showing it writes nothing.
+    model().updateSettings([](TovrelSettings& settings) { settings.alwaysPasteAsPlainText = false; });
+    drainEvents();
+    EXPECT_FALSE(tab.switchFor(&TovrelSettings::alwaysPasteAsPlainText).isChecked());
+    EXPECT_EQ(settingsWrites, 3);
+}
+
+TEST_F(SettingsWindow, KeepHistoryChangesOnlyOnAChoiceInItsMenuAndThenAppliesAtOnce) {
+    storeClip("a week old", 8);
+    storeClip("fresh", 0);
+    model().reload();
+    SettingsView view(model(), state);
+    view.show();
+    PopUpButton& picker = generalTab(view).keepHistoryPicker();
+    EXPECT_EQ(picker.title(), "1 Month");
+
+    picker.setFocus();
+    QTest::keyClick(&picker, Qt::Key_Down);
+    QTest::keyClick(&picker, Qt::Key_Up);
+    QWheelEvent wheel(QPointF(5, 5), picker.mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&picker, &wheel);
+    drainEvents();
+    picker.menu().hide();
+    EXPECT_EQ(model().settings().keepHistory, RetentionPeriod::oneMonth);
+    EXPECT_EQ(settingsWrites, 0);
+
+    // The period that is already set starts no retention pass.
+    picker.menu().actions()[2]->trigger();
+    EXPECT_EQ(settingsWrites, 0);
+    picker.menu().actions()[1]->trigger();
+    EXPECT_EQ(model().settings().keepHistory, RetentionPeriod::oneWeek);
+    EXPECT_THAT(visibleTexts(), ElementsAre("fresh"));
+    EXPECT_EQ(picker.title(), "1 Week");
+}
+
+TEST_F(SettingsWindow, TheUpdateControlsNeedAnUpdaterAndEraseAsksFirst) {
+    SettingsView withoutUpdater(model(), state);
+    EXPECT_FALSE(generalTab(withoutUpdater).checkForUpdatesButton().isEnabled());
+    EXPECT_FALSE(generalTab(withoutUpdater).switchFor(&TovrelSettings::automaticUpdateChecks).isEnabled());
+
+    int checks = 0;
+    SettingsView view(model(), state, {.onCheckForUpdates = [&] { ++checks; }});
+    view.show();
+    generalTab(view).checkForUpdatesButton().click();
+    EXPECT_EQ(checks, 1);
+
+    capture("unpinned");
+    addPinboard("Kept", {capture("pinned")});
+    generalTab(view).eraseButton().click();
+    ASSERT_NE(view.eraseConfirmation(), nullptr);
+    EXPECT_THAT(visibleTexts(), ElementsAre("pinned", "unpinned"));
+    QTest::keyClick(view.eraseConfirmation(), Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(visibleTexts().size(), 2U);
+}
+
+TEST_F(SettingsWindow, DiagnosticsAreExportedWhereThePersonChoseAndAFailureSaysWhy) {
+    std::optional<std::filesystem::path> answer;
+    SettingsGeneralTab tab(model(),
+                           {.chooseDiagnosticsFile = [&](QWidget*, const FilePanelRequest& request, auto chosen) {
+                               EXPECT_EQ(request.proposedName, "Quellio-Diagnostics.json");
+                               chosen(answer);
+                           }});
+    tab.exportDiagnosticsButton().click();
+    EXPECT_EQ(tab.diagnosticsStatus(), "");
+
+    answer = folder / "Reports" / "Quellio-Diagnostics.json";
+    std::filesystem::create_directories(answer->parent_path());
+    tab.exportDiagnosticsButton().click();
+    EXPECT_EQ(tab.diagnosticsStatus(), "Exported diagnostics to Quellio-Diagnostics.json");
+    EXPECT_NE(readFile(*answer).find("{"), std::string::npos);
+
+    // A folder where the file would go is never replaced; the earlier file stays as it was.
+    answer = folder / "Reports";
+    tab.exportDiagnosticsButton().click();
+    EXPECT_THAT(tab.diagnosticsStatus().toStdString(), testing::StartsWith("Diagnostics export failed: "));
+}
+
+TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) {
+    SettingsView view(model(), state);
+    view.show();
+    int changes = 0;
+    const Subscription observer = state.observe([&] { ++changes; });
+    state.setSelectedTab(SettingsTab::backup);
+    EXPECT_EQ(dynamic_cast<SettingsGeneralTab*>(view.currentTab()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return view.height() == 350; })) << view.height();
+    state.setSelectedTab(SettingsTab::backup);
+    EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace quellio

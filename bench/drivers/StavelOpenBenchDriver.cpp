@@ -77,6 +77,7 @@ Report measure(AppModel& model, TovrelStore& store, int opens, bool changeBetwee
 
     OverlayWindow bare(OverlayRole::panel);
     bare.setGeometry(StavelPanelController::clampedFrame(screen, model.settings().panelHeight));
+    bare.winId();  // as the prewarm made the panel's, so that neither first opening creates a window
     FirstFrameProbe bareProbe(bare);
 
     const auto openOnce = [&] {

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <random>
@@ -85,6 +86,50 @@ void expectSoundStore(const QuellioHome& home, const Acknowledged& acknowledged,
     }
 }
 
+/// A small file system of its own at `folder` while it lives, as a disk that fills up. Mounting needs root; the end is
+/// lazy, so that a program left inside cannot keep it.
+class SmallDisk {
+public:
+    SmallDisk(fs::path folder, std::size_t bytes) : folder_(std::move(folder)) {
+        fs::create_directories(folder_);
+        isMounted_ = run({"mount", "-t", "tmpfs", "-o", "size=" + std::to_string(bytes) + ",mode=0700", "tmpfs"});
+    }
+    ~SmallDisk() {
+        if (isMounted_) run({"umount", "--lazy"});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool isMounted() const { return isMounted_; }
+    /// Writes a file until the disk is full, and answers it.
+    fs::path fill() const {
+        const fs::path ballast = folder_ / "ballast";
+        const Bytes block(64 * 1024, 'b');
+        std::ofstream file(ballast, std::ios::binary);
+        while (fs::space(folder_).available >= block.size() && file.write(block.data(), std::ssize(block)))
+            file.flush();
+        return ballast;
+    }
+    [[nodiscard]] bool setReadOnly(bool isReadOnly) const {
+        return run({"mount", "-o", isReadOnly ? "remount,ro" : "remount,rw"});
+    }
+    /// A folder inside turns read-only, while the files that the program holds open stay writable.
+    [[nodiscard]] bool setReadOnly(const fs::path& inside, bool isReadOnly) const {
+        if (!isReadOnly) return runCommand({"umount", inside.string()}).status == 0;
+        return runCommand({"mount", "--bind", inside.string(), inside.string()}).status == 0 &&
+               runCommand({"mount", "-o", "remount,bind,ro", inside.string()}).status == 0;
+    }
+
+private:
+    bool run(std::vector<std::string> command) const {
+        command.push_back(folder_.string());
+        return runCommand(command).status == 0;
+    }
+
+    fs::path folder_;
+    bool isMounted_ = false;
+};
+
 /// One user at work: copies of text and pictures, and deletions with their undo through the panel's keys.
 class Stream {
 public:
@@ -152,6 +197,70 @@ TEST(DesktopFaults, AKillAtAnyMomentLeavesASoundStoreWithEveryAcknowledgedClipAn
         for (int index = 0; quellio.process().isRunning(); ++index) stream.step(round, index);
         ASSERT_EQ(quellio.waitForExit(), 128 + SIGKILL);
     }
+}
+
+TEST(DesktopFaults, AFullOrReadOnlyStoreIsToldLosesNothingAndCaptureGoesOnWithRoomAgain) {
+    const QuellioHome home;
+    const SmallDisk disk(home.storeFolder(), 4 * 1024 * 1024);
+    if (!disk.isMounted()) GTEST_SKIP() << "mounting a small disk needs root";
+    const EditorWindow editor;
+    std::optional<RunningQuellio> quellio(home);
+    ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
+    const auto images = [&] { return std::ranges::count(quellio->clips(), "image", &StoredClip::kind); };
+    const auto failures = [&] { return countOf(quellio->errors(), "Failed to save image: "); };
+    // Answers whether the picture was stored, once it was or its failure was told.
+    const auto copyImage = [&](QColor color) {
+        const auto before = images();
+        const std::size_t failed = failures();
+        copyWithXclip(encodedImage(filledImage({40, 30}, color)), "image/png");
+        return waitUntil([&] { return images() > before || failures() > failed; }) && images() > before;
+    };
+    ASSERT_TRUE(copyImage(Qt::red));
+    const auto kept = [&] {
+        std::vector<std::string> identities;
+        for (const StoredClip& clip : quellio->clips()) identities.push_back(identity(clip));
+        return identities;
+    };
+    const std::vector<std::string> before = kept();
+
+    const fs::path ballast = disk.fill();
+    int copy = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        copyWithXclip("on a full disk " + std::to_string(copy++) + std::string(16 * 1024, '.'));
+        return waitUntil([&] { return quellio->errors().find("Failed to save clip: ") != std::string::npos; }, 0.5);
+    })) << quellio->errors();
+    EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); })) << "the panel is hidden, so a toast tells";
+    EXPECT_FALSE(copyImage(Qt::green));
+    EXPECT_THAT(kept(), testing::IsSupersetOf(before));
+
+    fs::remove(ballast);
+    EXPECT_TRUE(quellio->copyUntilStored("with room again")) << quellio->errors();
+    EXPECT_TRUE(copyImage(Qt::green));
+
+    // A folder that turns read-only under the program: the database is open already, but no new image can be written.
+    ASSERT_TRUE(disk.setReadOnly(home.storeFolder() / "Images", true));
+    EXPECT_FALSE(copyImage(Qt::blue));
+    EXPECT_TRUE(quellio->copyUntilStored("text beside read-only images"));
+    ASSERT_TRUE(disk.setReadOnly(home.storeFolder() / "Images", false));
+    EXPECT_TRUE(copyImage(Qt::blue));
+    const std::vector<std::string> all = kept();
+
+    // A store that is read-only from the start says so, ends as a failure and changes nothing.
+    quellio->process().signal(SIGTERM);
+    ASSERT_EQ(quellio->waitForExit(), 0) << quellio->errors();
+    ASSERT_TRUE(disk.setReadOnly(true));
+    const Bytes database = readFile(home.storeFolder() / "quellio.sqlite");
+    quellio.emplace(home);
+    ASSERT_TRUE(waitUntil([] { return shownWindow("alert").has_value(); })) << quellio->errors();
+    userInput::press("Return");
+    EXPECT_EQ(quellio->waitForExit(), 1);
+    EXPECT_EQ(readFile(home.storeFolder() / "quellio.sqlite"), database);
+
+    ASSERT_TRUE(disk.setReadOnly(false));
+    quellio.emplace(home);
+    ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
+    EXPECT_THAT(kept(), testing::IsSupersetOf(all));
+    EXPECT_EQ(integrityOf(home.storeFolder()), "ok\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Support/EditorWindow.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "Support/XServer.h"
 
 namespace quellio {
 namespace {
@@ -128,6 +129,20 @@ private:
 
     fs::path folder_;
     bool isMounted_ = false;
+};
+
+/// Points the programs that the test starts at another X server while it lives.
+class DisplayForChildren {
+public:
+    explicit DisplayForChildren(const std::string& display) : previous_(std::getenv("DISPLAY")) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayForChildren() { ::setenv("DISPLAY", previous_.c_str(), 1); }
+    DisplayForChildren(const DisplayForChildren&) = delete;
+    DisplayForChildren& operator=(const DisplayForChildren&) = delete;
+
+private:
+    std::string previous_;
 };
 
 /// One user at work: copies of text and pictures, and deletions with their undo through the panel's keys.
@@ -261,6 +276,31 @@ TEST(DesktopFaults, AFullOrReadOnlyStoreIsToldLosesNothingAndCaptureGoesOnWithRo
     ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
     EXPECT_THAT(kept(), testing::IsSupersetOf(all));
     EXPECT_EQ(integrityOf(home.storeFolder()), "ok\n");
+}
+
+TEST(DesktopFaults, TheXServerGoingAwayEndsTheProgramWithoutACrashAndLeavesTheStoreToTheNextLaunch) {
+    const QuellioHome home;
+    std::optional<XServer> server(std::in_place);
+    std::optional<RunningQuellio> quellio;
+    {
+        const DisplayForChildren display(server->display());
+        quellio.emplace(home);
+        ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
+        ASSERT_TRUE(quellio->copyUntilStored("before the server went"));
+        // A picture on its way to the store and its text recognition, as the server goes.
+        copyWithXclip(encodedImage(noiseImage({200, 100})), "image/png");
+    }
+    server.reset();
+    const std::optional<int> status = quellio->waitForExit();
+    ASSERT_TRUE(status) << "it goes on without a display";
+    EXPECT_EQ(*status, 1) << "it ended by a signal: " << quellio->errors();
+    const fs::path wal = home.storeFolder() / "quellio.sqlite-wal";
+    EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << "it ends in order, and closes the store";
+    EXPECT_EQ(integrityOf(home.storeFolder()), "ok\n");
+
+    RunningQuellio again(home);
+    ASSERT_TRUE(again.waitUntilCapturing()) << "the store is free: " << again.errors();
+    EXPECT_TRUE(again.waitForClip("before the server went"));
 }
 
 }  // namespace

@@ -145,6 +145,14 @@ private:
     std::string previous_;
 };
 
+/// A system tray in the top right corner of the screen, as a desktop panel has one.
+const std::vector<std::string> kTray = {"trayer", "--edge",  "top", "--align",  "right", "--widthtype",
+                                        "pixel",  "--width", "200", "--height", "24"};
+
+bool hasIconInTray() {
+    return outputOf({"xwininfo", "-tree", "-name", "panel"}).find("(\"quellio\"") != std::string::npos;
+}
+
 /// One user at work: copies of text and pictures, and deletions with their undo through the panel's keys.
 class Stream {
 public:
@@ -301,6 +309,24 @@ TEST(DesktopFaults, TheXServerGoingAwayEndsTheProgramWithoutACrashAndLeavesTheSt
     RunningQuellio again(home);
     ASSERT_TRUE(again.waitUntilCapturing()) << "the store is free: " << again.errors();
     EXPECT_TRUE(again.waitForClip("before the server went"));
+}
+
+TEST(DesktopFaults, TheTrayGoingAwayLeavesTheProgramCapturingAndATrayThatComesBackGetsTheIcon) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    std::optional<ChildProcess> tray(std::in_place, kTray);
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    ASSERT_TRUE(waitUntil(hasIconInTray));
+
+    tray->signal(SIGKILL);
+    tray.reset();
+    EXPECT_TRUE(quellio.copyUntilStored("after the tray went")) << quellio.errors();
+    tray.emplace(kTray);
+    EXPECT_TRUE(waitUntil(hasIconInTray));
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
 }
 
 }  // namespace

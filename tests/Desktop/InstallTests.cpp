@@ -73,12 +73,17 @@ TEST(DesktopInstall, ATamperedBundleIsRefusedAndLaunchesWhereItIs) {
     const fs::path texts = downloaded / "share/quellio/Quellio_TovrelUI.bundle/en.json";
     writeFile(texts, readFile(texts) + " ");
     const fs::path oldCopy = writeFile(home.home / "Applications/Quellio.app/bin/quellio", "the old copy");
+    const std::uint32_t desktop = userInput::focusedWindow();
     ChildProcess tampered({(downloaded / "bin/quellio").string()}, {.environment = home.environment()});
 
+    // The first alert gets one Return once it has the keyboard: a Return pressed again would answer the next alert.
     ASSERT_TRUE(waitUntil([&] {
+        if (userInput::focusedWindow() == desktop) return false;
         userInput::press("Return");
-        return tampered.errors().find("Move to Applications failed") != std::string::npos;
-    })) << tampered.errors();
+        return true;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return tampered.errors().find("Move to Applications failed") != std::string::npos; }))
+        << tampered.errors();
     EXPECT_THAT(tampered.errors(), HasSubstr("signatureInvalid(share/quellio/Quellio_TovrelUI.bundle/en.json has been "
                                              "changed)"));
     // "Continue Anyway", which Escape answers as well, launches the tampered copy where it is.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "Support/Core/Wait.h"
+#include "Support/UserInput.h"
 
 namespace quellio {
 namespace {
@@ -21,15 +22,23 @@ std::optional<std::string> column(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
-QuellioHome::QuellioHome(bool isLinked) {
+QuellioHome::QuellioHome(bool isLinked, bool isFirstLaunch) {
     for (const char* name : {"home", "data", "config", "run"}) {
         fs::create_directories(folder / name);
         fs::permissions(folder / name, fs::perms::owner_all);
     }
-    if (!isLinked) return;
-    fs::create_directory_symlink(folder / "home", folder / "linked-home");
-    home = folder / "linked-home";
-    usesXDGVariables = false;
+    if (isLinked) {
+        fs::create_directory_symlink(folder / "home", folder / "linked-home");
+        home = folder / "linked-home";
+        usesXDGVariables = false;
+    }
+    if (isFirstLaunch) return;
+    fs::create_directories(defaultsFile().parent_path());
+    writeFile(defaultsFile(), R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+}
+
+fs::path QuellioHome::defaultsFile() const {
+    return (usesXDGVariables ? folder / "config" : home / ".config") / "Quellio" / "defaults.json";
 }
 
 fs::path QuellioHome::dataFolder() const {
@@ -46,6 +55,14 @@ std::map<std::string, std::optional<std::string>> QuellioHome::environment() con
         variables["XDG_RUNTIME_DIR"] = runtimeFolder().string();
     }
     return variables;
+}
+
+std::string focusedWindowRole() {
+    const CommandResult result =
+        runCommand({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_WINDOW_ROLE"});
+    const std::string& text = result.output;
+    const auto open = text.find('"');
+    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
 }
 
 Bytes QuellioHome::everything() const {

@@ -17,10 +17,12 @@ namespace quellio {
 /// A person's folders, new for each test: home, data, configuration and runtime.
 struct QuellioHome {
     /// A linked home sets only HOME, to a link to the real folder, so that every other folder is found through it.
-    explicit QuellioHome(bool isLinked = false);
+    /// Onboarding is done, so that no welcome window stands in front, unless it is the first launch.
+    explicit QuellioHome(bool isLinked = false, bool isFirstLaunch = false);
 
     std::filesystem::path dataFolder() const;
     std::filesystem::path storeFolder() const { return dataFolder() / "Quellio"; }
+    std::filesystem::path defaultsFile() const;
     std::filesystem::path runtimeFolder() const { return folder / "run"; }
     std::map<std::string, std::optional<std::string>> environment() const;
     /// Every byte of every file below the home folder, for a search for what must not be there.
@@ -82,6 +84,9 @@ std::string outputOf(const std::vector<std::string>& command);
 /// The frame on screen of the program's shown window whose `WM_WINDOW_ROLE` is `role`, managed or not; none while there
 /// is no such window.
 std::optional<QRect> shownWindow(const std::string& role);
+
+/// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
+std::string focusedWindowRole();
 
 /// Copies with xclip, which offers one type and answers every request with these bytes.
 void copyWithXclip(const Bytes& data, const std::string& type = "UTF8_STRING");

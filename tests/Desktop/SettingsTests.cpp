@@ -15,23 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The role that the window with the keyboard gives itself, such as "sheet".
-std::string focusedWindowRole() {
-    const CommandResult result =
-        runCommand({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_WINDOW_ROLE"});
-    const std::string& text = result.output;
-    const auto open = text.find('"');
-    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
-}
-
 bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
-}
-
-std::size_t countOf(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 void pressTimes(const std::string& key, int times) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/Session/DesktopSession.h"
 
 namespace quellio {
 namespace {
@@ -11,6 +12,22 @@ namespace {
 struct Wording {
     std::string_view written;
     std::string_view shown;
+};
+
+/// In an X11 session direct paste lacks only the server's XTEST extension, and says so.
+constexpr Wording kPhrasesWithoutXTest[] = {
+    {"Enable Quellio in System Settings → Privacy & Security → Accessibility",
+     "Start the X server with its XTEST extension"},
+    {"Turn on Quellio in System Settings → Privacy & Security → Accessibility",
+     "Start the X server with its XTEST extension"},
+    {"Click + in Accessibility, select Quellio, then enable it", "Direct Paste needs the X server's XTEST extension"},
+    {"Drag Quellio into Accessibility", "Direct Paste needs the X server's XTEST extension"},
+    {"Still off? An older entry can keep access blocked. Reset permission and try again.",
+     "Still off? The X server must be started with its XTEST extension."},
+    {"grant Accessibility for Direct Paste", "Direct Paste needs the XTEST extension"},
+    {"needs Accessibility", "needs the XTEST extension"},
+    {"Accessibility Required", "XTEST Extension Required"},
+    {"Enable Accessibility", "Enable XTEST"},
 };
 
 /// Applied from top to bottom, so a phrase stands before the words that it contains.
@@ -116,6 +133,9 @@ std::string withSymbolsSpelledOut(std::string_view rest) {
 
 std::string platformText(std::string_view text) {
     std::string result(text);
+    if (!desktopSession::isWayland()) {
+        for (const auto& [written, shown] : kPhrasesWithoutXTest) replaceAll(result, written, shown);
+    }
     for (const auto& [written, shown] : kPhrases) replaceAll(result, written, shown);
     replaceModifierNames(result);
     return withSymbolsSpelledOut(result);

@@ -87,6 +87,10 @@ QString welcomeOpenNow(const QString& shortcut) {
     return lookUp("welcome.openNow %@", Locale::current(), {fromQt(shortcut)});
 }
 
+QString stackRemoveItem(const QString& title) {
+    return lookUp("stack.removeItem %@", Locale::current(), {fromQt(title)});
+}
+
 QString quickFilterLabel(QuickClipFilter filter, std::string_view locale) {
     return text("stavel.quickFilter." + std::string(rawValue(filter)), locale);
 }

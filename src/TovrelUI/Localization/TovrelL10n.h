@@ -33,6 +33,7 @@ QString burstMoreShots(std::int64_t count, std::string_view locale = {});
 QString storedClipsSummary(std::int64_t items, std::int64_t pinboards, std::string_view locale = {});
 QString filterType(const QString& kindName);
 QString welcomeOpenNow(const QString& shortcut);
+QString stackRemoveItem(const QString& title);
 QString quickFilterLabel(QuickClipFilter filter, std::string_view locale = {});
 
 // clang-format off

@@ -10,15 +10,20 @@
 namespace quellio {
 
 Switch* SettingSwitches::add(SettingsSection& section, const QString& title, Flag flag, const QString& help) {
-    auto* control = new Switch(title);
-    control->onToggle = [this, flag](bool isOn) {
-        model_.updateSettings([&](TovrelSettings& settings) { settings.*flag = isOn; });
-    };
+    Switch* control = bind(title, flag);
     QWidget* row = section.addLabelledRow(title, control);
     if (!help.isEmpty()) {
         setPlainToolTip(*row, help);
         control->setAccessibleDescription(help);
     }
+    return control;
+}
+
+Switch* SettingSwitches::bind(const QString& name, Flag flag, ControlSize size) {
+    auto* control = new Switch(name, size);
+    control->onToggle = [this, flag](bool isOn) {
+        model_.updateSettings([&](TovrelSettings& settings) { settings.*flag = isOn; });
+    };
     switches_.push_back({control, flag});
     return control;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "TovrelCore/Settings/TovrelSettings.h"
+#include "TovrelUI/Kit/Controls/PushButton.h"
 
 namespace quellio {
 
@@ -22,6 +23,8 @@ public:
 
     /// A row of `section` with the title and the switch; `help` is its tooltip and its description.
     Switch* add(SettingsSection& section, const QString& title, Flag flag, const QString& help = {});
+    /// A switch without a row, for a caller that lays it out itself; `name` is for assistive technology.
+    Switch* bind(const QString& name, Flag flag, ControlSize size = ControlSize::regular);
     void show(const TovrelSettings& settings) const;
     Switch& operator[](Flag flag) const;
 

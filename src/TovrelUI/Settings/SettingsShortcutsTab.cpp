@@ -14,6 +14,7 @@
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/ShortcutPresetCard.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
@@ -23,8 +24,6 @@
 namespace quellio {
 namespace {
 
-constexpr qreal kCardCornerRadius = 10;
-constexpr int kCardPadding = 10;
 constexpr qreal kBadgeSymbolSize = 9;
 
 QString shortcutText(const HotkeyBinding& binding) {
@@ -97,94 +96,6 @@ private:
     bool isRecording_ = false;
 };
 
-/// One preset: its title, its shortcut on a cap and what it is for, on a plate that shows whether it is chosen.
-class PresetCard : public PressButton {
-public:
-    explicit PresetCard(GlobalShortcutPreset preset) : preset_(preset) {
-        setFocusPolicy(Qt::TabFocus);
-        setCheckable(true);
-        setAccessibleName(toQt(std::string(title(preset))));
-        title_ = Label::paragraph(toQt(std::string(title(preset))),
-                                  TextStyle::kSubheadline.withWeight(FontWeight::semibold));
-        mark_ = new SymbolView({"circle", 13}, SystemColors::secondaryLabel);
-        cap_ = new KeyCap(shortcutText(activateStavel(preset)));
-        auto* summaryText =
-            Label::paragraph(settingsText(summary(preset)), TextStyle::kCaption2, SystemColors::secondaryLabel);
-        setLayout(padded(kCardPadding, column(6, {row(6, {stretched(title_), {mark_, Qt::AlignTop}}),
-                                                  {cap_, Qt::AlignLeft},
-                                                  summaryText,
-                                                  Spacer()})));
-        for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-
-    GlobalShortcutPreset preset() const { return preset_; }
-    bool isSelected() const { return isChecked(); }
-    void setSelected(bool isSelected) {
-        if (shownSelection_ == isSelected) return;
-        shownSelection_ = isSelected;
-        setChecked(isSelected);
-        mark_->setSymbol({isSelected ? "checkmark.circle.fill" : "circle", 13},
-                         isSelected ? SystemColors::accent : SystemColors::secondaryLabel);
-        const bool selected = isSelected;
-        cap_->setParent(nullptr);
-        delete cap_;
-        cap_ = new KeyCap(shortcutText(activateStavel(preset_)),
-                          {.font = Font::system(13, FontWeight::bold),
-                           .color = selected ? SystemColors::accent : SystemColors::label,
-                           .fill = selected ? washOf(SystemColors::accent, 0.14, 0.14)
-                                            : washOf(SystemColors::secondaryLabel, 0.12, 0.12),
-                           .horizontalPadding = 8,
-                           .verticalPadding = 3,
-                           .cornerRadius = 6});
-        cap_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        static_cast<QBoxLayout*>(layout())->insertWidget(1, cap_, 0, Qt::AlignLeft);
-        update();
-    }
-
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->heightForWidth(width); }
-
-protected:
-    void paintLabel(QPainter& painter) override {
-        const SystemAppearance& appearance = SystemAppearance::current();
-        const bool isDark = appearance.isDark;
-        const bool contrast = appearance.increaseContrast;
-        const QColor accent = SystemColors::accent(appearance);
-        const QColor secondary = SystemColors::secondaryLabel(appearance);
-        QColor fill;
-        QColor border;
-        qreal borderWidth = 1;
-        if (isSelected()) {
-            fill = faded(accent, isDark ? 0.14 : 0.08);
-            border = accent;
-            borderWidth = contrast ? 2 : 1.5;
-        } else if (isHovered()) {
-            fill = faded(secondary, isDark ? 0.16 : 0.11);
-            border = faded(secondary, contrast ? 0.45 : 0.34);
-        } else {
-            fill = faded(secondary, isDark ? 0.10 : 0.06);
-            border = faded(secondary, contrast ? 0.45 : 0.18);
-        }
-        const qreal inset = borderWidth / 2;
-        const QRectF plate = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        painter.setBrush(fill);
-        painter.setPen(QPen(border, borderWidth));
-        painter.drawRoundedRect(plate, kCardCornerRadius - inset, kCardCornerRadius - inset);
-        paintFocusRing(painter, *this, rect(), kCardCornerRadius);
-    }
-    void hoverDidChange() override { update(); }
-
-private:
-    GlobalShortcutPreset preset_;
-    std::optional<bool> shownSelection_;
-    Label* title_;
-    SymbolView* mark_;
-    KeyCap* cap_;
-};
-
 SettingsShortcutsTab::SettingsShortcutsTab(AppModel& model)
     : model_(model), recorder_(new ShortcutRecorder(model, this)) {
     buildWarning();
@@ -228,7 +139,7 @@ void SettingsShortcutsTab::buildPresets() {
     SettingsSection& section = addSection(settingsText("Shortcut Preset"), badge);
     QBoxLayout* cards = row(10);
     for (const GlobalShortcutPreset preset : kAllGlobalShortcutPresets) {
-        auto* card = new PresetCard(preset);
+        auto* card = new ShortcutPresetCard(preset);
         card->onClick = [this, preset] { choosePreset(preset); };
         presetCards_.push_back(card);
         cards->addWidget(card, 1);
@@ -315,7 +226,7 @@ void SettingsShortcutsTab::refresh() {
 
     const std::optional<GlobalShortcutPreset> active = shortcuts.activeGlobalPreset();
     customBadge_->setVisible(!active);
-    for (PresetCard* card : presetCards_) card->setSelected(card->preset() == active);
+    for (ShortcutPresetCard* card : presetCards_) card->setSelected(card->preset() == active);
 
     QString badge;
     bool isFailure = true;
@@ -362,11 +273,11 @@ PushButton& SettingsShortcutsTab::recordButton() const {
 }
 
 PressButton& SettingsShortcutsTab::presetCard(GlobalShortcutPreset preset) const {
-    return **std::ranges::find(presetCards_, preset, &PresetCard::preset);
+    return **std::ranges::find(presetCards_, preset, &ShortcutPresetCard::preset);
 }
 
 bool SettingsShortcutsTab::isPresetSelected(GlobalShortcutPreset preset) const {
-    return (*std::ranges::find(presetCards_, preset, &PresetCard::preset))->isSelected();
+    return (*std::ranges::find(presetCards_, preset, &ShortcutPresetCard::preset))->isSelected();
 }
 
 QString SettingsShortcutsTab::statusBadgeText() const {

@@ -12,7 +12,7 @@ class AppModel;
 class KeyCap;
 class Label;
 class PopUpButton;
-class PresetCard;
+class ShortcutPresetCard;
 class PressButton;
 class PushButton;
 class RecordButton;
@@ -62,7 +62,7 @@ private:
     Label* warningText_ = nullptr;
     PushButton* retry_ = nullptr;
     QWidget* customBadge_ = nullptr;
-    std::vector<PresetCard*> presetCards_;
+    std::vector<ShortcutPresetCard*> presetCards_;
     QWidget* statusBadge_ = nullptr;
     SymbolView* statusSymbol_ = nullptr;
     Label* statusText_ = nullptr;

@@ -11,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Shell/StatusItemIcon.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
@@ -101,6 +102,7 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     }
     if (model.needsAccessibilityForDirectPaste()) {
         addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuStatusTitle()));
+        addDirectPasteAccessMenuItem(menu, model);
         menu.addSeparator();
     }
     addEntry(menu, escapedMnemonics(toQt("Show Quellio (" + stavelShortcut(model) + ")")),
@@ -116,12 +118,33 @@ void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
     } else {
         addEntry(menu, escapedMnemonics(updateTitle));
     }
+    addEntry(menu, entryTitle("Welcome & Shortcuts…"), [this] { openWelcomeWindow(); });
     QAction* settings = addEntry(menu, entryTitle("Settings…"), [this] { openSettingsWindow(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WidgetShortcut);
     QAction* quit = addEntry(menu, entryTitle("Quit Quellio"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
+}
+
+/// The next step towards direct paste, as far as the setup has come.
+void TovrelAppDelegate::addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model) {
+    switch (model.directPasteSetupPhase()) {
+        case DirectPasteAccessPhase::granted:
+        case DirectPasteAccessPhase::needsAccess:
+        case DirectPasteAccessPhase::guiding:
+            addEntry(menu, entryTitle(DirectPastePermissionCopy::current().menuActionTitle()),
+                     [this] { model_->requestAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::staleNeedsReset:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionResetAndRetry()),
+                     [this] { model_->fixStaleAccessibilityAccess(); });
+            break;
+        case DirectPasteAccessPhase::needsRelaunch:
+            addEntry(menu, escapedMnemonics(TovrelL10n::permissionActionRelaunch()),
+                     [this] { model_->relaunchForDirectPasteAccess(); });
+            break;
+    }
 }
 
 void TovrelAppDelegate::addPauseCaptureMenuItem(QMenu& menu, AppModel& model) {
@@ -180,6 +203,8 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     refreshStatusItem();
     if (!alertOnFailure || !hasFailures) return;
     if (warning) model_->showToast(platformText(*warning));
+    // The welcome page shows the failure itself, with its own retry.
+    if (welcomeWindow_ && welcomeWindow_->isVisible()) return;
     openSettingsWindow(SettingsTab::shortcuts);
 }
 

@@ -19,6 +19,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 #include "TovrelServices/Diagnostics/MetricKitDiagnosticsStore.h"
@@ -30,10 +31,13 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/PermissionGuide/PermissionGuideController.h"
 #include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
 #include "TovrelUI/Shell/TovrelAppRunner.h"
+#include "TovrelUI/Stack/StackPanelController.h"
 #include "TovrelUI/Toast/ToastPanelController.h"
 
 namespace quellio {
@@ -42,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Logger kPasteLog("paste");
+constexpr Logger kOnboardingLog("onboarding");
 constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
@@ -140,7 +145,9 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
+    stackController_ = std::make_unique<StackPanelController>(*model_);
     toastController_ = std::make_unique<ToastPanelController>();
+    permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 
     wireModelCallbacks();
@@ -222,6 +229,11 @@ void TovrelAppDelegate::wireModelCallbacks() {
     };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
+    model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
+    model.onResetAccessibilityPermission = [this] { permissionGuideController_->resetAndPresent(); };
+    model.onRelaunchApp = [this] { permissionGuideController_->relaunch(); };
+    // The stack is switched off in this build, so its window stays closed whatever it is told.
+    model.onStackVisibilityChanged = [this](bool) { stackController_->hide(); };
     model.onGlobalHotkeysChanged = [this] { refreshHotkeys(true); };
     model.onOpenSettings = [this] { openSettingsWindow(); };
     model.onOpenShortcutSettings = [this] { openSettingsWindow(SettingsTab::shortcuts); };
@@ -253,9 +265,36 @@ void TovrelAppDelegate::showFirstWindow() {
     QTimer::singleShot(0, qApp, [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
-    if (model_->settings().hasCompletedOnboarding && model_->hotkeyStatus().hasFailures()) {
-        openSettingsWindow(SettingsTab::shortcuts);
+    if (!model_->settings().hasCompletedOnboarding) return openWelcomeWindow();
+    if (model_->hotkeyStatus().hasFailures()) openSettingsWindow(SettingsTab::shortcuts);
+}
+
+void TovrelAppDelegate::openWelcomeWindow() {
+    if (!model_) return;
+    stavelController_->hide();
+    if (!welcomeWindow_) {
+        welcomeWindow_ = std::make_unique<WelcomeWindow>(
+            *model_,
+            [this] {
+                welcomeWindow_->hide();
+                stavelController_->show();
+            },
+            [this] { openSettingsWindow(); });
+        welcomeWindow_->setWindowIcon(QApplication::windowIcon());
+        welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
+        if (const std::optional<Screen> screen = screens::active()) {
+            QRect frame = welcomeWindow_->frameGeometry();
+            frame.moveCenter(screen->visibleFrame.center());
+            welcomeWindow_->move(frame.topLeft());
+        }
     }
+    kOnboardingLog.info("Welcome window shown");
+    presentWindow(*welcomeWindow_);
+}
+
+void TovrelAppDelegate::welcomeWindowWillClose() {
+    if (!model_ || model_->settings().hasCompletedOnboarding) return;
+    model_->updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
 }
 
 void TovrelAppDelegate::openSettingsWindow(std::optional<SettingsTab> tab) {
@@ -311,7 +350,12 @@ void TovrelAppDelegate::handleLaunchRequest(const LaunchRequest& request) {
 }
 
 bool TovrelAppDelegate::applicationShouldHandleReopen() {
-    if (model_) stavelController_->show();
+    if (!model_) return true;
+    if (model_->settings().hasCompletedOnboarding) {
+        stavelController_->show();
+    } else {
+        openWelcomeWindow();
+    }
     return true;
 }
 
@@ -329,8 +373,11 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (diagnosticsStore_) diagnosticsStore_->stop();
     diagnosticsStore_.reset();
     if (settingsWindow_) settingsWindow_->hide();
+    if (welcomeWindow_) welcomeWindow_->hide();
     if (stavelController_) stavelController_->hide();
+    if (stackController_) stackController_->hide();
     if (toastController_) toastController_->hideImmediate();
+    if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

@@ -27,9 +27,12 @@ class ClipboardMonitor;
 class ClipFileExporter;
 class DirectPasteService;
 class MetricKitDiagnosticsStore;
+class PermissionGuideController;
 class Pasteboard;
 class SettingsView;
 class SingleInstance;
+class StackPanelController;
+class WelcomeWindow;
 class StavelPanelController;
 class ToastPanelController;
 class TovrelStore;
@@ -67,6 +70,8 @@ public:
     // Windows
     /// Without a tab, the window keeps the tab it had.
     void openSettingsWindow(std::optional<SettingsTab> tab = std::nullopt);
+    void openWelcomeWindow();
+    void welcomeWindowWillClose();
     /// Has the Backup tab take the file, and with `presentWindow` shows it.
     void presentExternalBackupImport(const std::filesystem::path& file, bool presentWindow);
     /// The first file with an encrypted backup's extension, in any letter case.
@@ -91,6 +96,7 @@ private:
     // The status item and its menu
     void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);
     void populateStatusMenu(QMenu& menu, AppModel& model);
+    void addDirectPasteAccessMenuItem(QMenu& menu, AppModel& model);
     void addPauseCaptureMenuItem(QMenu& menu, AppModel& model);
     void menuWillOpen();
     void toggleStavelMenuAction();
@@ -113,7 +119,10 @@ private:
     std::shared_ptr<UsageStatistics> usageStatistics_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StavelPanelController> stavelController_;
+    std::unique_ptr<StackPanelController> stackController_;
     std::unique_ptr<ToastPanelController> toastController_;
+    std::unique_ptr<PermissionGuideController> permissionGuideController_;
+    std::unique_ptr<WelcomeWindow> welcomeWindow_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

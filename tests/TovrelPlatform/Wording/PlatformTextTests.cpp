@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QByteArray>
+
 #include "TovrelCore/Permission/DirectPastePermissionCopy.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 
@@ -32,16 +34,21 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
     }
 }
 
-TEST(PlatformText, MissingDirectPasteAsksForAnX11SessionNotForAPermission) {
+TEST(PlatformText, MissingDirectPasteNamesWhatTheSessionLacksNotAPermission) {
+    const QByteArray sessionType = qgetenv("XDG_SESSION_TYPE");
     const auto copy = DirectPastePermissionCopy::current();
-    for (const std::string& written :
-         {copy.menuStatusTitle(), copy.settingsRequiredTitle(), copy.settingsRequiredDetail(),
-          copy.welcomeRequiredTitle(), copy.welcomeRequiredDetail(), copy.staleResetDetail(),
-          copy.guideDragInstruction(), copy.guidePlusInstruction(), copy.stackBannerMessage(),
-          copy.fallbackToastMessage()}) {
-        EXPECT_THAT(platformText(written), testing::HasSubstr("X11"));
-        EXPECT_THAT(platformText(written), testing::Not(testing::ContainsRegex("Accessibility|Privacy")));
+    for (const auto& [session, lacking] : {std::pair{"wayland", "X11"}, std::pair{"x11", "XTEST"}}) {
+        qputenv("XDG_SESSION_TYPE", session);
+        for (const std::string& written :
+             {copy.menuStatusTitle(), copy.settingsRequiredTitle(), copy.settingsRequiredDetail(),
+              copy.welcomeRequiredTitle(), copy.welcomeRequiredDetail(), copy.staleResetDetail(),
+              copy.guideDragInstruction(), copy.guidePlusInstruction(), copy.stackBannerMessage(),
+              copy.fallbackToastMessage()}) {
+            EXPECT_THAT(platformText(written), testing::HasSubstr(lacking)) << session;
+            EXPECT_THAT(platformText(written), testing::Not(testing::ContainsRegex("Accessibility|Privacy")));
+        }
     }
+    qputenv("XDG_SESSION_TYPE", sessionType);
 }
 
 }  // namespace

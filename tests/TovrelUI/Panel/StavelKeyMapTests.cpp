@@ -8,6 +8,7 @@
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "Support/OpenedUrls.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
@@ -217,6 +218,41 @@ TEST_F(KeyMap, FullKeyboardAccessLeavesTabAndTheFocusedControlsKeysAlone) {
     EXPECT_TRUE(press("Right"));
     panel.focusResults();
     EXPECT_TRUE(press("Space"));
+}
+
+TEST_F(KeyMap, TheKeypadTabAndTheSelectionCommandsAct) {
+    // A keypad digit as the X server reports it: by its position, with the keypad flag that the map ignores.
+    const auto pressKeypad = [&](int digit, Qt::KeyboardModifiers modifiers) {
+        constexpr quint32 kKeypadPositions[] = {90, 87, 88, 89, 83, 84, 85, 79, 80, 81};
+        const QString character = QString::number(digit);
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_0 + digit, modifiers | Qt::KeypadModifier,
+                              kKeypadPositions[digit], 0, 0, character);
+        return keyMap.handleKeyDown(KeyPress::from(event));
+    };
+    EXPECT_TRUE(pressKeypad(3, Qt::ControlModifier));
+    EXPECT_EQ(pasteboard.string(), "cat");
+    EXPECT_FALSE(pressKeypad(0, Qt::ControlModifier) || pressKeypad(3, Qt::AltModifier));
+
+    EXPECT_TRUE(press("Tab") && model().isSearchFocused());
+    EXPECT_TRUE(press("Tab") && !model().isSearchFocused());
+
+    OpenedUrls opened({"https"});
+    const ClipRef link = capture(ClipItem{.kind = ClipKind::link, .plainText = "https://example.org/a"});
+    model().selectSingle(link->id);
+    EXPECT_TRUE(press("Ctrl+O"));
+    EXPECT_THAT(opened.urls(), ElementsAre("https://example.org/a"));
+
+    // With nothing to act on, the keys are still the panel's, and open nothing.
+    model().setSearchText("no such clip");
+    model().setSearchFocused(false);
+    ASSERT_EQ(model().primarySelectedItem(), nullptr);
+    EXPECT_TRUE(press("Ctrl+R") && press("Ctrl+E"));
+    EXPECT_FALSE(hasModalSheetPresented(model()));
+
+    model().setEditingItem(link);
+    EXPECT_TRUE(press("Ctrl+N") && press("Ctrl+Shift+N") && press("Ctrl+,"));
+    EXPECT_TRUE(!model().isPresentingNewItem() && !model().isPresentingNewPinboard() && model().editingItem());
+    EXPECT_FALSE(press("Space"));  // the edit sheet's text types it
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "Desktop/RunningQuellio.h"
+#include "Support/Core/ChildProcess.h"
+#include "Support/Core/Wait.h"
+#include "Support/EditorWindow.h"
+#include "Support/UserInput.h"
+
+namespace quellio {
+namespace {
+
+TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLaunchGoesStraightOn) {
+    const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
+    {
+        RunningQuellio quellio(home);
+        ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+
+        // The keyboard starts on the first preset card; the next one is the classic preset.
+        userInput::press("Tab");
+        userInput::press("space");
+        ASSERT_TRUE(waitUntil([&] {
+            return quellio.errors().find("Registered hotkey role=activateStavel shortcut=⇧⌘V") != std::string::npos;
+        })) << quellio.errors();
+
+        userInput::press("Return");
+        ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
+        EXPECT_TRUE(waitUntil([&] {
+            return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
+        }));
+        userInput::press("Escape");
+        userInput::press("ctrl+shift+v");
+        ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 2; })) << quellio.errors();
+        userInput::press("Escape");
+
+        quellio.process().signal(SIGTERM);
+        ASSERT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+        EXPECT_EQ(countOf(quellio.errors(), "Welcome window shown"), 1);
+    }
+
+    const EditorWindow editor;
+    RunningQuellio again(home);
+    ASSERT_TRUE(again.waitUntilCapturing()) << again.errors();
+    EXPECT_EQ(countOf(again.errors(), "Welcome window shown"), 0);
+    again.process().signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(), 0) << again.errors();
+}
+
+TEST(DesktopWelcome, ClosingTheWindowCompletesOnboardingAndQuellioKeepsRunning) {
+    const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+    userInput::press("alt+F4");
+    EXPECT_TRUE(waitUntil(
+        [&] { return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos; }));
+    EXPECT_TRUE(quellio.process().isRunning());
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+}  // namespace
+}  // namespace quellio

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include <QTest>
+
+#include "Support/EventLoop.h"
+#include "Support/ModelFixture.h"
+#include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/Controls/PushButton.h"
+#include "TovrelUI/Kit/Controls/ShortcutPresetCard.h"
+#include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Onboarding/WelcomeWindow.h"
+
+namespace quellio {
+namespace {
+
+using Phase = DirectPasteAccessPhase;
+
+/// A login item that the test switches between answers.
+struct FakeLoginItem {
+    LoginItemRegistrationState state{LoginItemRegistrationState::Kind::notRegistered};
+    std::optional<std::string> failure;
+
+    LoginItemRegistrar registrar() {
+        const auto change = [this](LoginItemRegistrationState::Kind after) {
+            if (failure) throw std::runtime_error(*failure);
+            state.kind = after;
+            return state;
+        };
+        return {.status = [this] { return state; },
+                .registerItem = [change] { return change(LoginItemRegistrationState::Kind::enabled); },
+                .unregisterItem = [change] { return change(LoginItemRegistrationState::Kind::notRegistered); }};
+    }
+};
+
+class Welcome : public testing::Test, public ModelFixture {
+public:
+    Welcome() {
+        dependencies.loginItemRegistrar = loginItem.registrar();
+        relaunch();
+        window = std::make_unique<WelcomeWindow>(
+            model(), [this] { ++panelOpenings; }, [] {});
+        window->show();
+        drainEvents();
+    }
+
+    WelcomeView& view() { return window->view(); }
+    void settle() {
+        model().flushChanges();
+        drainEvents();
+    }
+
+    FakeLoginItem loginItem;
+    std::unique_ptr<WelcomeWindow> window;
+    int panelOpenings = 0;
+};
+
+TEST_F(Welcome, APresetCardAppliesItsShortcutsAtOnceAndTheButtonFollows) {
+    EXPECT_TRUE(view().presetCard(GlobalShortcutPreset::sideBySide).isSelected());
+    EXPECT_EQ(view().openNowButton().title(), "Open Quellio (Super+Shift+V)");
+
+    view().presetCard(GlobalShortcutPreset::classic).click();
+    settle();
+    EXPECT_EQ(model().settings().shortcuts.activateStavel, activateStavel(GlobalShortcutPreset::classic));
+    EXPECT_EQ(model().settings().shortcuts.activateStack, activateStack(GlobalShortcutPreset::classic));
+    EXPECT_TRUE(view().presetCard(GlobalShortcutPreset::classic).isSelected());
+    EXPECT_FALSE(view().presetCard(GlobalShortcutPreset::sideBySide).isSelected());
+    EXPECT_EQ(view().openNowButton().title(), "Open Quellio (Ctrl+Shift+V)");
+
+    model().updateSettings([](TovrelSettings& settings) {
+        settings.shortcuts.activateStavel = HotkeyBinding{.keyCode = 12, .modifiers = {ModifierKeyChoice::option}};
+    });
+    settle();
+    EXPECT_FALSE(view().presetCard(GlobalShortcutPreset::classic).isSelected()) << "a recorded shortcut is no preset";
+    EXPECT_FALSE(view().presetCard(GlobalShortcutPreset::sideBySide).isSelected());
+}
+
+TEST_F(Welcome, ReturnCompletesOnboardingAndOpensThePanel) {
+    ASSERT_FALSE(model().settings().hasCompletedOnboarding);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(model().settings().hasCompletedOnboarding);
+    EXPECT_EQ(panelOpenings, 1);
+}
+
+TEST_F(Welcome, ClosingTheWindowIsReported) {
+    int closings = 0;
+    window->onWillClose = [&] { ++closings; };
+    window->close();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(panelOpenings, 0);
+}
+
+TEST_F(Welcome, AFailedShortcutShowsItsBannerWithARetry) {
+    EXPECT_FALSE(view().showsHotkeyBanner());
+    view().retryButton().click();  // no hook: nothing happens
+
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    settle();
+    EXPECT_TRUE(view().showsHotkeyBanner());
+    int retries = 0;
+    model().onRetryHotkeys = [&] {
+        ++retries;
+        model().setHotkeyStatus({});
+    };
+    view().retryButton().click();
+    settle();
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(view().showsHotkeyBanner());
+}
+
+TEST_F(Welcome, TheDirectPasteRowFollowsThePhase) {
+    desktop.isTrusted = false;
+    view().refreshFromSystem();
+    settle();
+    EXPECT_EQ(model().directPasteSetupPhase(), Phase::needsAccess);
+    EXPECT_EQ(view().directPasteTitle(), "Enable XTEST");
+    EXPECT_EQ(view().directPasteButton().title(), "Grant Access");
+    EXPECT_FALSE(view().directPasteButton().isHidden());
+
+    int guides = 0;
+    model().onPresentPermissionGuide = [&] { ++guides; };
+    view().directPasteButton().click();
+    settle();
+    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(view().directPasteButton().title(), "Show Guide");
+
+    model().notePermissionGuideClosedWithoutTrust();
+    settle();
+    EXPECT_EQ(view().directPasteButton().title(), "Reset and Try Again");
+    EXPECT_THAT(view().directPasteDetail().toStdString(), testing::HasSubstr("XTEST"));
+
+    SystemAppearance::setOverride(SystemAppearance{});
+    desktop.isTrusted = true;
+    view().refreshFromSystem();
+    settle();
+    EXPECT_EQ(view().directPasteTitle(), "Direct paste is ready");
+    EXPECT_TRUE(view().directPasteButton().isHidden());
+    EXPECT_TRUE(view().isDirectPasteIconBouncing()) << "access arrived while the page was shown";
+    SystemAppearance::setOverride(std::nullopt);
+}
+
+TEST_F(Welcome, AFailedLoginItemSaysWhyAndTheSwitchFlipsBack) {
+    view().openAtLoginSwitch().click();
+    settle();
+    EXPECT_TRUE(model().settings().openAtLogin);
+    EXPECT_TRUE(view().openAtLoginSwitch().isChecked());
+
+    loginItem.failure = "no autostart folder";
+    view().openAtLoginSwitch().click();
+    settle();
+    EXPECT_EQ(view().openAtLoginDetail(), "Login item update failed: no autostart folder");
+    EXPECT_TRUE(model().settings().openAtLogin) << "back where it was";
+    EXPECT_TRUE(view().openAtLoginSwitch().isChecked());
+
+    loginItem.failure.reset();
+    loginItem.state.kind = LoginItemRegistrationState::Kind::requiresApproval;
+    view().refreshFromSystem();
+    settle();
+    EXPECT_FALSE(view().loginItemsButton().isHidden());
+    EXPECT_EQ(view().openAtLoginDetail(), "Quellio is switched off in your startup applications.");
+
+    view().updateChecksSwitch().click();
+    settle();
+    EXPECT_TRUE(model().settings().automaticUpdateChecks);
+}
+
+}  // namespace
+}  // namespace quellio

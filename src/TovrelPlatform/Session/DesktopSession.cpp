@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <QGuiApplication>
@@ -36,6 +37,8 @@ void endIfDisplayIsLost(QtMsgType type, const QMessageLogContext& context, const
     const XConnection* x = mainXConnection::ofQt();
     if (!x || !x->isBroken()) return;
     isEnding = true;
+    // Our own connections may not know yet that the server is gone, and a write to them would raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     if (displayLossHandler()) displayLossHandler()();
     std::_Exit(EXIT_FAILURE);
 }

@@ -185,7 +185,7 @@ void TovrelAppDelegate::failLaunch(const std::exception& error) {
           .title = "Quellio could not open its database",
           .message = QString::fromUtf8(error.what())}
         .runModal();
-    QCoreApplication::quit();
+    exitDuringLaunch(1);
 }
 
 void TovrelAppDelegate::exitDuringLaunch(int status) {

@@ -1,5 +1,9 @@
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,6 +18,7 @@
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/AnimatedValue.h"
+#include "TovrelUI/Kit/BitmapCache.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
@@ -215,13 +220,38 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const SystemAppearance& appearance = SystemAppearance::current();
+        if (!isOnWholeDevicePixels(painter)) return paintShape(painter, rect(), cornerRadius, appearance);
+        // The rounded rings cost more to fill than a bitmap of them, in every frame of a window as wide as the screen.
+        const qreal scale = deviceScale(painter);
+        const QRgb accent = appearance.accentColor ? appearance.accentColor->rgba() : 0;
+        const std::string key = bitmapKey(width(), height(), scale, cornerRadius, appearance.isDark,
+                                          appearance.increaseContrast, appearance.accentColor.has_value(), accent);
+        if (key != key_) {
+            bitmap_ = makeBitmap(size(), scale);
+            QPainter bitmapPainter(&bitmap_);
+            paintShape(bitmapPainter, rect(), cornerRadius, appearance);
+            bitmapPainter.end();
+            edges_ = drawnEdges(bitmap_);
+            key_ = key;
+        }
+        // Only the edges hold any ink, and blending the clear middle would cost as much as the rings did.
+        const qreal toLogical = 1 / scale;
+        for (const QRect& edge : edges_) {
+            painter.drawImage(QRectF(QPointF(edge.topLeft()) * toLogical, QSizeF(edge.size()) * toLogical), bitmap_,
+                              edge);
+        }
+    }
+
+private:
+    static void paintShape(QPainter& painter, const QRectF& rect, qreal cornerRadius,
+                           const SystemAppearance& appearance) {
+        painter.setRenderHint(QPainter::Antialiasing);
         const bool highContrast = appearance.increaseContrast;
         const QColor edge = appearance.isDark ? white(highContrast ? 0.5 : 0.22) : black(highContrast ? 0.42 : 0.13);
-        strokeRounded(painter, rect(), cornerRadius, edge, highContrast ? 1.5 : 1);
+        strokeRounded(painter, rect, cornerRadius, edge, highContrast ? 1.5 : 1);
         if (highContrast) return;
-        const QRectF inner = inset(rect(), 1, 1);
+        const QRectF inner = inset(rect, 1, 1);
         QLinearGradient highlight(inner.topLeft(), QPointF(inner.left(), inner.center().y()));
         highlight.setColorAt(0, white(appearance.isDark ? 0.14 : 0.75));
         highlight.setColorAt(1, white(0));
@@ -229,6 +259,44 @@ protected:
         ring = ring.subtracted(roundedPath(inset(inner, 0.75, 0.75), cornerRadius - 1.75));
         painter.fillPath(ring, highlight);
     }
+
+    /// The bands along the sides, in device pixels, outside of which every pixel of `bitmap` is clear.
+    static std::vector<QRect> drawnEdges(const QImage& bitmap) {
+        const int width = bitmap.width();
+        const int height = bitmap.height();
+        const auto isClear = [&](int y, int left, int right) {
+            const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+            return std::all_of(line + left, line + right, [](QRgb pixel) { return qAlpha(pixel) == 0; });
+        };
+        // The widest side column of any row, then the rows whose middle holds ink.
+        int side = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+            const int middle = width / 2;
+            int left = 0;
+            while (left < middle && qAlpha(line[left]) != 0) ++left;
+            int right = width;
+            while (right > middle && qAlpha(line[right - 1]) != 0) --right;
+            // A row whose ink reaches the middle, or that is clear at its ends, belongs to the top or bottom band.
+            if (left > 0 && left < middle && right < width && right > middle)
+                side = std::max({side, left, width - right});
+        }
+        side = std::min(side, width / 2);
+        int top = 0;
+        while (top < height && !isClear(top, side, width - side)) ++top;
+        int bottom = height;
+        while (bottom > top && !isClear(bottom - 1, side, width - side)) --bottom;
+        for (int y = top; y < bottom; ++y) {
+            if (!isClear(y, side, width - side)) return {bitmap.rect()};
+        }
+        if (top >= bottom) return {bitmap.rect()};
+        return {QRect(0, 0, width, top), QRect(0, bottom, width, height - bottom), QRect(0, top, side, bottom - top),
+                QRect(width - side, top, side, bottom - top)};
+    }
+
+    std::string key_;
+    QImage bitmap_;
+    std::vector<QRect> edges_;
 };
 
 StavelOverlayView::StavelOverlayView(AppModel& model, Options options, QWidget* parent)

@@ -8,8 +8,10 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/BitmapCache.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/KeyCap.h"
+#include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
@@ -147,8 +149,26 @@ void StavelSearchControlView::clearSearch() {
 
 void StavelSearchControlView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const SystemAppearance& appearance = SystemAppearance::current();
+    if (!isOnWholeDevicePixels(painter)) return paintShape(painter, appearance);
+    // The control repaints in every frame of the panel's opening, and looks the same in each.
+    const qreal scale = deviceScale(painter);
+    const QRgb accent = appearance.accentColor ? appearance.accentColor->rgba() : 0;
+    const std::string key = bitmapKey(width(), height(), scale, isEngaged_, isFocused_, appearance.isDark,
+                                      appearance.increaseContrast, appearance.reduceTransparency,
+                                      appearance.differentiateWithoutColor, appearance.accentColor.has_value(), accent);
+    if (key != pictureKey_) {
+        picture_ = makeBitmap(size(), scale);
+        QPainter picturePainter(&picture_);
+        paintShape(picturePainter, appearance);
+        picturePainter.end();
+        pictureKey_ = key;
+    }
+    painter.drawImage(QPointF(), picture_);
+}
+
+void StavelSearchControlView::paintShape(QPainter& painter, const SystemAppearance& appearance) const {
+    painter.setRenderHint(QPainter::Antialiasing);
     const bool highContrast = prefersHighContrast(appearance);
     ToolbarChrome{}.paint(painter, rect(), kCornerRadius, appearance);
 

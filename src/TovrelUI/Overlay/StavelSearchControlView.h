@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
+#include <QImage>
 #include <QWidget>
 
 #include "TovrelCore/Search/SearchQuery.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace quellio {
 
@@ -43,6 +48,7 @@ protected:
 
 private:
     void clearSearch();
+    void paintShape(QPainter& painter, const SystemAppearance& appearance) const;
 
     AppModel& model_;
     QLineEdit* field_;
@@ -51,6 +57,8 @@ private:
     ToolbarButton* filterToggle_;
     bool isEngaged_ = false;
     bool isFocused_ = false;
+    std::string pictureKey_;
+    QImage picture_;
 };
 
 }  // namespace quellio

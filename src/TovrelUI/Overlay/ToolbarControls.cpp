@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "TovrelUI/Kit/BitmapCache.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
+#include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
@@ -54,6 +56,7 @@ void ToolbarButton::setLook(ToolbarButtonLook look) {
         morph_->setSystemName(look.symbol, isVisible());
     }
     look_ = std::move(look);
+    ++lookNumber_;
     if (sizeHint() != before) updateGeometry();
     update();
 }
@@ -98,6 +101,27 @@ QSize ToolbarButton::sizeHint() const {
 }
 
 void ToolbarButton::paintLabel(QPainter& painter) {
+    // A morphing symbol moves on its own clock, and a pressed button is scaled; neither is worth keeping.
+    if (morph_ || !isOnWholeDevicePixels(painter)) return paintContent(painter);
+    // The rounded fill and the title cost more to paint than a picture of them, and the toolbar repaints every frame.
+    const SystemAppearance& appearance = SystemAppearance::current();
+    const qreal scale = deviceScale(painter);
+    const QRgb accent = appearance.accentColor ? appearance.accentColor->rgba() : 0;
+    const std::string key = bitmapKey(width(), height(), scale, lookNumber_, isHovered(), appearance.isDark,
+                                      appearance.increaseContrast, appearance.reduceTransparency,
+                                      appearance.differentiateWithoutColor, appearance.accentColor.has_value(), accent);
+    if (key != pictureKey_) {
+        picture_ = makeBitmap(size(), scale);
+        QPainter picturePainter(&picture_);
+        picturePainter.setRenderHint(QPainter::Antialiasing);
+        paintContent(picturePainter);
+        picturePainter.end();
+        pictureKey_ = key;
+    }
+    painter.drawImage(QPointF(), picture_);
+}
+
+void ToolbarButton::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
     const SystemAppearance& appearance = SystemAppearance::current();
     const qreal radius = look_.side ? kCapsule : look_.cornerRadius;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
@@ -101,8 +103,13 @@ protected:
 
 private:
     qreal titleWidth() const;
+    void paintContent(QPainter& painter);
 
     ToolbarButtonLook look_;
+    /// Counts the looks, so that the kept picture knows when it is out of date.
+    std::uint64_t lookNumber_ = 0;
+    std::string pictureKey_;
+    QImage picture_;
     /// For a look that morphs its symbol.
     std::unique_ptr<ContextualSymbolIcon> morph_;
     bool isSelected_ = false;

@@ -19,6 +19,16 @@ if(QUELLIO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QUELLIO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "QUELLIO_FUZZ needs clang, for libFuzzer: configure with the fuzz preset.")
+    endif()
+    # Every module is instrumented for coverage; only the harnesses link libFuzzer's main().
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     # These settings let precompiled headers be cached, and let several checkouts share one cache.

@@ -68,12 +68,6 @@ std::optional<PatternMatch> Pattern::firstMatch(std::string_view text, std::size
     return scan.match();
 }
 
-std::vector<PatternMatch> Pattern::allMatches(std::string_view text) const {
-    std::vector<PatternMatch> matches;
-    for (Scan scan(*compiled_->pattern, text); scan.findNext();) matches.push_back(scan.match());
-    return matches;
-}
-
 std::string Pattern::replacingAll(std::string_view text, std::string_view replacement) const {
     std::string result;
     std::size_t copied = 0;

@@ -32,7 +32,6 @@ public:
     bool matchesWhole(std::string_view text) const;
     /// The first match that starts at byte `from` or later.
     std::optional<PatternMatch> firstMatch(std::string_view text, std::size_t from = 0) const;
-    std::vector<PatternMatch> allMatches(std::string_view text) const;
     /// Replaces every match with `replacement`, taken literally.
     std::string replacingAll(std::string_view text, std::string_view replacement) const;
 

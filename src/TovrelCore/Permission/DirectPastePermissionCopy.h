@@ -23,8 +23,6 @@ struct DirectPastePermissionCopy {
     bool usesDeviceControlName() const { return mode() == Mode::deviceControlAccess; }
     /// Posting key events is a permission of its own, which may take a relaunch to apply.
     bool usesPostEventSplit() const { return mode() == Mode::protectionOverride; }
-    /// The guide may offer to drag the application into the list of trusted ones.
-    bool supportsAppDrag() const { return !usesPostEventSplit(); }
 
     std::string paneName() const;
     std::string settingsPath() const;

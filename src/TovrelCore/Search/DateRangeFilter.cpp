@@ -1,7 +1,5 @@
 #include "TovrelCore/Search/DateRangeFilter.h"
 
-#include "TovrelCore/Base/RawValue.h"
-
 namespace quellio {
 namespace {
 
@@ -18,10 +16,6 @@ std::string_view rawValue(DateRangeFilter filter) {
 std::string_view displayName(DateRangeFilter filter) {
     constexpr std::array kNames{"Any time", "Today", "Last 7 days", "Last 30 days"};
     return kNames.at(static_cast<std::size_t>(filter));
-}
-
-std::optional<DateRangeFilter> dateRangeFilterFromRawValue(std::string_view raw) {
-    return caseWithRawValue(kAllDateRangeFilters, raw);
 }
 
 DateWindow::DateWindow(DateRangeFilter filter, Date now, const Calendar& calendar) {

@@ -17,7 +17,6 @@ inline constexpr std::array kAllDateRangeFilters{DateRangeFilter::anyTime, DateR
 
 std::string_view rawValue(DateRangeFilter filter);
 std::string_view displayName(DateRangeFilter filter);
-std::optional<DateRangeFilter> dateRangeFilterFromRawValue(std::string_view raw);
 
 /// The dates that a filter lets pass at one moment. The calendar is asked once, not for every clip.
 class DateWindow {

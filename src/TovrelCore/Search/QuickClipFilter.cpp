@@ -1,6 +1,5 @@
 #include "TovrelCore/Search/QuickClipFilter.h"
 
-#include "TovrelCore/Base/RawValue.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Presentation/CardTextPresentation.h"
@@ -15,10 +14,6 @@ std::string_view rawValue(QuickClipFilter filter) {
 std::string_view displayName(QuickClipFilter filter) {
     constexpr std::array kNames{"Link", "Color", "Code", "OCR", "Image", "File", "Text"};
     return kNames.at(static_cast<std::size_t>(filter));
-}
-
-std::optional<QuickClipFilter> quickClipFilterFromRawValue(std::string_view raw) {
-    return caseWithRawValue(kAllQuickClipFilters, raw);
 }
 
 QuickClipFilter quickFilterOfferedBy(const ClipItem& clip) {

@@ -17,7 +17,6 @@ inline constexpr std::array kAllQuickClipFilters{QuickClipFilter::link, QuickCli
 
 std::string_view rawValue(QuickClipFilter filter);
 std::string_view displayName(QuickClipFilter filter);
-std::optional<QuickClipFilter> quickClipFilterFromRawValue(std::string_view raw);
 
 /// The one filter that a clip puts on offer: an image with recognised text offers `ocr`, not `image`.
 QuickClipFilter quickFilterOfferedBy(const ClipItem& clip);

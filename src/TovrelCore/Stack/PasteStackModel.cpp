@@ -26,10 +26,6 @@ std::optional<Uuid> PasteStackModel::firstID() const {
     return isEmpty() ? std::nullopt : std::optional(itemIDs_.front());
 }
 
-void PasteStackModel::openEmpty() {
-    isOpen_ = true;
-}
-
 void PasteStackModel::push(Uuid id) {
     pushBatch({id});
 }

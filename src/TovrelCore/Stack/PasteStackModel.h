@@ -33,7 +33,6 @@ public:
     bool plainTextOnly() const { return plainTextOnly_; }
     void setPlainTextOnly(bool plainTextOnly) { plainTextOnly_ = plainTextOnly; }
 
-    void openEmpty();
     void push(Uuid id);
     /// The batch keeps its own order at either end.
     void pushBatch(const std::vector<Uuid>& ids);

@@ -96,10 +96,6 @@ std::filesystem::path TovrelStore::thumbnailsDirectory() const {
     return baseDirectory_ / StorageLayout::kThumbnailsFolder;
 }
 
-std::filesystem::path TovrelStore::lockURL() const {
-    return baseDirectory_ / StorageLayout::kLockFilename;
-}
-
 std::vector<ClipItem> TovrelStore::fetchAllItems(bool includeRichPayloads) const {
     return ClipRows::decodeAll(database().prepare(ClipRows::select(kNewestFirst, includeRichPayloads)));
 }

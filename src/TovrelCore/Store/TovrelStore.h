@@ -65,7 +65,6 @@ public:
     std::filesystem::path databaseURL() const;
     std::filesystem::path imagesDirectory() const;
     std::filesystem::path thumbnailsDirectory() const;
-    std::filesystem::path lockURL() const;
 
     // Reading. One bad row fails the whole read, so that damage never passes for a shorter history.
 

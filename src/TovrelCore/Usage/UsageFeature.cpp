@@ -1,6 +1,5 @@
 #include "TovrelCore/Usage/UsageFeature.h"
 
-#include <algorithm>
 #include <array>
 
 namespace quellio {
@@ -17,12 +16,6 @@ static_assert(kRawValues.size() == static_cast<std::size_t>(UsageFeature::pauseC
 
 std::string_view rawValue(UsageFeature feature) {
     return kRawValues[static_cast<std::size_t>(feature)];
-}
-
-std::optional<UsageFeature> usageFeatureFromRawValue(std::string_view text) {
-    const auto found = std::ranges::find(kRawValues, text);
-    if (found == kRawValues.end()) return std::nullopt;
-    return static_cast<UsageFeature>(found - kRawValues.begin());
 }
 
 }  // namespace quellio

@@ -27,6 +27,5 @@ enum class UsageFeature {
 
 /// The name under which a feature is sent and remembered.
 std::string_view rawValue(UsageFeature feature);
-std::optional<UsageFeature> usageFeatureFromRawValue(std::string_view text);
 
 }  // namespace quellio

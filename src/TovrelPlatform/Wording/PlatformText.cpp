@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Shortcuts/HotkeyBinding.h"
 #include "TovrelPlatform/Session/DesktopSession.h"
 
 namespace quellio {
@@ -139,6 +140,10 @@ std::string platformText(std::string_view text) {
     for (const auto& [written, shown] : kPhrases) replaceAll(result, written, shown);
     replaceModifierNames(result);
     return withSymbolsSpelledOut(result);
+}
+
+std::string shortcutLabel(const HotkeyBinding& binding) {
+    return platformText(binding.displayString());
 }
 
 }  // namespace quellio

@@ -9,7 +9,6 @@
 #include "TovrelPlatform/Applications/InstalledApplications.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelServices/Capture/CaptureLog.h"
-#include "TovrelServices/Capture/ImageTextRecognition.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
@@ -189,12 +188,6 @@ ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip) {
     const auto same = std::ranges::find(*clips, clip.contentHash, &ClipItem::contentHash);
     if (same != clips->end()) clip.createdAt = std::max(clip.createdAt, (*same)->createdAt);
     return model_.handleCapturedItem(clip, Date::now());
-}
-
-void ClipboardMonitor::recognizeText(Bytes image, const TaskScope& scope,
-                                     std::function<void(std::optional<std::string>)> completion) {
-    runInBackground(
-        scope, [image = std::move(image)] { return recognizeTextNow(image); }, std::move(completion));
 }
 
 }  // namespace quellio

@@ -33,10 +33,6 @@ public:
     /// Whether a copy is still on its way to the model.
     bool hasPendingCaptures() const { return pendingCaptures_ > 0; }
 
-    /// Recognises on a worker, outside the limit on simultaneous jobs, and answers on the main thread.
-    static void recognizeText(Bytes image, const TaskScope& scope,
-                              std::function<void(std::optional<std::string>)> completion);
-
 private:
     using ContentsRef = std::shared_ptr<const PasteboardContents>;
 

@@ -132,10 +132,6 @@ CardTextPresentation AppModel::cardTextPresentation(const ClipItem& clip) const 
     return {clip.plainText, Locale::current()};
 }
 
-bool AppModel::allowBurstFolding() const {
-    return StripContent::kAllowBurstFolding;
-}
-
 std::optional<ClipBurst> AppModel::burstContaining(Uuid itemID) const {
     return state_->strip.burstContaining(itemID);
 }

@@ -140,8 +140,7 @@ public:
     /// Remembered for the loaded clips that were asked for lately.
     CardTextPresentation cardTextPresentation(const ClipItem& clip) const;
 
-    /// False in this build: every clip is a card of its own, and `burstContaining` finds nothing.
-    bool allowBurstFolding() const;
+    /// Nothing in this build, where every clip is a card of its own.
     std::optional<ClipBurst> burstContaining(Uuid itemID) const;
     const std::unordered_set<Uuid>& expandedBurstIDs() const;
     void toggleBurstExpanded(Uuid burstID);

@@ -73,12 +73,6 @@ void paintCentered(QPainter& painter, QPointF center, const QImage& bitmap) {
 
 }  // namespace
 
-std::vector<std::string_view> Symbol::allNames() {
-    std::vector<std::string_view> names;
-    for (const Artwork& artwork : kArtworks) names.push_back(artwork.name);
-    return names;
-}
-
 qreal Symbol::side() const {
     const Artwork* artwork = findArtwork(name);
     return std::round(pointSize * kSidePerPoint * (artwork ? artwork->relativeSize : 1));

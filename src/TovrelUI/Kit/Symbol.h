@@ -22,8 +22,6 @@ struct Symbol {
     qreal pointSize = 13;
     FontWeight weight = FontWeight::regular;
 
-    static std::vector<std::string_view> allNames();
-
     /// The side of the square that the symbol takes up beside text, in whole pixels.
     qreal side() const;
 

@@ -76,8 +76,4 @@ QColor blue(const SystemAppearance& appearance) {
     return pick(appearance, 0x2F86FA, 0x1273F0);
 }
 
-QColor gray(const SystemAppearance& appearance) {
-    return pick(appearance, 0x949BAA, 0x858C99);
-}
-
 }  // namespace quellio::SystemColors

@@ -27,6 +27,5 @@ QColor red(const SystemAppearance& = SystemAppearance::current());
 QColor orange(const SystemAppearance& = SystemAppearance::current());
 QColor green(const SystemAppearance& = SystemAppearance::current());
 QColor blue(const SystemAppearance& = SystemAppearance::current());
-QColor gray(const SystemAppearance& = SystemAppearance::current());
 
 }  // namespace quellio::SystemColors

@@ -65,7 +65,6 @@ inline QString filterAll() { return text("stavel.filterAll"); }
 inline QString filterAnyApp() { return text("stavel.filterAnyApp"); }
 inline QString filterAllApps() { return text("stavel.filterAllApps"); }
 inline QString filterReset() { return text("stavel.filterReset"); }
-inline QString loupeButton() { return text("stavel.loupe"); }
 
 // The loupe
 inline QString loupePaste() { return text("loupe.paste"); }
@@ -78,8 +77,6 @@ inline QString loupeRotate90() { return text("loupe.rotate90"); }
 inline QString loupeRotateShort() { return text("loupe.rotateShort"); }
 inline QString loupeVisionOCR() { return text("loupe.visionOCR"); }
 inline QString loupeNoOCR() { return text("loupe.noOCR"); }
-inline QString loupeAddToStack() { return text("loupe.addToStack"); }
-inline QString loupeHide() { return text("loupe.hide"); }
 
 // The Paste Stack
 inline QString stackPasteAll() { return text("stack.pasteAll"); }
@@ -89,7 +86,6 @@ inline QString stackReverseOrder() { return text("stack.reverseOrder"); }
 inline QString stackPastePlainText() { return text("stack.pastePlainText"); }
 inline QString stackEmptyTitle() { return text("stack.emptyTitle"); }
 inline QString stackReadyCaption() { return text("stack.readyCaption"); }
-inline QString stackNextBadge() { return text("stack.nextBadge"); }
 
 // The welcome window
 inline QString welcomeTitle() { return text("welcome.title"); }

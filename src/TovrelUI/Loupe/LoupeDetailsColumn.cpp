@@ -234,12 +234,12 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
             break;
         case ClipKind::image:
             stack->setSpacing(5);
-            header(TovrelL10n::text("loupe.visionOCR"));
+            header(TovrelL10n::loupeVisionOCR());
             if (cleanedOCR) {
                 block(*cleanedOCR);
                 fillsBox = true;
             } else {
-                stack->addWidget(label(TovrelL10n::text("loupe.noOCR"), kNoteFont, muted, LineBreak::wordWrap));
+                stack->addWidget(label(TovrelL10n::loupeNoOCR(), kNoteFont, muted, LineBreak::wordWrap));
             }
             break;
         case ClipKind::file:
@@ -287,19 +287,18 @@ QString LoupeDetailsColumn::statisticsLine(const ClipItem& clip) {
 void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<std::string>& cleanedOCR) {
     auto* bar = row(7);
     const Uuid id = clip.id;
-    addAction(*bar, TovrelL10n::text("loupe.paste") + " ↩", std::nullopt, true, "Paste selected clip (Return)",
-              [this, id] {
-                  model_.selectSingle(id);
-                  model_.pasteSelected(false);
-              });
+    addAction(*bar, TovrelL10n::loupePaste() + " ↩", std::nullopt, true, "Paste selected clip (Return)", [this, id] {
+        model_.selectSingle(id);
+        model_.pasteSelected(false);
+    });
 
     const std::optional<std::string> openablePath = clip.openableFilePath();
     if (clip.kind == ClipKind::image && cleanedOCR) {
         copyKey_ = "ocr";
-        copyTitle_ = TovrelL10n::text("loupe.copyOCR");
+        copyTitle_ = TovrelL10n::loupeCopyOCR();
     } else if (clip.kind == ClipKind::color) {
         copyKey_ = "rgb";
-        copyTitle_ = TovrelL10n::text("loupe.copyRGB");
+        copyTitle_ = TovrelL10n::loupeCopyRGB();
     }
     if (!copyKey_.empty()) {
         const std::string key = copyKey_;
@@ -311,27 +310,26 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
         updateCopyButton();
     } else if (clip.kind == ClipKind::file && openablePath) {
         const std::string path = *openablePath;
-        addAction(*bar, TovrelL10n::text("loupe.reveal"), std::nullopt, false, "Reveal file in Finder", [this, path] {
+        addAction(*bar, TovrelL10n::loupeReveal(), std::nullopt, false, "Reveal file in Finder", [this, path] {
             workspace::revealFile(path);
             callIfSet(model_.onStavelShouldHide, false);
         });
     } else if (clip.kind == ClipKind::link) {
-        addAction(*bar, TovrelL10n::text("loupe.openURL"), std::nullopt, false, "Open URL in default browser (⌘O)",
+        addAction(*bar, TovrelL10n::loupeOpenURL(), std::nullopt, false, "Open URL in default browser (⌘O)",
                   [this, id] {
                       model_.selectSingle(id);
                       model_.openSelectedExternal();
                   });
     } else {
-        addAction(*bar, TovrelL10n::text("loupe.plainText"), std::nullopt, false, "Paste as plain text (⇧↩)",
-                  [this, id] {
-                      model_.selectSingle(id);
-                      model_.pasteSelected(true);
-                  });
+        addAction(*bar, TovrelL10n::loupePlainText(), std::nullopt, false, "Paste as plain text (⇧↩)", [this, id] {
+            model_.selectSingle(id);
+            model_.pasteSelected(true);
+        });
     }
     if (clip.kind == ClipKind::image) {
-        addAction(*bar, TovrelL10n::text("loupe.rotateShort"), "rotate.right", false,
-                  TovrelL10n::text("loupe.rotate90"), [this, id] { model_.rotateImageItem(id); });
-        bar->itemAt(bar->count() - 1)->widget()->setAccessibleName(TovrelL10n::text("loupe.rotate90"));
+        addAction(*bar, TovrelL10n::loupeRotateShort(), "rotate.right", false, TovrelL10n::loupeRotate90(),
+                  [this, id] { model_.rotateImageItem(id); });
+        bar->itemAt(bar->count() - 1)->widget()->setAccessibleName(TovrelL10n::loupeRotate90());
     }
     bar->addStretch(1);
     static_cast<QVBoxLayout*>(content_->layout())->addLayout(bar);
@@ -353,7 +351,7 @@ void LoupeDetailsColumn::refreshCopiedState() {
 void LoupeDetailsColumn::updateCopyButton() {
     if (!copyButton_) return;
     const bool isCopied = actions_.copiedKey && actions_.copiedKey() == copyKey_;
-    copyButton_->setContent(isCopied ? TovrelL10n::text("stavel.actionCopied") : copyTitle_,
+    copyButton_->setContent(isCopied ? TovrelL10n::cardActionCopied() : copyTitle_,
                             isCopied ? "checkmark" : "doc.on.doc");
 }
 

@@ -248,8 +248,7 @@ void WelcomeView::reload() {
     updateChecks_.icon->setSymbol(checksUpdates ? "checkmark.circle.fill" : "arrow.down.circle",
                                   checksUpdates ? SystemColors::green : SystemColors::accent);
 
-    openNow_->setTitle(
-        TovrelL10n::welcomeOpenNow(toQt(platformText(settings.shortcuts.activateStavel.displayString()))));
+    openNow_->setTitle(TovrelL10n::welcomeOpenNow(toQt(shortcutLabel(settings.shortcuts.activateStavel))));
 }
 
 void WelcomeView::reloadDirectPaste() {

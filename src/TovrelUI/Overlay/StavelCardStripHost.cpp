@@ -138,7 +138,7 @@ private:
 std::optional<std::string> StavelEmptyStateTip::text(const HotkeyBinding& activateStavel,
                                                      const HotkeyRegistrationReport& hotkeyStatus) {
     if (hotkeyStatus.stavelShortcutFailed()) return std::nullopt;
-    return "Press " + platformText(activateStavel.displayString()) + " to open the Stavel anytime.";
+    return "Press " + shortcutLabel(activateStavel) + " to open the Stavel anytime.";
 }
 
 class StavelCardStripHost::EmptyStateView final : public QWidget {
@@ -301,10 +301,6 @@ StavelCardStripHost::~StavelCardStripHost() = default;
 
 StavelCardStripNSView& StavelCardStripHost::cardStrip() const {
     return strip_->view();
-}
-
-QWidget* StavelCardStripHost::emptyStateView() const {
-    return shownState_ == EmptyState::none ? nullptr : emptyView_;
 }
 
 StavelCardStripHost::EmptyState StavelCardStripHost::emptyStateFor(const AppModel& model) {

@@ -36,8 +36,6 @@ public:
 
     StavelCardStripNSView& cardStrip() const;
     EmptyState emptyState() const { return shownState_; }
-    /// The empty state's view, present while one shows.
-    QWidget* emptyStateView() const;
 
     static EmptyState emptyStateFor(const AppModel& model);
 

@@ -103,7 +103,7 @@ void SettingsBackupCoordinator::setStatus(std::string status) {
 }
 
 void SettingsBackupCoordinator::exportPlaintextBackup(const TovrelStore& store) {
-    const FilePanelRequest request{.title = TovrelL10n::text("settings.exportJSON"),
+    const FilePanelRequest request{.title = TovrelL10n::settingsExportJSON(),
                                    .proposedName = "Quellio-Backup.json",
                                    .nameFilters = {jsonFilter()}};
     panels_.save(panelParent_, request, [this, &store, token = tasks_.token()](std::optional<fs::path> file) {
@@ -125,7 +125,7 @@ void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelSto
         return changed();
     }
     const FilePanelRequest request{
-        .title = TovrelL10n::text("settings.exportEncrypted"),
+        .title = TovrelL10n::settingsExportEncrypted(),
         .proposedName =
             QString::fromUtf8(text::concat("Quellio-Backup.", BackupFileService::kEncryptedBackupExtension).c_str()),
         .nameFilters = {encryptedFilter()}};
@@ -149,7 +149,7 @@ void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelSto
 }
 
 void SettingsBackupCoordinator::importBackup() {
-    const FilePanelRequest request{.title = TovrelL10n::text("settings.importBackup"),
+    const FilePanelRequest request{.title = TovrelL10n::settingsImportBackup(),
                                    .nameFilters = {backupFilesFilter(), encryptedFilter(), jsonFilter()}};
     panels_.open(panelParent_, request, [this, token = tasks_.token()](std::optional<fs::path> file) {
         if (!file || token.expired()) return;

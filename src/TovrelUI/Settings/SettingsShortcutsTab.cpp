@@ -26,10 +26,6 @@ namespace {
 
 constexpr qreal kBadgeSymbolSize = 9;
 
-QString shortcutText(const HotkeyBinding& binding) {
-    return toQt(platformText(binding.displayString()));
-}
-
 KeyCapStyle bindingCapStyle() {
     return {.font = Font::monospaced(13),
             .fill = washOf(SystemColors::secondaryLabel, 0.14, 0.14),
@@ -57,7 +53,7 @@ public:
 
     void show(const HotkeyBinding& binding, bool isRecording) {
         isRecording_ = isRecording;
-        setTitle(isRecording ? settingsText("Press shortcut…") : shortcutText(binding));
+        setTitle(isRecording ? settingsText("Press shortcut…") : toQt(shortcutLabel(binding)));
         setAccessibleDescription(isRecording ? settingsText("Recording") : toQt(platformText(binding.spokenString())));
         setToolTip(isRecording ? settingsText("Press your desired shortcut, or press Escape to cancel.")
                                : settingsText("Click to record a new Open Quellio shortcut."));
@@ -177,7 +173,7 @@ void SettingsShortcutsTab::buildGlobalShortcuts() {
         section.addLabelledRow(settingsText("Toggle Paste Stack"), grouped(row(8, {stackShortcut_, stackSwitch_})));
     pasteAllRow_ = section.addLabelledRow(
         settingsText("Paste All from Stack"),
-        grouped(row(8, {new KeyCap(shortcutText(GlobalHotkeyManager::pasteAllBinding()), bindingCapStyle()),
+        grouped(row(8, {new KeyCap(toQt(shortcutLabel(GlobalHotkeyManager::pasteAllBinding())), bindingCapStyle()),
                         pasteAllSwitch_})));
     nextPinboard_ = new KeyCap({}, bindingCapStyle());
     previousPinboard_ = new KeyCap({}, bindingCapStyle());
@@ -257,11 +253,11 @@ void SettingsShortcutsTab::refresh() {
 
     stackRow_->setVisible(model_.allowPasteStack());
     pasteAllRow_->setVisible(model_.allowPasteStack());
-    stackShortcut_->setText(shortcutText(shortcuts.activateStack));
+    stackShortcut_->setText(toQt(shortcutLabel(shortcuts.activateStack)));
     stackSwitch_->setChecked(shortcuts.enableStackGlobalShortcut);
     pasteAllSwitch_->setChecked(shortcuts.enablePasteAllGlobalShortcut);
-    nextPinboard_->setText(shortcutText(shortcuts.nextPinboard));
-    previousPinboard_->setText(shortcutText(shortcuts.previousPinboard));
+    nextPinboard_->setText(toQt(shortcutLabel(shortcuts.nextPinboard)));
+    previousPinboard_->setText(toQt(shortcutLabel(shortcuts.previousPinboard)));
     nextPinboard_->updateGeometry();
     previousPinboard_->updateGeometry();
     quickPaste_->setCurrentIndex(indexOf(shortcuts.quickPasteModifier));

@@ -40,8 +40,8 @@ void EditItemSheet::buildTextLayout() {
     auto* title = new Label("Edit Clip", {.font = TextStyle::kHeadline});
     editor_ = new SheetTextEditor(kEditorFont, item_->plainText);
     count_ = new Label({}, {.font = TextStyle::kCaption, .color = SystemColors::secondaryLabel});
-    auto* cancel = new PushButton(TovrelL10n::text("common.cancel"), {.key = ButtonKey::escape}, [this] { dismiss(); });
-    auto* save = new PushButton(TovrelL10n::text("common.save"),
+    auto* cancel = new PushButton(TovrelL10n::cancel(), {.key = ButtonKey::escape}, [this] { dismiss(); });
+    auto* save = new PushButton(TovrelL10n::save(),
                                 {.look = ButtonLook::prominent, .key = ButtonKey::returnKey}, [this] { this->save(); });
     setLayout(
         padded(kPadding, column(kSpacing, {title, stretched(editor_), row(8, {count_, Spacer(), cancel, save})})));
@@ -55,7 +55,7 @@ void EditItemSheet::buildImageLayout() {
     auto* rotate = new PushButton("Rotate 90° Clockwise", {.look = ButtonLook::prominent, .symbol = "rotate.right"},
                                   [this] { model_.rotateImageItem(liveItem()->id); });
     copyOCR_ = new PushButton("Copy OCR Text", {}, [this] { model_.copyOCRText(liveItem()); });
-    auto* done = new PushButton(TovrelL10n::text("common.done"), {.key = ButtonKey::returnKey}, [this] { dismiss(); });
+    auto* done = new PushButton(TovrelL10n::done(), {.key = ButtonKey::returnKey}, [this] { dismiss(); });
     setLayout(padded(kPadding, column(kSpacing, {title, row(10, {rotate, copyOCR_, Spacer()}), Spacer(),
                                                  row(8, {Spacer(), done})})));
     copyOCR_->setVisible(hasRecognizedText(*liveItem()));

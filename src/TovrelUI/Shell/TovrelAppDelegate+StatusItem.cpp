@@ -31,7 +31,7 @@ QString entryTitle(std::string_view text) {
 
 /// The shortcut that opens the panel, as the person reads it here.
 std::string stavelShortcut(const AppModel& model) {
-    return platformText(model.settings().shortcuts.activateStavel.displayString());
+    return shortcutLabel(model.settings().shortcuts.activateStavel);
 }
 
 QAction* addEntry(QMenu& menu, const QString& title, std::function<void()> action = {}) {

@@ -101,7 +101,6 @@ private:
     void menuWillOpen();
     void toggleStavelMenuAction();
     void presentStandardAboutPanel(const AppVersionInfo& versionInfo);
-    void updateStatusItemIcon();
 
     LaunchArguments arguments_;
     std::unique_ptr<QMenu> mainEditMenu_;

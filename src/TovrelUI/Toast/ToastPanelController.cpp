@@ -63,6 +63,25 @@ ToolbarButtonLook actionLook(const QString& title) {
             .solidFill = white(SystemAppearance::current().increaseContrast ? 1 : 0.94)};
 }
 
+/// Without a compositor the window cannot be see-through around the capsule, so it is cut to the capsule's outline
+/// instead of showing the room that the capsule rises in as a plain rectangle.
+class ToastWindow final : public OverlayWindow {
+public:
+    ToastWindow() : OverlayWindow(OverlayRole::toast) {}
+
+    void setCapsule(const QRectF& capsule) {
+        if (capsule == capsule_) return;
+        capsule_ = capsule;
+        updateShape();
+    }
+
+protected:
+    QPainterPath outline() const override { return roundedPath(capsule_, kCapsule); }
+
+private:
+    QRectF capsule_;
+};
+
 }  // namespace
 
 /// The capsule: the message, and the action button when there is one.
@@ -155,7 +174,7 @@ private:
 };
 
 ToastPanelController::ToastPanelController()
-    : panel_(std::make_unique<OverlayWindow>(OverlayRole::toast)),
+    : panel_(std::make_unique<ToastWindow>()),
       hud_(new HUD(panel_.get())),
       opacity_(1, [this] { panel_->setWindowOpacity(opacity_.value()); }),
       lift_(0, [this] { setLift(lift_.value()); }) {
@@ -277,6 +296,7 @@ void ToastPanelController::setClickThrough(bool isClickThrough) {
 
 void ToastPanelController::setLift(qreal lift) {
     hud_->move(kWindowSideMargin, kWindowVerticalMargin + qRound(kLift * lift));
+    static_cast<ToastWindow&>(*panel_).setCapsule(hud_->geometry());
 }
 
 }  // namespace quellio

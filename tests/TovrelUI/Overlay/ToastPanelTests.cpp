@@ -29,6 +29,19 @@ TEST(ToastPanel, AShortToastKeepsItsLeastSizeAndLetsClicksThrough) {
     EXPECT_EQ(toast.actionButton(), nullptr);
 }
 
+TEST(ToastPanel, WithoutACompositorTheWindowIsCutToTheCapsule) {
+    ASSERT_FALSE(OverlayWindow::isCompositing());
+    ToastPanelController toast;
+    toast.present("Copied", std::nullopt, 2400ms);
+    ASSERT_TRUE(toast.isShowing());
+    const QRegion shape = toast.panel().mask();
+    const QRect capsule = toast.hud().geometry();
+    EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the room around the capsule would show as a plain rectangle";
+    EXPECT_FALSE(shape.contains(capsule.topLeft())) << "a capsule has round ends";
+    EXPECT_TRUE(shape.contains(capsule.center()));
+    EXPECT_EQ(shape.boundingRect().size(), capsule.size());
+}
+
 TEST(ToastPanel, ANewerToastOutlivesTheTimerOfTheOlder) {
     ToastPanelController toast;
     toast.present("First", std::nullopt, 200ms);

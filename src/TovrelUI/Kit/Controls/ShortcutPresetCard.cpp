@@ -14,13 +14,6 @@
 #include "TovrelUI/Kit/SystemColors.h"
 
 namespace quellio {
-namespace {
-
-QString shortcutText(const HotkeyBinding& binding) {
-    return toQt(platformText(binding.displayString()));
-}
-
-}  // namespace
 
 ShortcutPresetCard::Look ShortcutPresetCard::welcomeLook() {
     return {.titleFont = Font::system(12.5, FontWeight::semibold),
@@ -40,7 +33,7 @@ ShortcutPresetCard::ShortcutPresetCard(GlobalShortcutPreset preset, Look look, Q
     setAccessibleName(toQt(std::string(title(preset))));
     title_ = Label::paragraph(toQt(std::string(title(preset))), look_.titleFont);
     mark_ = new SymbolView({"circle", look_.markSize, look_.markWeight}, SystemColors::secondaryLabel);
-    cap_ = new KeyCap(shortcutText(activateStavel(preset)));
+    cap_ = new KeyCap(toQt(shortcutLabel(activateStavel(preset))));
     auto* summaryText =
         Label::paragraph(toQt(platformText(summary(preset))), look_.summaryFont, SystemColors::secondaryLabel);
     setLayout(padded(
@@ -59,7 +52,7 @@ void ShortcutPresetCard::setSelected(bool isSelected) {
                      isSelected ? SystemColors::accent : SystemColors::secondaryLabel);
     cap_->setParent(nullptr);
     delete cap_;
-    cap_ = new KeyCap(shortcutText(activateStavel(preset_)),
+    cap_ = new KeyCap(toQt(shortcutLabel(activateStavel(preset_))),
                       {.font = Font::system(13, FontWeight::bold),
                        .color = isSelected ? SystemColors::accent : SystemColors::label,
                        .fill = isSelected ? washOf(SystemColors::accent, 0.14, 0.14)

@@ -20,11 +20,6 @@ Surface* Surface::divider(Qt::Orientation orientation) {
     return line;
 }
 
-void Surface::setSurfaceStyle(SurfaceStyle style) {
-    style_ = std::move(style);
-    update();
-}
-
 void Surface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -21,8 +21,6 @@ public:
     /// A line of one pixel between two rows or, when vertical, between two columns.
     static Surface* divider(Qt::Orientation orientation = Qt::Horizontal);
 
-    void setSurfaceStyle(SurfaceStyle style);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

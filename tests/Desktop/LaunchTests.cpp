@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t countOf(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 bool isEmptyOrMissing(const fs::path& folder) {
     std::error_code error;
     return !fs::exists(folder, error) || fs::is_empty(folder, error);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QRect>
-#include <QRegularExpression>
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
@@ -17,26 +16,6 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
-
-std::string outputOf(const std::vector<std::string>& command) {
-    const CommandResult result = runCommand(command);
-    return std::string(result.output.begin(), result.output.end());
-}
-
-/// The frame of the window on show whose `WM_WINDOW_ROLE` is `role`; none while there is no such window.
-std::optional<QRect> shownWindow(const std::string& role) {
-    static const QRegularExpression child(R"(^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)");
-    for (const QString& line : QString::fromStdString(outputOf({"xwininfo", "-root", "-children"})).split('\n')) {
-        const QRegularExpressionMatch match = child.match(line);
-        if (!match.hasMatch()) continue;
-        const std::string id = match.captured(1).toStdString();
-        if (outputOf({"xprop", "-id", id, "WM_WINDOW_ROLE"}).find('"' + role + '"') == std::string::npos) continue;
-        if (outputOf({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos) continue;
-        return QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    }
-    return std::nullopt;
-}
 
 /// The program running beside an editor that has copied "one", "two" and "three", in that order, and holds the last
 /// of them selected, so that a paste replaces it and a second paste would show.

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <QRegularExpression>
+
 #include "Support/Core/Wait.h"
 #include "Support/UserInput.h"
 
@@ -83,7 +85,7 @@ std::vector<StoredClip> storedClips(const fs::path& storeFolder) {
     sqlite3_stmt* statement = nullptr;
     constexpr const char* kQuery =
         "SELECT kind, plain_text, url_string, file_paths_json, image_filename, ocr_text, hex_color, "
-        "rtf_data IS NOT NULL, source_app_name FROM clip_items ORDER BY created_at DESC;";
+        "rtf_data IS NOT NULL, source_app_name, created_at FROM clip_items ORDER BY created_at DESC;";
     if (sqlite3_prepare_v2(database, kQuery, -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             clips.push_back({.kind = column(statement, 0).value_or(""),
@@ -94,7 +96,8 @@ std::vector<StoredClip> storedClips(const fs::path& storeFolder) {
                              .ocrText = column(statement, 5),
                              .hexColor = column(statement, 6),
                              .hasRTF = sqlite3_column_int(statement, 7) != 0,
-                             .sourceAppName = column(statement, 8).value_or("")});
+                             .sourceAppName = column(statement, 8).value_or(""),
+                             .createdAt = sqlite3_column_double(statement, 9)});
         }
     }
     sqlite3_finalize(statement);
@@ -136,6 +139,33 @@ std::optional<StoredClip> RunningQuellio::waitForClip(const std::string& plainTe
         return found.has_value();
     });
     return found;
+}
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string outputOf(const std::vector<std::string>& command) {
+    const CommandResult result = runCommand(command);
+    return std::string(result.output.begin(), result.output.end());
+}
+
+std::optional<QRect> shownWindow(const std::string& role) {
+    // A managed window lies inside its frame, so the whole tree is searched, by the absolute position of each window.
+    static const QRegularExpression window(
+        R"(^\s+(0x[0-9a-f]+) .*\("quellio" .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
+    for (const QString& line : QString::fromStdString(outputOf({"xwininfo", "-root", "-tree"})).split('\n')) {
+        const QRegularExpressionMatch match = window.match(line);
+        if (!match.hasMatch()) continue;
+        const std::string id = match.captured(1).toStdString();
+        if (outputOf({"xprop", "-id", id, "WM_WINDOW_ROLE"}).find('"' + role + '"') == std::string::npos) continue;
+        if (outputOf({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos) continue;
+        return QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    }
+    return std::nullopt;
 }
 
 void copyWithXclip(const Bytes& data, const std::string& type) {

@@ -4,7 +4,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <QRect>
 
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/TemporaryFolder.h"
@@ -41,6 +44,7 @@ struct StoredClip {
     std::optional<std::string> hexColor;
     bool hasRTF = false;
     std::string sourceAppName;
+    double createdAt = 0;
 };
 
 /// The rows of the store's database, newest first; empty when it cannot be read.
@@ -70,6 +74,16 @@ private:
     const QuellioHome& home_;
     ChildProcess process_;
 };
+
+/// How often `part` stands in `text`, such as a line in a log.
+std::size_t countOf(const std::string& text, std::string_view part);
+
+/// What a command printed on its standard output.
+std::string outputOf(const std::vector<std::string>& command);
+
+/// The frame on screen of the program's shown window whose `WM_WINDOW_ROLE` is `role`, managed or not; none while there
+/// is no such window.
+std::optional<QRect> shownWindow(const std::string& role);
 
 /// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
 std::string focusedWindowRole();

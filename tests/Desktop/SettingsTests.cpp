@@ -19,12 +19,6 @@ bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
 }
 
-std::size_t countOf(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 void pressTimes(const std::string& key, int times) {
     for (int index = 0; index < times; ++index) userInput::press(key);
 }

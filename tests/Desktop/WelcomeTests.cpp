@@ -11,12 +11,6 @@
 namespace quellio {
 namespace {
 
-std::size_t countOf(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLaunchGoesStraightOn) {
     const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
     {

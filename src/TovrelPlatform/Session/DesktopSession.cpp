@@ -2,8 +2,13 @@
 
 #include <malloc.h>
 
-#include <QGuiApplication>
+#include <csignal>
+#include <cstdlib>
 
+#include <QGuiApplication>
+#include <QThread>
+
+#include "TovrelPlatform/X11/MainXConnection.h"
 #include "TovrelPlatform/X11/XConnection.h"
 
 namespace quellio::desktopSession {
@@ -15,6 +20,27 @@ void returnLargeBlocksWhenFreed() {
     constexpr int kLargeBlockBytes = 1 << 20;
     ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     ::mallopt(M_TRIM_THRESHOLD, kLargeBlockBytes);
+}
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+std::function<void()>& displayLossHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Qt warns on the main thread that its connection broke, just before it calls exit().
+void endIfDisplayIsLost(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    previousMessageHandler(type, context, message);
+    static bool isEnding = false;
+    if (isEnding || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    const XConnection* x = mainXConnection::ofQt();
+    if (!x || !x->isBroken()) return;
+    isEnding = true;
+    // Our own connections may not know yet that the server is gone, and a write to them would raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (displayLossHandler()) displayLossHandler()();
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -30,6 +56,11 @@ std::optional<std::string> prepare() {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     return std::nullopt;
+}
+
+void endInOrderWhenDisplayIsLost(std::function<void()> onLost) {
+    displayLossHandler() = std::move(onLost);
+    if (!previousMessageHandler) previousMessageHandler = qInstallMessageHandler(endIfDisplayIsLost);
 }
 
 bool isWayland() {

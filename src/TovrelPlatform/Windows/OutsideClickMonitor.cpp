@@ -18,7 +18,9 @@ void selectRawButtonPresses(const XConnection& x, bool isWanted) {
         std::uint32_t events = 0;
     } mask;
     if (isWanted) mask.events = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-    x.succeeded(xcb_input_xi_select_events_checked(x.get(), x.root(), 1, &mask.header));
+    // Not waited for: the panel selects them as it opens, and nothing hangs on the answer.
+    xcb_input_xi_select_events(x.get(), x.root(), 1, &mask.header);
+    x.flush();
 }
 
 bool isLeftOrRightPress(const XConnection& x, const xcb_generic_event_t& event) {

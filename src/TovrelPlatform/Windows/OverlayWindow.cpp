@@ -135,7 +135,7 @@ void OverlayWindow::updateShape() {
 
 bool OverlayWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && !isCompositing()) {
+    if (type == QEvent::Paint && !isCompositing() && !isContentOpaqueWithoutCompositor_) {
         QPainter(this).fillRect(rect(), palette().window());  // what is left translucent would show as black
     } else if (type == QEvent::Show || type == QEvent::Resize) {
         updateShape();

@@ -13,7 +13,7 @@ enum class OverlayRole { panel, loupe, sheet, popover, toast, guide, stack };
 /// or clicked; when it hides, the keyboard returns to the overlay shown before it, else to the window that had it.
 ///
 /// The window paints no background of its own where a compositor runs. Without one it is opaque, starts from the
-/// palette's window colour, and is cut to `outline()`.
+/// palette's window colour unless its content covers it, and is cut to `outline()`.
 class OverlayWindow : public QWidget {
 public:
     /// A parent only owns the window; it is placed in screen coordinates all the same.
@@ -30,6 +30,10 @@ public:
 
     qreal cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(qreal radius);
+
+    /// Tells the window that its content paints every pixel of it opaque where no compositor runs, so that the window
+    /// need not be filled first.
+    void setContentIsOpaqueWithoutCompositor(bool isOpaque) { isContentOpaqueWithoutCompositor_ = isOpaque; }
 
     /// Whether a compositor runs, so that translucent pixels show what is behind them. Cheap enough for every paint.
     static bool isCompositing();
@@ -48,6 +52,7 @@ private:
 
     OverlayRole role_;
     qreal cornerRadius_ = 0;
+    bool isContentOpaqueWithoutCompositor_ = false;
 };
 
 /// Returns once the display has carried out all that Qt has sent it: windows are mapped, and flushed frames drawn.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Privacy/PrivacyFilter.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Applications/InstalledApplications.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelServices/Capture/CaptureLog.h"
+#include "TovrelServices/Capture/ImageTextRecognition.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
@@ -176,8 +178,8 @@ bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
     try {
         model_.store().saveImageDataIfAbsent(image.png, imageFilenameForContentHash(image.contentHash));
         return true;
-    } catch (const std::runtime_error&) {
-        kCaptureLog.error("Failed to save captured image asset bytes=", image.png.size());
+    } catch (const std::runtime_error& error) {
+        model_.reportCaptureFailure(text::concat("Failed to save image: ", error.what()));
         return false;
     }
 }

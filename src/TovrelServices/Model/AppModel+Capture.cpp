@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
 
 namespace quellio {
@@ -15,8 +17,11 @@ constexpr double kLongestPauseStepSeconds = 30;
 
 ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
     ClipItem stored;
-    if (!tryStore("Failed to save clip: ", [&] { stored = store().saveCapturedItem(item); })) {
+    try {
+        stored = store().saveCapturedItem(item);
+    } catch (const std::exception& error) {
         state_->hasLoadedStoreState = false;
+        reportCaptureFailure(text::concat("Failed to save clip: ", error.what()));
         return nullptr;
     }
     state_->assign(state_->stavelReferenceDate, std::max({stavelReferenceDate(), now, stored.createdAt}));
@@ -34,6 +39,12 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
 
     const ClipRef loaded = itemByID(stored.id);
     return loaded ? loaded : makeClipRef(std::move(stored));
+}
+
+// A copy is made with the panel hidden, so a toast inside it would go unseen and the copy would seem kept.
+void AppModel::reportCaptureFailure(const std::string& message) {
+    kCaptureLog.error(message);
+    showToastEverywhere(message);
 }
 
 void AppModel::updateItemOCR(Uuid id, std::string ocrText) {

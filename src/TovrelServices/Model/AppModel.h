@@ -216,6 +216,8 @@ public:
 
     /// Returns the clip as the list now holds it, an older one of the same content perhaps; null when saving failed.
     ClipRef handleCapturedItem(const ClipItem& item, Date now = Date::now());
+    /// A copy that could not be kept, on a full disk for example: logged, and shown even while the panel is hidden.
+    void reportCaptureFailure(const std::string& message);
     void updateItemOCR(Uuid id, std::string ocrText);
     int pendingOCRCount() const;
     void setPendingOCRCount(int count);

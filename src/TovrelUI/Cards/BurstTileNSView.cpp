@@ -57,12 +57,18 @@ BitmapCache& BurstTileNSView::chromeCache() {
     return faces;
 }
 
+Shadow BurstTileNSView::shadow() const {
+    const bool isDark = config_->isDark;
+    return config_->isHovered ? CardOutline::hoveredTileShadow(isDark) : CardOutline::restingShadow(isDark);
+}
+
 void BurstTileNSView::paintShadow(QPainter& painter) const {
     const CardMetrics tile = metricsOf(*config_);
-    const bool isDark = config_->isDark;
-    const Shadow shadow =
-        config_->isHovered ? CardOutline::hoveredTileShadow(isDark) : CardOutline::restingShadow(isDark);
-    shadow.paint(painter, tile.bounds(), tile.cornerRadius);
+    shadow().paint(painter, tile.bounds(), tile.cornerRadius);
+}
+
+QRectF BurstTileNSView::shadowBounds() const {
+    return shadow().bounds(metricsOf(*config_).bounds());
 }
 
 void BurstTileNSView::paintContent(QPainter& painter) {

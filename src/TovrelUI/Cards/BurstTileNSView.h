@@ -9,6 +9,7 @@
 #include "TovrelUI/Cards/StripCell.h"
 #include "TovrelUI/Cards/ThumbnailSlot.h"
 #include "TovrelUI/Kit/BitmapCache.h"
+#include "TovrelUI/Kit/Shadow.h"
 
 namespace quellio {
 
@@ -29,6 +30,8 @@ public:
 private:
     bool isConfigured() const override { return config_.has_value(); }
     void paintShadow(QPainter& painter) const override;
+    QRectF shadowBounds() const override;
+    Shadow shadow() const;
     void paintContent(QPainter& painter) override;
     void paintThumbnails(QPainter& painter) const;
 

@@ -29,6 +29,15 @@ bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config
     return old == config;
 }
 
+/// Whether the card would look the same: opening the panel moves the cards' "now", which mostly leaves their times as
+/// they were. The face sees the reference date only through the time in its key.
+bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config) {
+    if (old.referenceDate == config.referenceDate) return false;
+    const std::string timeBefore = ClipCardRenderer::timeKey(old);
+    old.referenceDate = config.referenceDate;
+    return old == config && ClipCardRenderer::timeKey(config) == timeBefore;
+}
+
 }  // namespace
 
 ClipCardNSView::ClipCardNSView()
@@ -38,6 +47,10 @@ ClipCardNSView::ClipCardNSView()
 
 void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
     if (config_ == config) return;
+    if (config_ && differOnlyInUnseenTime(*config_, config)) {
+        config_ = std::move(config);
+        return;
+    }
     const bool keepsFace = config_ && haveSameFace(*config_, config);
     const bool hoverChanged = config_ && config_->isHovered != config.isHovered;
     // A turned picture may keep its file name.
@@ -96,10 +109,21 @@ const QImage& ClipCardNSView::face(qreal scale) {
     return face_.bitmap;
 }
 
-void ClipCardNSView::paintShadow(QPainter& painter) const {
+std::size_t ClipCardNSView::outsideLookKey() const {
+    return SystemColors::accentFor(config_->isDark).rgba();
+}
+
+Shadow ClipCardNSView::shadow() const {
     const bool isDark = config_->isDark;
-    const Shadow shadow = config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);
-    shadow.paint(painter, metrics().bounds(), metrics().cornerRadius);
+    return config_->isPrimary ? CardOutline::primaryShadow(isDark) : CardOutline::restingShadow(isDark);
+}
+
+void ClipCardNSView::paintShadow(QPainter& painter) const {
+    shadow().paint(painter, metrics().bounds(), metrics().cornerRadius);
+}
+
+QRectF ClipCardNSView::shadowBounds() const {
+    return shadow().bounds(metrics().bounds());
 }
 
 void ClipCardNSView::paintContent(QPainter& painter) {

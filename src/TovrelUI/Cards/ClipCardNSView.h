@@ -12,6 +12,7 @@
 #include "TovrelUI/Cards/StripCell.h"
 #include "TovrelUI/Cards/ThumbnailSlot.h"
 #include "TovrelUI/Kit/AnimatedValue.h"
+#include "TovrelUI/Kit/Shadow.h"
 
 namespace quellio {
 
@@ -39,7 +40,10 @@ public:
 private:
     bool isConfigured() const override { return config_.has_value(); }
     void paintShadow(QPainter& painter) const override;
+    QRectF shadowBounds() const override;
+    Shadow shadow() const;
     void paintContent(QPainter& painter) override;
+    std::size_t outsideLookKey() const override;
 
     CardMetrics metrics() const;
     void applyInteractiveState(bool animated);

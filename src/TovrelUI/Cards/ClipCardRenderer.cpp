@@ -58,13 +58,17 @@ std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal sca
         digit(config.isRTL),
         digit(config.showsSelectionMark()),
         config.accessibilityOptions.cacheKeySegment(),
-        RelativeTimeFormatter::string(clip.createdAt, config.referenceDate, Locale::current(),
-                                      fromQt(TovrelL10n::justNow())),
+        timeKey(config),
         text::concat(static_cast<int>(size.width()), "x", static_cast<int>(size.height()), "@",
                      std::lround(scale * 10)),
     };
     const std::string query = text::lowercased(text::trimmed(config.searchHighlightQuery));
     return text::joined(segments, "|") + (query.empty() ? "" : "|q:" + query);
+}
+
+std::string timeKey(const ClipCardConfiguration& config) {
+    return RelativeTimeFormatter::string(config.item->createdAt, config.referenceDate, Locale::current(),
+                                         fromQt(TovrelL10n::justNow()));
 }
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {

@@ -16,6 +16,8 @@ BitmapCache& cache();
 
 /// Differs whenever the face would: hover and selection take no part, unless the header shows the selection mark.
 std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+/// The part of the key that the configuration's reference date takes part in.
+std::string timeKey(const ClipCardConfiguration& config);
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 /// The same from the cache, where it is put if it is missing.

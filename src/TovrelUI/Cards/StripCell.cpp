@@ -1,5 +1,7 @@
 #include "TovrelUI/Cards/StripCell.h"
 
+#include <cmath>
+
 #include <QPainter>
 
 #include "TovrelUI/Cards/CardOutline.h"
@@ -26,17 +28,57 @@ void StripCell::paint(QPainter& painter) {
     if (!isConfigured()) return;
     painter.save();
     painter.translate(snappedToPixels(painter, frame_.topLeft()));
+    const qreal scale = deviceScale(painter);
+    if (press_.isAtRest() && isOnWholeDevicePixels(painter)) {
+        const QImage& bitmap = picture(scale);
+        painter.drawImage(picture_.area.topLeft(), bitmap);
+    } else {
+        paintLook(painter);
+    }
+    painter.restore();
+}
+
+std::optional<qint64> StripCell::pictureKey(qreal scale) {
+    if (!isConfigured() || !press_.isAtRest()) return std::nullopt;
+    return picture(scale).cacheKey();
+}
+
+void StripCell::paintLook(QPainter& painter) {
     paintShadow(painter);
     press_.apply(painter, {{0, 0}, frame_.size()});
     paintContent(painter);
-    painter.restore();
+}
+
+const QImage& StripCell::picture(qreal scale) {
+    // Whole device pixels around the cell and its shadow, which may move by a pixel as it is snapped to them, so that
+    // the picture lands on the device pixels one to one.
+    const QRectF bounds = inset(shadowBounds().united({{0, 0}, frame_.size()}), -1, -1);
+    const QRectF area(QPointF(std::floor(bounds.left() * scale), std::floor(bounds.top() * scale)) / scale,
+                      QPointF(std::ceil(bounds.right() * scale), std::ceil(bounds.bottom() * scale)) / scale);
+    const std::size_t lookKey = outsideLookKey();
+    if (picture_.bitmap.isNull() || picture_.generation != lookGeneration_ ||
+        picture_.bitmap.devicePixelRatio() != scale || picture_.area != area || picture_.outsideLookKey != lookKey) {
+        // Painting may itself ask for display, and the picture is then out of date at once.
+        Picture fresh{.bitmap = makeBitmap(area.size(), scale),
+                      .area = area,
+                      .outsideLookKey = lookKey,
+                      .generation = lookGeneration_};
+        QPainter painter(&fresh.bitmap);
+        painter.translate(-area.topLeft());
+        paintLook(painter);
+        painter.end();
+        picture_ = std::move(fresh);
+    }
+    return picture_.bitmap;
 }
 
 void StripCell::prepareForReuse() {
     press_.reset();
+    picture_ = {};
 }
 
 void StripCell::setNeedsDisplay() const {
+    ++lookGeneration_;
     if (onNeedsDisplay) onNeedsDisplay(paintBounds());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include <QImage>
 #include <QRectF>
 
 #include "TovrelUI/Kit/PressFeedback.h"
@@ -30,7 +33,14 @@ public:
     bool isPressed() const { return press_.isPressed(); }
     void setPressed(bool pressed, bool reduceMotion) { press_.setPressed(pressed, reduceMotion); }
 
+    /// Names what `paint` paints on whole device pixels at this scale: the same number, the same pixels. Absent for a
+    /// cell that is pressed or has no configuration.
+    std::optional<qint64> pictureKey(qreal scale);
+
     /// Paints at `frame()`. A cell without a configuration paints nothing.
+    ///
+    /// At rest and on whole device pixels the cell paints a picture of itself that it keeps until it next needs
+    /// display, so that an unchanged strip costs one bitmap for each cell, however many shapes a cell is made of.
     void paint(QPainter& painter);
 
     /// Forgets the configuration, the pictures, their pending loads and the press.
@@ -39,16 +49,35 @@ public:
 protected:
     StripCell();
 
+    /// Also forgets the picture: every change to what the cell paints must come by here.
     void setNeedsDisplay() const;
 
 private:
     virtual bool isConfigured() const = 0;
     /// Both paint from the cell's top left corner. Only the content shows the press.
     virtual void paintShadow(QPainter& painter) const = 0;
+    /// What the shadow covers, from the same corner.
+    virtual QRectF shadowBounds() const = 0;
     virtual void paintContent(QPainter& painter) = 0;
+    /// What the look depends on besides the cell's own state, which does not ask for display when it changes.
+    virtual std::size_t outsideLookKey() const { return 0; }
+
+    void paintLook(QPainter& painter);
+    const QImage& picture(qreal scale);
+
+    /// The cell as `paintLook` paints it at rest, from the top left corner of `area`, and what it was painted from.
+    struct Picture {
+        QImage bitmap;
+        QRectF area;
+        std::size_t outsideLookKey = 0;
+        std::uint64_t generation = 0;
+    };
 
     QRectF frame_;
     PressFeedback press_;
+    Picture picture_;
+    /// Counts the requests for display.
+    mutable std::uint64_t lookGeneration_ = 0;
 };
 
 }  // namespace quellio

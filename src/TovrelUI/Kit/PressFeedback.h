@@ -23,6 +23,8 @@ public:
     PressFeedback(StavelPressButtonStyle style, const std::function<void()>& onChange);
 
     bool isPressed() const { return isPressed_; }
+    /// Neither scaled nor dimmed, even on the way back from a press.
+    bool isAtRest() const { return scale_.value() == 1 && opacity_.value() == 1; }
     void setPressed(bool pressed, bool reduceMotion);
     /// Back to rest without animation.
     void reset();

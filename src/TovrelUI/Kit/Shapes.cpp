@@ -93,6 +93,15 @@ QImage makeBitmap(QSizeF size, qreal scale) {
     return bitmap;
 }
 
+bool isOnWholeDevicePixels(const QPainter& painter, QPointF point) {
+    const QTransform& toDevice = painter.deviceTransform();
+    const qreal scale = deviceScale(painter);
+    const QPointF device = toDevice.map(point);
+    const auto isWhole = [](qreal value) { return value == std::round(value); };
+    return toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
+           isWhole(device.x()) && isWhole(device.y()) && painter.opacity() == 1;
+}
+
 qreal deviceScale(const QPainter& painter) {
     // The engine's device, which differs from the painter's when a widget is rendered into an image.
     return painter.paintEngine()->paintDevice()->devicePixelRatio();

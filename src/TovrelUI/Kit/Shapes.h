@@ -36,6 +36,8 @@ QImage makeBitmap(QSizeF size, qreal scale);
 
 /// Device pixels per logical pixel of what the painter draws on.
 qreal deviceScale(const QPainter& painter);
+/// Whether a bitmap drawn at a point lands on the device pixels one to one.
+bool isOnWholeDevicePixels(const QPainter& painter, QPointF point = {});
 
 /// The nearest point that lies on a boundary between device pixels.
 QPointF snappedToPixels(const QPainter& painter, QPointF point);

@@ -22,6 +22,9 @@ struct StavelSurfaceBackdrop {
     /// For a window of another shape, such as a popover with its arrow. The corner radius is not used.
     void paint(QPainter& painter, const QPainterPath& shape,
                const SystemAppearance& appearance = SystemAppearance::current()) const;
+
+private:
+    void paintShape(QPainter& painter, const QRectF& rect, const SystemAppearance& appearance) const;
 };
 
 }  // namespace quellio

@@ -113,8 +113,9 @@ struct WelcomeView::ChecklistRow {
 };
 
 WelcomeView::WelcomeView(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
-                         DirectPastePermissionCopy permissionCopy, QWidget* parent)
+                         bool offersUpdateChecks, DirectPastePermissionCopy permissionCopy, QWidget* parent)
     : QWidget(parent),
+      offersUpdateChecks_(offersUpdateChecks),
       model_(model),
       onOpenStavel_(std::move(onOpenStavel)),
       onOpenSettings_(std::move(onOpenSettings)),
@@ -137,8 +138,10 @@ WelcomeView::WelcomeView(AppModel& model, std::function<void()> onOpenStavel, st
             model_.updateSettings([](TovrelSettings& settings) { settings.hasCompletedOnboarding = true; });
             if (const auto open = onOpenStavel_) open();
         });
-    setLayout(padded(kPagePadding, column(kPageSpacing, {header, banner_, presets, checklist, Surface::divider(),
-                                                         row(0, {Spacer(), openNow_})})));
+    // The button rests at the bottom of a window that is taller than the page, as a dialog's buttons do.
+    QBoxLayout* footer = column(kPageSpacing, {Surface::divider(), row(0, {Spacer(), openNow_})});
+    setLayout(padded(kPagePadding, column(kPageSpacing, {header, banner_, presets, checklist,
+                                                         stretched(column(0, {Spacer(), footer}))})));
 
     modelObserver_ = model_.observe([this] { reload(); });
     activationObserver_ =
@@ -216,6 +219,9 @@ QWidget* WelcomeView::makeChecklist() {
     ChecklistRow updateChecks = makeRow(TovrelL10n::welcomeAutomaticUpdateChecksTitle(), updates);
     updateChecks_ = updateChecks.parts;
     updateChecks_.detail->setText(TovrelL10n::automaticUpdateChecksDetail());
+    // Without an update feed nothing would ever check, so the switch would promise what never happens.
+    updateChecksRow_ = updateChecks.widget;
+    updateChecksRow_->setVisible(offersUpdateChecks_);
 
     return new Surface({.fill = washOf(SystemColors::secondaryLabel, 0.10, 0.06), .cornerRadius = 11},
                        padded(13, column(11, {sectionTitle(TovrelL10n::welcomeQuickSetup()), directPaste.widget,
@@ -349,6 +355,10 @@ QString WelcomeView::openAtLoginDetail() const {
 
 Switch& WelcomeView::openAtLoginSwitch() const {
     return switches_[&TovrelSettings::openAtLogin];
+}
+
+bool WelcomeView::showsUpdateChecks() const {
+    return !updateChecksRow_->isHidden();
 }
 
 Switch& WelcomeView::updateChecksSwitch() const {

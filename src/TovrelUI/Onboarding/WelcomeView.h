@@ -22,13 +22,14 @@ class IconTile;
 
 /// The page that a new user sees first: what Quellio is and which keys open it, a shortcut that failed to register,
 /// the two shortcut presets, a checklist for direct paste, open at login and update checks, and the button that
-/// finishes onboarding and opens the panel. It shows the model's state and acts only through the model. Main thread
-/// only.
+/// finishes onboarding and opens the panel. A build that cannot check for updates leaves that row out. It shows the
+/// model's state and acts only through the model. Main thread only.
 class WelcomeView : public QWidget {
 public:
     static constexpr int kWidth = 540;
 
     WelcomeView(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
+                bool offersUpdateChecks = true,
                 DirectPastePermissionCopy permissionCopy = DirectPastePermissionCopy::current(),
                 QWidget* parent = nullptr);
     ~WelcomeView() override;
@@ -50,6 +51,7 @@ public:
     PushButton& loginItemsButton() const { return *loginItemsButton_; }
     Switch& openAtLoginSwitch() const;
     Switch& updateChecksSwitch() const;
+    bool showsUpdateChecks() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,6 +67,7 @@ private:
     void reloadDirectPaste();
     void reloadOpenAtLogin();
 
+    const bool offersUpdateChecks_;
     AppModel& model_;
     std::function<void()> onOpenStavel_;
     std::function<void()> onOpenSettings_;
@@ -82,6 +85,7 @@ private:
     RowParts directPaste_;
     RowParts openAtLogin_;
     RowParts updateChecks_;
+    QWidget* updateChecksRow_ = nullptr;
     PushButton* directPasteButton_ = nullptr;
     std::function<void()> directPasteAction_;
     std::optional<bool> shownAccess_;

@@ -7,15 +7,16 @@
 
 namespace quellio {
 
-WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings)
+WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
+                             bool offersUpdateChecks)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      view_(new WelcomeView(model, std::move(onOpenStavel), std::move(onOpenSettings))) {
+      view_(new WelcomeView(model, std::move(onOpenStavel), std::move(onOpenSettings), offersUpdateChecks)) {
     setWindowTitle("Welcome to Quellio");
     setWindowRole("welcome");
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(view_, 0, Qt::AlignTop);
+    content->addWidget(view_);
     // Made once at the page's height for its fixed width; a banner that appears later may only make it taller.
     const QLayout& page = *view_->layout();
     const int fittingHeight =
@@ -23,6 +24,16 @@ WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel
     setFixedWidth(std::max(WelcomeView::kWidth, kMinimumSize.width()));
     content->setSizeConstraint(QLayout::SetMinimumSize);
     resize(width(), std::max(fittingHeight, kMinimumSize.height()));
+}
+
+void WelcomeWindow::placeIn(QRect visibleFrame) {
+    // The window manager's frame is not known before the window is first shown.
+    constexpr int kDecorationAllowance = 48;
+    const int fitting = std::max(minimumSizeHint().height(), visibleFrame.height() - kDecorationAllowance);
+    resize(width(), std::min(height(), fitting));
+    QRect frame = geometry();
+    frame.moveCenter(visibleFrame.center());
+    move(frame.topLeft());
 }
 
 void WelcomeWindow::closeEvent(QCloseEvent* event) {

@@ -14,9 +14,13 @@ class WelcomeWindow : public QWidget {
 public:
     static constexpr QSize kMinimumSize{540, 520};
 
-    WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings);
+    WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel, std::function<void()> onOpenSettings,
+                  bool offersUpdateChecks = true);
 
     WelcomeView& view() { return *view_; }
+    /// Centres the window in the visible frame, shortened to fit it with its title bar where the page allows: on a
+    /// small screen the room below the page goes first.
+    void placeIn(QRect visibleFrame);
     /// When the person closes the window; not when the open-now button hides it.
     std::function<void()> onWillClose;
 

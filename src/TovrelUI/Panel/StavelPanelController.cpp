@@ -95,6 +95,8 @@ void StavelPanelController::installContent() {
                                       .quit = QCoreApplication::quit},
                                      panel_.get());
     fill(*panel_, *overlay_);
+    // Without a compositor the overlay's backdrop is opaque and covers the whole panel.
+    panel_->setContentIsOpaqueWithoutCompositor(true);
     cardStrip_ = &overlay_->cardStrip();
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }

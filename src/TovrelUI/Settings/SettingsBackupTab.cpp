@@ -29,8 +29,7 @@ SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator&
     auto* reveal = new PushButton(settingsText("Reveal in Finder"), {.size = ControlSize::small},
                                   [this] { workspace::revealFile(model_.store().databaseURL()); });
     reveal->setAccessibleName(settingsText("Reveal database in Finder"));
-    storage.addRow(
-        row(8, {new Label(settingsText("Database")), Spacer{8}, stretched(pathLabel), {reveal, Qt::AlignVCenter}}));
+    storage.addRow(row(8, {new Label(settingsText("Database")), stretched(pathLabel), {reveal, Qt::AlignVCenter}}));
     storedClips_ = new Label({}, {.font = TextStyle::kBody});
     storage.addLabelledRow(settingsText("Stored Clips"), storedClips_);
 

@@ -185,7 +185,7 @@ void TovrelAppDelegate::failLaunch(const std::exception& error) {
           .title = "Quellio could not open its database",
           .message = QString::fromUtf8(error.what())}
         .runModal();
-    QCoreApplication::quit();
+    exitDuringLaunch(1);
 }
 
 void TovrelAppDelegate::exitDuringLaunch(int status) {
@@ -279,14 +279,10 @@ void TovrelAppDelegate::openWelcomeWindow() {
                 welcomeWindow_->hide();
                 stavelController_->show();
             },
-            [this] { openSettingsWindow(); });
+            [this] { openSettingsWindow(); }, updateChecks_.isAvailable());
         welcomeWindow_->setWindowIcon(QApplication::windowIcon());
         welcomeWindow_->onWillClose = [this] { welcomeWindowWillClose(); };
-        if (const std::optional<Screen> screen = screens::active()) {
-            QRect frame = welcomeWindow_->frameGeometry();
-            frame.moveCenter(screen->visibleFrame.center());
-            welcomeWindow_->move(frame.topLeft());
-        }
+        if (const std::optional<Screen> screen = screens::active()) welcomeWindow_->placeIn(screen->visibleFrame);
     }
     kOnboardingLog.info("Welcome window shown");
     presentWindow(*welcomeWindow_);

@@ -76,10 +76,12 @@ int main(int argc, char** argv, std::optional<UpdaterPlatform> updater) {
     const Subscription terminationRequests = sessionEvents::observeTerminationRequest([] { QCoreApplication::quit(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    desktopSession::endInOrderWhenDisplayIsLost([&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&delegate] { delegate.applicationDidFinishLaunching(); });
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    desktopSession::endInOrderWhenDisplayIsLost({});  // the delegate goes now
     return status;
 }
 

@@ -172,21 +172,58 @@ void StavelCardStripNSView::paintCells(QPainter& painter, const QRectF& area) co
 /// The cells fade into whatever lies behind the strip, so the band is painted apart and then made translucent.
 void StavelCardStripNSView::paintFadingEdge(QPainter& painter, const QRectF& band, Qt::Edge edge) const {
     const qreal scale = painter.device()->devicePixelRatio();
-    QImage layer((band.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
+    FadedEdge& faded = edge == Qt::LeftEdge ? leftFadedEdge_ : rightFadedEdge_;
+    const std::optional<std::vector<PlacedPicture>> pictures = picturesIn(band, scale);
+    if (!pictures || faded.layer.isNull() || faded.layer.devicePixelRatio() != scale || faded.band != band ||
+        faded.cells != *pictures) {
+        QImage layer((band.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.fill(Qt::transparent);
+
+        QPainter layerPainter(&layer);
+        layerPainter.translate(-band.topLeft());
+        paintCells(layerPainter, band);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        layerPainter.drawImage(band.topLeft(), fadeMask(band, scale, edge));
+        layerPainter.end();
+        // A pressed cell moves in every frame, so its band is not kept.
+        faded = pictures ? FadedEdge{.band = band, .cells = *pictures, .layer = std::move(layer)}
+                         : FadedEdge{.layer = std::move(layer)};
+    }
+    painter.drawImage(band.topLeft(), faded.layer);
+}
+
+/// The pictures of the cells that `paintCells` paints in an area; absent when one of them paints without a picture.
+std::optional<std::vector<StavelCardStripNSView::PlacedPicture>> StavelCardStripNSView::picturesIn(const QRectF& area,
+                                                                                                   qreal scale) const {
+    const QRectF documentArea = area.translated(-documentOrigin());
+    std::vector<PlacedPicture> pictures;
+    for (std::size_t index = placedRange_.first; index < placedRange_.end; ++index) {
+        StripCell* cell = cellFor(EntryID::of((*snapshot_->entries)[index]));
+        if (!cell->paintBounds().intersects(documentArea)) continue;
+        const std::optional<qint64> key = cell->pictureKey(scale);
+        if (!key) return std::nullopt;
+        pictures.push_back({.topLeft = cell->frame().topLeft() + documentOrigin(), .pictureKey = *key});
+    }
+    return pictures;
+}
+
+/// A gradient costs far more to paint than a bitmap of it, and the band rarely changes.
+const QImage& StavelCardStripNSView::fadeMask(const QRectF& band, qreal scale, Qt::Edge edge) const {
+    FadeMask& mask = edge == Qt::LeftEdge ? leftFadeMask_ : rightFadeMask_;
+    if (mask.band == band && mask.opacity.devicePixelRatio() == scale && !mask.opacity.isNull()) return mask.opacity;
 
     QLinearGradient opacity = edge == Qt::LeftEdge ? QLinearGradient(band.topLeft(), band.topRight())
                                                    : QLinearGradient(band.topRight(), band.topLeft());
     opacity.setStops({{0, white(0)}, {kFadeKneePosition, white(kFadeKneeOpacity)}, {1, white(1)}});
-
-    QPainter layerPainter(&layer);
-    layerPainter.translate(-band.topLeft());
-    paintCells(layerPainter, band);
-    layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    layerPainter.fillRect(band, opacity);
-    layerPainter.end();
-    painter.drawImage(band.topLeft(), layer);
+    mask = {.band = band, .opacity = QImage((band.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied)};
+    mask.opacity.setDevicePixelRatio(scale);
+    mask.opacity.fill(Qt::white);  // where the gradient does not reach, the cells stay as they are
+    QPainter maskPainter(&mask.opacity);
+    maskPainter.translate(-band.topLeft());
+    maskPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    maskPainter.fillRect(band, opacity);
+    return mask.opacity;
 }
 
 }  // namespace quellio

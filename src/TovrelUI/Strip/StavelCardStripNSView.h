@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include <QImage>
 #include <QWidget>
 
 #include "TovrelUI/Strip/StripCellPool.h"
@@ -126,6 +128,9 @@ private:
     // Painting
     void paintCells(QPainter& painter, const QRectF& area) const;
     void paintFadingEdge(QPainter& painter, const QRectF& band, Qt::Edge edge) const;
+    const QImage& fadeMask(const QRectF& band, qreal scale, Qt::Edge edge) const;
+    struct PlacedPicture;
+    std::optional<std::vector<PlacedPicture>> picturesIn(const QRectF& area, qreal scale) const;
 
     // The pointer
     void movePointer(std::optional<QPointF> point);
@@ -166,6 +171,29 @@ private:
     std::optional<EntryID> pendingClick_;
     /// The last press, which a second one may make a double-click.
     std::optional<Press> firstPress_;
+
+    /// The opacity of a fading edge, kept while its band stays as it is.
+    struct FadeMask {
+        QRectF band;
+        QImage opacity;
+    };
+    mutable FadeMask leftFadeMask_;
+    mutable FadeMask rightFadeMask_;
+
+    /// Where a cell lies in the strip, and the picture that it paints there.
+    struct PlacedPicture {
+        QPointF topLeft;
+        qint64 pictureKey = 0;
+        bool operator==(const PlacedPicture&) const = default;
+    };
+    /// A fading edge as it was last painted, kept while the same pictures lie in the same band.
+    struct FadedEdge {
+        QRectF band;
+        std::vector<PlacedPicture> cells;
+        QImage layer;
+    };
+    mutable FadedEdge leftFadedEdge_;
+    mutable FadedEdge rightFadedEdge_;
 };
 
 }  // namespace quellio

@@ -206,7 +206,8 @@ TEST_F(ClipboardMonitorTest, AnImageThatCannotBeSavedFallsBackToItsFile) {
         folder / "elsewhere",
         store.imagesDirectory() / imageFilenameForContentHash(ClipItem::computeHash(ClipKind::image, png)));
     EXPECT_FALSE(copy({{kPNG, png}}));
-    EXPECT_THAT(lastLogMessage(), testing::StartsWith("Failed to save captured image asset bytes="));
+    EXPECT_THAT(lastLogMessage(), testing::StartsWith("Failed to save image: "));
+    EXPECT_THAT(model().toastMessage(), testing::Optional(testing::StartsWith("Failed to save image: ")));
     EXPECT_EQ(copy({{kFileURL, "file:///a.png"}, {kPNG, png}})->kind, ClipKind::file);
 }
 

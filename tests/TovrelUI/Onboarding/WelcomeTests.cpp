@@ -170,5 +170,37 @@ TEST_F(Welcome, AFailedLoginItemSaysWhyAndTheSwitchFlipsBack) {
     EXPECT_TRUE(model().settings().automaticUpdateChecks);
 }
 
+TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
+    EXPECT_TRUE(view().showsUpdateChecks());
+
+    WelcomeWindow withoutFeed(
+        model(), [] {}, [] {}, /*offersUpdateChecks=*/false);
+    withoutFeed.show();
+    drainEvents();
+    EXPECT_FALSE(withoutFeed.view().showsUpdateChecks());
+    EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
+}
+
+TEST_F(Welcome, OnAShortScreenTheWindowGivesUpTheRoomBelowThePage) {
+    WelcomeWindow fresh(
+        model(), [] {}, [] {});
+    const int pageHeight = fresh.minimumSizeHint().height();
+    const QRect shortScreen(0, 0, 1200, pageHeight + 80);
+    fresh.placeIn(shortScreen);
+    EXPECT_LE(fresh.height(), shortScreen.height() - 40) << "room for the title bar";
+    EXPECT_GE(fresh.y(), 20);
+    fresh.show();
+    drainEvents();
+    const PushButton& button = fresh.view().openNowButton();
+    EXPECT_LE(button.mapTo(&fresh, QPoint(0, button.height())).y(), fresh.height()) << "the button still shows";
+
+    WelcomeWindow roomy(
+        model(), [] {}, [] {});
+    const int height = roomy.height();
+    roomy.placeIn(QRect(0, 0, 1600, 1200));
+    EXPECT_EQ(roomy.height(), height) << "a screen with room leaves the window as it was made";
+    EXPECT_EQ(roomy.y(), (1200 - height) / 2);
+}
+
 }  // namespace
 }  // namespace quellio

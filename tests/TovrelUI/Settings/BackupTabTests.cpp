@@ -7,6 +7,7 @@
 #include "TovrelCore/Backup/EncryptedBackupPassphraseValidator.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Backup/BackupFileService.h"
+#include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
 #include "TovrelUI/Settings/SettingsBackupCoordinator.h"
@@ -52,6 +53,20 @@ protected:
     SettingsWindowState state;
     SettingsView view{model(), state, {.filePanels = panels()}};
 };
+
+TEST_F(BackupTab, TheDatabasePathTakesTheRoomOfItsRow) {
+    const QString path = QString::fromStdString(model().store().databaseURL().string());
+    const Label* name = nullptr;
+    const Label* shown = nullptr;
+    for (const Label* each : tab().findChildren<Label*>()) {
+        if (each->text() == "Database") name = each;
+        if (each->toolTip().contains(path)) shown = each;
+    }
+    ASSERT_TRUE(name && shown);
+    // A long path is cut in the middle; it must not be cut while half of the row stands empty beside it.
+    const int gap = shown->mapTo(&tab(), QPoint()).x() - name->mapTo(&tab(), QPoint(name->width(), 0)).x();
+    EXPECT_LE(gap, 8);
+}
 
 TEST(EncryptedBackupPassphrases, MustBeTypedTwiceTheSameAsTheEnvelopeSeesThem) {
     using EncryptedBackupPassphraseValidator::validateExport;

@@ -78,6 +78,33 @@ TEST_F(StripLayout, ScrollsForTheSelectionButNotForOtherChanges) {
     EXPECT_EQ(strip.entryFrame(0).right(), 1000 - 16);
 }
 
+TEST_F(StripLayout, RepaintsACardWhenItsLookChangesAndOnlyThen) {
+    const auto clips = fill(3);
+    const auto cardImage = [&](std::size_t index) {
+        return strip.grab(strip.entryFrame(index).toAlignedRect()).toImage();
+    };
+    const auto innerRingColor = [&](std::size_t index) { return cardImage(index).pixelColor(2, 100); };
+    const QColor selected = innerRingColor(0);
+    const QColor unselected = innerRingColor(1);
+    ASSERT_NE(selected, unselected);
+
+    model().selectSingle(clips[1]->id);
+    drainEvents();
+    EXPECT_EQ(innerRingColor(0), unselected);
+    EXPECT_EQ(innerRingColor(1), selected);
+
+    // Opening the panel moves the cards' "now"; a time that reads the same keeps the card as it was.
+    const QImage card = cardImage(0);
+    StripSnapshot snapshot = *strip.snapshot();
+    snapshot.referenceDate = snapshot.referenceDate + 1;
+    strip.apply(snapshot);
+    EXPECT_EQ(cardOf(clips[0]).referenceDate, snapshot.referenceDate);
+    EXPECT_EQ(cardImage(0), card);
+    snapshot.referenceDate = snapshot.referenceDate + 3 * 3600;
+    strip.apply(snapshot);
+    EXPECT_NE(cardImage(0), card);
+}
+
 TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {
     fill(1);
     strip.hide();
@@ -89,15 +116,23 @@ TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {
 
 TEST_F(StripLayout, CardsFadeOutAtAnEdgeThatHidesMore) {
     fill(8);
-    const auto opacityAt = [&](int x) {
+    const auto colorAt = [&](int x) {
         QImage picture(strip.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         strip.render(&picture, {}, {}, QWidget::DrawChildren);
-        return picture.pixelColor(x, 150).alphaF() / picture.pixelColor(500, 150).alphaF();
+        return picture.pixelColor(x, 150);
     };
+    const auto opacityAt = [&](int x) { return colorAt(x).alphaF() / colorAt(500).alphaF(); };
     EXPECT_NEAR(opacityAt(941), 1, 0.02);
     EXPECT_NEAR(opacityAt(973), 0.42, 0.03);
     EXPECT_NEAR(opacityAt(999), 0, 0.02);
+
+    const QColor light = colorAt(973);
+    SystemAppearance::setOverride(SystemAppearance{.isDark = true});
+    drainEvents();
+    EXPECT_NE(colorAt(973), light) << "the faded card changes with the others";
+    SystemAppearance::setOverride(std::nullopt);
+    drainEvents();
 
     SystemAppearance::setOverride(SystemAppearance{.increaseContrast = true});
     EXPECT_NEAR(opacityAt(999), 1, 0.02);

@@ -1,0 +1,181 @@
+// The developer benchmarks, one JSON object on standard output for each run:
+//   quellio-bench search --items N --typed TEXT --rounds R
+//   quellio-bench open --items N --opens K [--change]
+//   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
+//   quellio-bench populate --items N
+// The last fills the store and settings of the XDG folders in the environment with the same synthetic history, for
+// timing a launch of the program. Each needs an X server; scripts/bench runs them all on one of its own.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <QApplication>
+
+#include "StavelBenchSupport.h"
+#include "StavelMemoryBenchDriver.h"
+#include "StavelOpenBenchDriver.h"
+#include "StavelSearchBenchDriver.h"
+#include "TovrelCore/Migration/LegacyTovrelMigration.h"
+#include "TovrelCore/Samples/SyntheticLargeHistory.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Files/UserDefaults.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
+#include "TovrelServices/Model/StoredSettings.h"
+#include "TovrelUI/Shell/TovrelAppDelegate.h"
+
+namespace quellio {
+namespace {
+
+using nlohmann::ordered_json;
+
+struct Arguments {
+    std::string command;
+    std::map<std::string, std::string> values;
+    bool change = false;
+
+    long number(const std::string& name, long fallback) const {
+        const auto found = values.find(name);
+        return found == values.end() ? fallback : std::stol(found->second);
+    }
+    std::string text(const std::string& name, const std::string& fallback) const {
+        const auto found = values.find(name);
+        return found == values.end() ? fallback : found->second;
+    }
+};
+
+constexpr const char* kUsage =
+    "usage: quellio-bench search --items N --typed TEXT --rounds R\n"
+    "       quellio-bench open --items N --opens K [--change]\n"
+    "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
+    "       quellio-bench populate --items N\n";
+
+std::optional<Arguments> parse(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    Arguments arguments{.command = argv[1]};
+    for (int index = 2; index < argc; ++index) {
+        const std::string flag = argv[index];
+        if (flag == "--change") {
+            arguments.change = true;
+        } else if (flag.starts_with("--") && index + 1 < argc) {
+            arguments.values[flag.substr(2)] = argv[++index];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
+    ordered_json stages = ordered_json::array();
+    for (const auto& stage : report.stages) {
+        stages.push_back({{"name", stage.name}, {"medianMs", stage.medianMs}, {"p95Ms", stage.p95Ms}});
+    }
+    return {{"itemCount", report.itemCount},
+            {"typed", report.typed},
+            {"rounds", report.rounds},
+            {"matchesAfterTyping", report.matchesAfterTyping},
+            {"stages", stages},
+            {"resultFingerprint", report.resultFingerprint}};
+}
+
+ordered_json openReport(const StavelOpenBenchDriver::Report& report) {
+    return {{"itemCount", report.itemCount},
+            {"opens", report.opens},
+            {"firstShowMs", report.firstShowMs},
+            {"firstCommitMs", report.firstCommitMs},
+            {"showMedianMs", report.showMedianMs},
+            {"showP95Ms", report.showP95Ms},
+            {"commitMedianMs", report.commitMedianMs},
+            {"commitP95Ms", report.commitP95Ms},
+            {"bareFirstCommitMs", report.bareFirstCommitMs},
+            {"bareCommitMedianMs", report.bareCommitMedianMs},
+            {"bareCommitP95Ms", report.bareCommitP95Ms},
+            {"captureMedianMs", report.captureMedianMs},
+            {"captureP95Ms", report.captureP95Ms},
+            {"captureStoreMedianMs", report.captureStoreMedianMs},
+            {"footprintAfterFirstBytes", report.footprintAfterFirstBytes},
+            {"footprintAfterLastBytes", report.footprintAfterLastBytes}};
+}
+
+ordered_json memoryReport(const StavelMemoryBenchDriver::Report& report) {
+    ordered_json readings = ordered_json::array();
+    for (const auto& reading : report.readings) {
+        readings.push_back({{"label", reading.label}, {"physFootprintBytes", reading.physFootprintBytes}});
+    }
+    return {{"itemCount", report.itemCount},
+            {"imagesPreviewed", report.imagesPreviewed},
+            {"ocrImagesRead", report.ocrImagesRead},
+            {"ocrImagesRecognized", report.ocrImagesRecognized},
+            {"readings", readings}};
+}
+
+/// The program's own store and settings under the XDG folders of the environment.
+ordered_json populate(std::size_t items) {
+    const auto folder = TovrelAppDelegate::applicationSupportDirectory() / LegacyTovrelMigration::kTargetDirectoryName;
+    TovrelStore store(folder);
+    const auto summary =
+        SyntheticLargeHistory::populate(store, items, StavelBenchSupport::makePNG(), StavelBenchSupport::referenceDate,
+                                        StavelBenchSupport::kHistorySeed);
+    store.close();
+    UserDefaults defaults(UserDefaults::standardFile());
+    TovrelSettings settings;
+    settings.keepHistory = RetentionPeriod::forever;
+    settings.hasCompletedOnboarding = true;
+    StoredSettings::save(settings, defaults);
+    return {{"itemCount", summary.total}, {"store", folder.string()}};
+}
+
+ordered_json run(const Arguments& arguments) {
+    const auto items = static_cast<std::size_t>(arguments.number("items", 10'000));
+    if (arguments.command == "search") {
+        return searchReport(StavelSearchBenchDriver::runSearchKeystrokes(
+            items, arguments.text("typed", "budget"), static_cast<int>(arguments.number("rounds", 3))));
+    }
+    if (arguments.command == "open") {
+        return openReport(
+            StavelOpenBenchDriver::run(items, static_cast<int>(arguments.number("opens", 30)), arguments.change));
+    }
+    if (arguments.command == "memory") {
+        return memoryReport(StavelMemoryBenchDriver::runAfterUse(
+            items, arguments.text("typed", "budget"), static_cast<int>(arguments.number("previews", 15)),
+            static_cast<int>(arguments.number("ocr", 0)), static_cast<int>(arguments.number("idle", 5)),
+            [](const StavelMemoryBenchDriver::Reading& reading) {
+                std::cerr << reading.label << ": " << reading.physFootprintBytes / (1024 * 1024) << " MiB\n";
+            }));
+    }
+    if (arguments.command == "populate") return populate(items);
+    throw std::invalid_argument(kUsage);
+}
+
+}  // namespace
+}  // namespace quellio
+
+int main(int argc, char** argv) {
+    using namespace quellio;
+    // The same memory as the program's.
+    processMemory::returnLargeBlocksWhenFreed();
+    const std::optional<Arguments> arguments = parse(argc, argv);
+    if (!arguments) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        std::cout << run(*arguments).dump() << std::endl;
+    } catch (const BenchError& error) {
+        std::cerr << error.domain() << " " << error.code() << ": " << error.what() << std::endl;
+        return 1;
+    } catch (const std::invalid_argument& error) {
+        std::cerr << error.what();
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Each benchmark driver once at a small size, for what it reports rather than how fast.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QByteArray>
+#include <QWidget>
+
+#include "StavelBenchSupport.h"
+#include "StavelMemoryBenchDriver.h"
+#include "StavelOpenBenchDriver.h"
+#include "StavelSearchBenchDriver.h"
+#include "Support/Core/TemporaryFolder.h"
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Samples/SyntheticLargeHistory.h"
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Strip/StavelCardStripNSView.h"
+
+namespace quellio {
+namespace {
+
+using namespace StavelBenchSupport;
+
+constexpr double kOneYear = 366 * 24 * 60 * 60;
+
+std::vector<std::string> stageNames(const std::vector<StavelSearchBenchDriver::Stage>& stages) {
+    std::vector<std::string> names;
+    for (const auto& stage : stages) names.push_back(stage.name);
+    return names;
+}
+
+/// What a folder holds, by name.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+/// Points Qt's temporary folder at a new one while it lives, so that no other test's run is seen.
+class TemporaryFolderOverride {
+public:
+    TemporaryFolderOverride() : previous_(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder_.path().c_str()); }
+    ~TemporaryFolderOverride() { qputenv("TMPDIR", previous_); }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+    QByteArray previous_;
+};
+
+TEST(StavelBenchStatistics, TakeTheLowerMiddleAndTheRankOfTheFraction) {
+    struct Case {
+        int count;
+        double median;
+        double p95;
+    };
+    for (const auto& [count, median, p95] :
+         {Case{0, 0, 0}, Case{1, 1, 1}, Case{2, 1, 2}, Case{10, 5, 10}, Case{20, 10, 19}}) {
+        std::vector<double> values;
+        for (int value = count; value >= 1; --value) values.push_back(value);
+        Samples samples;
+        for (const double value : values) samples.add("stage", value);
+        std::ranges::sort(values);
+        EXPECT_EQ(percentile(values, 0.5), median) << count;
+        EXPECT_EQ(percentile(values, 0.95), p95) << count;
+        if (count > 0) {
+            EXPECT_EQ(samples.stages().front().medianMs, median) << count;
+        }
+    }
+}
+
+TEST(StavelBenchStatistics, ListStagesInTheOrderOfTheirFirstSample) {
+    Samples samples;
+    for (const char* stage : {"zeta", "alpha", "zeta", "mid"}) samples.add(stage, 1);
+    EXPECT_EQ(stageNames(samples.stages()), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+}
+
+TEST(StavelBenchFingerprint, HashesTheTextsInOrder) {
+    const auto clip = [](std::string text) { return makeClipRef(ClipItem{.plainText = std::move(text)}); };
+    EXPECT_EQ(fingerprint({}), "0:cbf29ce484222325");
+    EXPECT_EQ(fingerprint({clip("abc")}), "1:e71fa2190541574b");
+    EXPECT_EQ(fingerprint({clip("ab"), clip("c")}), "2:e71fa2190541574b");
+}
+
+TEST(StavelBenchModel, KeepsItsHistoryWhateverTheClockSaysAndLeavesNoFolder) {
+    const TemporaryFolderOverride temporary;
+    withModel(100, [&](AppModel& model, TovrelStore&) {
+        EXPECT_EQ(namesIn(temporary.path()).size(), 1U);
+        model.applyRetentionNow(referenceDate + kOneYear);
+        EXPECT_EQ(model.items()->size(), 100U);
+    });
+    EXPECT_THROW(withModel(10, [](AppModel&, TovrelStore&) { throw std::runtime_error("body"); }), std::runtime_error);
+    EXPECT_EQ(namesIn(temporary.path()), std::vector<std::string>{});
+}
+
+TEST(StavelBenchModel, PutsAClipThatArrivesFirstInTheStrip) {
+    withModel(50, [](AppModel& model, TovrelStore&) {
+        model.handleCapturedItem(StavelOpenBenchDriver::arrivingClip(0));
+        EXPECT_EQ(model.stripDisplayItems()->front()->plainText, "Arrived while hidden 0");
+    });
+}
+
+TEST(StavelBenchModel, SeesTheStripCatchUpWithASearchThatEndsInABlank) {
+    withModel(50, [](AppModel& model, TovrelStore&) {
+        const std::unique_ptr<QWidget> window = makeOffscreenStavelWindow(model);
+        window->show();
+        StavelCardStripNSView* strip = settleAndFindStrip(*window);
+        ASSERT_NE(strip, nullptr);
+        model.setSearchText("budget ");
+        EXPECT_TRUE(waitForStrip(*window, *strip, "budget "));
+        window->close();
+    });
+}
+
+TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
+    const auto summary = SyntheticLargeHistory::makeItems(300, referenceDate, kHistorySeed).summary;
+    const auto report = StavelSearchBenchDriver::runSearchKeystrokes(300, "budget", 2);
+    EXPECT_EQ(report.itemCount, 300);
+    EXPECT_EQ(report.matchesAfterTyping, summary.budgetHits);
+    EXPECT_TRUE(report.resultFingerprint.starts_with(std::to_string(summary.budgetHits) + ":"));
+    EXPECT_EQ(stageNames(report.stages),
+              (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters",
+                                        "model_selection_check", "stavel_keystroke", "stavel_clear_search"}));
+
+    const auto none = StavelSearchBenchDriver::runSearchKeystrokes(20, "budget", 0);
+    EXPECT_TRUE(none.stages.empty());
+    EXPECT_EQ(none.matchesAfterTyping, 0);
+    EXPECT_EQ(none.resultFingerprint, "");
+}
+
+TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {
+    const auto report = StavelOpenBenchDriver::run(100, 3, true);
+    EXPECT_EQ(report.itemCount, 103);
+    EXPECT_EQ(report.opens, 3);
+    for (const double time : {report.firstCommitMs, report.commitMedianMs, report.bareCommitMedianMs,
+                              report.captureMedianMs, report.captureStoreMedianMs}) {
+        EXPECT_GT(time, 0);
+    }
+    EXPECT_LE(report.showMedianMs, report.commitMedianMs);
+    EXPECT_EQ(StavelOpenBenchDriver::run(20, 0, false).opens, 0);
+}
+
+TEST(StavelBenchDrivers, MemoryReadsEveryStageInOrder) {
+    std::vector<std::string> seen;
+    const auto report = StavelMemoryBenchDriver::runAfterUse(
+        100, "zephyr", 5, 1, 0,
+        [&](const StavelMemoryBenchDriver::Reading& reading) { seen.push_back(reading.label); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"idle (Stavel built, hidden)", "Stavel open", "after one search",
+                                              "after previewing 3 images", "search cleared, Stavel hidden", "0 s later",
+                                              "after reading text out of 1 images", "0 s later (after OCR)"}));
+    EXPECT_EQ(report.itemCount, 100);
+    EXPECT_EQ(report.imagesPreviewed, 3);
+    EXPECT_EQ(report.ocrImagesRead, 1);
+    EXPECT_EQ(report.ocrImagesRecognized, 1);
+    for (const auto& reading : report.readings) EXPECT_GT(reading.physFootprintBytes, 0U) << reading.label;
+}
+
+TEST(OCRCorpus, DrawsTheSameLinesForAnIndexAndCountsTwelveWordsAsRead) {
+    const std::vector<std::string> lines = OCRCorpus::lines(0);
+    ASSERT_EQ(lines.size(), 34U);
+    EXPECT_EQ(lines.front(), "Report number 1");
+    EXPECT_EQ(OCRCorpus::lines(0), lines);
+    const std::vector<std::string>& words = OCRCorpus::words;
+    const auto textOf = [&](std::size_t count) {
+        return text::joined(std::vector(words.begin(), words.begin() + static_cast<long>(count)), " ");
+    };
+    EXPECT_FALSE(OCRCorpus::isRecognized(textOf(11)));
+    EXPECT_TRUE(OCRCorpus::isRecognized(text::uppercased(textOf(12))));
+}
+
+}  // namespace
+}  // namespace quellio

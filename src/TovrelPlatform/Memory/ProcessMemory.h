@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quellio::processMemory {
+
+/// Has every block of several megabytes, such as a decoded image, go back to the system as soon as it is freed. By
+/// default the C library raises that limit after each large block freed, and keeps the later ones on its heaps long
+/// after previews and text recognition have ended. Call it first thing in `main`.
+void returnLargeBlocksWhenFreed();
+
+}  // namespace quellio::processMemory

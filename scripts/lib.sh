@@ -13,8 +13,10 @@ install_packages() {
 
     echo "Installing: ${missing[*]}"
     ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # A dropped download is tried again, and another apt that holds the lock is waited for.
+    local apt=(apt-get -o Acquire::Retries=3 -o DPkg::Lock::Timeout=300)
+    "${sudo[@]}" "${apt[@]}" update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # build PRESET FOLDER [TARGET...]

@@ -41,8 +41,8 @@ void EditItemSheet::buildTextLayout() {
     editor_ = new SheetTextEditor(kEditorFont, item_->plainText);
     count_ = new Label({}, {.font = TextStyle::kCaption, .color = SystemColors::secondaryLabel});
     auto* cancel = new PushButton(TovrelL10n::cancel(), {.key = ButtonKey::escape}, [this] { dismiss(); });
-    auto* save = new PushButton(TovrelL10n::save(),
-                                {.look = ButtonLook::prominent, .key = ButtonKey::returnKey}, [this] { this->save(); });
+    auto* save = new PushButton(TovrelL10n::save(), {.look = ButtonLook::prominent, .key = ButtonKey::returnKey},
+                                [this] { this->save(); });
     setLayout(
         padded(kPadding, column(kSpacing, {title, stretched(editor_), row(8, {count_, Spacer(), cancel, save})})));
     editor_->onChange = [this] { updateCount(); };

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
 #include <QTest>
 
 #include "Support/EventLoop.h"
@@ -42,6 +43,9 @@ public:
         window = std::make_unique<WelcomeWindow>(
             model(), [this] { ++panelOpenings; }, [] {});
         window->show();
+        // The page reads the system's state anew when the application becomes active, which happens whenever the
+        // window manager gets round to it: had the test acted first, that reading would replace what it caused.
+        EXPECT_TRUE(waitUntil([] { return qApp->applicationState() == Qt::ApplicationActive; }));
         drainEvents();
     }
 

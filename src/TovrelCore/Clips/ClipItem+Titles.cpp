@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::int64_t kMaxHeadlineLength = 56;
 
-std::string_view trimmedCustomTitle(const ClipItem& clip) {
-    return clip.customTitle ? text::trimmed(*clip.customTitle) : std::string_view();
-}
-
 std::optional<std::string> firstFileName(const ClipItem& clip) {
     if (clip.filePaths.empty()) return std::nullopt;
     return std::string(text::lastPathComponent(clip.filePaths.front()));
@@ -57,8 +53,12 @@ std::string colorSummary(const std::optional<std::string>& hexColor) {
 
 }  // namespace
 
+std::string_view ClipItem::trimmedCustomTitle() const {
+    return customTitle ? text::trimmed(*customTitle) : std::string_view();
+}
+
 std::optional<std::string> ClipItem::smartTitle() const {
-    if (const std::string_view title = trimmedCustomTitle(*this); !title.empty()) return std::string(title);
+    if (const std::string_view title = trimmedCustomTitle(); !title.empty()) return std::string(title);
     if (kind == ClipKind::image) return imageTitle(*this);
     if (kind == ClipKind::file) return filesTitle(*this);
     return std::nullopt;
@@ -73,7 +73,7 @@ std::string ClipItem::displayTitle() const {
 }
 
 bool ClipItem::usesFilenameAsDisplayTitle() const {
-    if (filePaths.empty() || !trimmedCustomTitle(*this).empty()) return false;
+    if (filePaths.empty() || !trimmedCustomTitle().empty()) return false;
     return kind == ClipKind::file || (kind == ClipKind::image && imageTitle(*this) == firstFileName(*this));
 }
 

@@ -59,6 +59,8 @@ struct ClipItem {
     /// The length of `plainText` in grapheme clusters.
     std::size_t characterCount() const;
 
+    /// The title that the person gave, without surrounding blanks; empty when there is none.
+    std::string_view trimmedCustomTitle() const;
     /// A title that the clip itself offers; none when there is nothing better than a generic word.
     std::optional<std::string> smartTitle() const;
     /// The smart title, else a word for the kind.

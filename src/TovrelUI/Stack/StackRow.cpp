@@ -45,13 +45,6 @@ constexpr Font kSubtitleFont = Font::system(10.5);
 constexpr Font kCaptionFont = Font::system(10, FontWeight::semibold);
 const QColor kFallbackSwatch = QColor::fromRgbF(0.31f, 0.27f, 0.9f);
 
-std::optional<std::string> trimmedCustomTitle(const ClipItem& clip) {
-    if (!clip.customTitle) return std::nullopt;
-    const std::string_view title = text::trimmed(*clip.customTitle);
-    if (title.empty()) return std::nullopt;
-    return std::string(title);
-}
-
 bool isHighContrast() {
     return SystemAppearance::current().increaseContrast;
 }
@@ -86,7 +79,7 @@ StackRow::StackRow(AppModel& model, ClipRef clip, int index, QWidget* parent)
 bool StackRow::truncatesTitleInTheMiddle() const {
     const bool isPathLike =
         clip_->kind == ClipKind::link || clip_->kind == ClipKind::file || clip_->openableFilePath().has_value();
-    return isPathLike && !trimmedCustomTitle(*clip_);
+    return isPathLike && clip_->trimmedCustomTitle().empty();
 }
 
 qreal StackRow::badgeWidth() const {
@@ -99,9 +92,9 @@ std::string StackRow::subtitle(const ClipItem& clip) {
     const std::string_view app = text::trimmed(clip.sourceAppName);
     const std::string summary = clip.metadataSummary();
     const std::string base = app.empty() ? summary : text::concat(app, " · ", summary);
-    if (const std::optional<std::string> title = trimmedCustomTitle(clip)) {
+    if (const std::string_view title = clip.trimmedCustomTitle(); !title.empty()) {
         const std::string preview = CardTextPresentation::singleLinePreview(clip.plainText, kPreviewCharacters);
-        if (!preview.empty() && preview != *title) return preview;
+        if (!preview.empty() && preview != title) return preview;
     }
     return base;
 }

@@ -1,7 +1,10 @@
 #include "TovrelUI/Localization/TovrelL10n.h"
 
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Localization/StringCatalog.h"
 #include "TovrelCore/Search/QuickClipFilter.h"
 #include "TovrelPlatform/Bundle/MainBundle.h"
@@ -15,15 +18,37 @@ Locale localeNamed(std::string_view identifier) {
     return identifier.empty() ? Locale::current() : Locale{std::string(identifier)};
 }
 
+constexpr std::size_t kRememberedTextLimit = 512;
+
+/// The catalog and the locale's number and plural rules cost more than a frame can spare, and the views ask for the
+/// same few texts again on every change of the model.
+const QString& remembered(std::string cacheKey, const std::function<QString()>& make) {
+    thread_local std::unordered_map<std::string, QString> texts;
+    if (const auto found = texts.find(cacheKey); found != texts.end()) return found->second;
+    if (texts.size() >= kRememberedTextLimit) texts.clear();
+    return texts.emplace(std::move(cacheKey), make()).first->second;
+}
+
+std::string cacheKeyOf(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
+                       std::optional<std::int64_t> count) {
+    constexpr std::string_view kSeparator = "\x1f";
+    std::string cacheKey = text::concat(key, kSeparator, locale.identifier, kSeparator, count ? *count : -1);
+    for (const std::string& argument : arguments) cacheKey += text::concat(kSeparator, argument);
+    return cacheKey;
+}
+
 QString lookUp(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
                std::optional<std::int64_t> count = std::nullopt) {
-    static const StringCatalog catalog(tovrelUI());
-    return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
+    return remembered(cacheKeyOf(key, locale, arguments, count), [&] {
+        static const StringCatalog catalog(tovrelUI());
+        return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
+    });
 }
 
 QString counted(std::string_view key, std::int64_t count, std::string_view localeIdentifier) {
     const Locale locale = localeNamed(localeIdentifier);
-    return lookUp(key, locale, {locale.formatInteger(count)}, count);
+    return remembered(text::concat("#", cacheKeyOf(key, locale, {}, count)),
+                      [&] { return lookUp(key, locale, {locale.formatInteger(count)}, count); });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
+#include "TovrelUI/Panel/OpeningFrameCover.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
 #include "TovrelUI/Panel/StavelEventMonitor.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
@@ -97,6 +98,9 @@ void StavelPanelController::installContent() {
     fill(*panel_, *overlay_);
     // Without a compositor the overlay's backdrop is opaque and covers the whole panel.
     panel_->setContentIsOpaqueWithoutCompositor(true);
+    openingFrame_ = new OpeningFrameCover(*panel_, *overlay_);
+    // While the cover lies over the whole panel, Qt leaves the window's own painting out, and the probe would miss it.
+    openingFrame_->installEventFilter(openProbe_.get());
     cardStrip_ = &overlay_->cardStrip();
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }
@@ -121,6 +125,7 @@ void StavelPanelController::show() {
     placePanel(*visibleFrame);
     panel_->allowAutomaticTextFieldFocus = false;
     panel_->focusResults();
+    openingFrame_->arm();
     panel_->show();
     installMonitors();
 
@@ -150,6 +155,7 @@ void StavelPanelController::hide() {
     sheets_->panelDidHide();
     PinboardPopoverKeyboard::pendingText().clear();
     panel_->hide();
+    openingFrame_->disarm();
     dragController_->reset();  // last, or a panel that has faded out would flash up
 }
 

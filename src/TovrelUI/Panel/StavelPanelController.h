@@ -21,6 +21,7 @@ class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
 class StavelOpenProbe;
+class OpeningFrameCover;
 class StavelOverlayView;
 
 /// Owns the card panel, which rests along the bottom of the screen under the pointer: places it, shows and hides it,
@@ -55,6 +56,7 @@ public:
     KeyableOverlayPanel& panel() const { return *panel_; }
     StavelCardStripNSView& cardStrip() const { return *cardStrip_; }
     StavelOverlayView& overlay() const { return *overlay_; }
+    OpeningFrameCover& openingFrame() const { return *openingFrame_; }
     StavelOpenProbe& openProbe() const { return *openProbe_; }
     LoupePanelController& loupe() const { return *loupe_; }
     ItemSheetPresenter& sheets() const { return *sheets_; }
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
     StavelOverlayView* overlay_ = nullptr;
+    OpeningFrameCover* openingFrame_ = nullptr;
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;

@@ -6,7 +6,10 @@
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
+#include "TovrelUI/Panel/OpeningFrameCover.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
@@ -129,6 +132,56 @@ TEST_F(PanelController, TheProbeMeasuresOnlyOpeningsThatReachTheScreen) {
     }
     ASSERT_EQ(timings.size(), 2u);
     EXPECT_GT(timings[0].firstCommitMilliseconds, timings[0].showMilliseconds);
+}
+
+TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
+    const OpeningFrameCover& cover = controller.openingFrame();
+    StavelOverlayView& content = controller.overlay();
+    int frames = 0;
+    controller.openProbe().onMeasured = [&](const StavelOpenTiming&) { ++frames; };
+    const auto reopen = [&](const std::function<void()>& change) {
+        controller.hide();
+        change();
+        const int before = frames;
+        controller.show();
+        return waitUntil([&] { return frames > before; });
+    };
+    const auto paintedNow = [&] {
+        QImage image(content.size() * panel.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(panel.devicePixelRatio());
+        image.fill(Qt::transparent);
+        content.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    const auto shown = [&] { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+
+    ASSERT_TRUE(reopen([] {}));
+    EXPECT_EQ(cover.picturesTaken(), 1);
+    const SystemAppearance dark{.isDark = true};
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool redraws;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the theme", [&] { SystemAppearance::setOverride(dark); }, true},
+        {"nothing after the theme", [] {}, false},
+        {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, true},
+        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, true},
+        {"the panel's height", [&] { controller.updatePanelHeight(200); }, true},
+    };
+    for (const auto& [change, apply, redraws] : cases) {
+        const int taken = cover.picturesTaken();
+        ASSERT_TRUE(reopen(apply)) << change;
+        EXPECT_EQ(cover.picturesTaken() > taken, redraws) << change;
+        EXPECT_TRUE(cover.isVisible()) << change;
+        EXPECT_EQ(shown(), paintedNow()) << change;
+    }
+
+    // The next frame is the content's own.
+    content.cardStrip().update();
+    EXPECT_TRUE(waitUntil([&] { return !cover.isVisible(); }));
+    SystemAppearance::setOverride(std::nullopt);
 }
 
 }  // namespace

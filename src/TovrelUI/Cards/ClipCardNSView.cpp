@@ -31,11 +31,13 @@ bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config
 
 /// Whether the card would look the same: opening the panel moves the cards' "now", which mostly leaves their times as
 /// they were. The face sees the reference date only through the time in its key.
-bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config) {
+/// `timeBefore` keeps the time of `old` from one opening to the next, since formatting it costs more than the rest.
+bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config,
+                            std::optional<std::string>& timeBefore) {
     if (old.referenceDate == config.referenceDate) return false;
-    const std::string timeBefore = ClipCardRenderer::timeKey(old);
+    if (!timeBefore) timeBefore = ClipCardRenderer::timeKey(old);
     old.referenceDate = config.referenceDate;
-    return old == config && ClipCardRenderer::timeKey(config) == timeBefore;
+    return old == config && ClipCardRenderer::timeKey(config) == *timeBefore;
 }
 
 }  // namespace
@@ -47,10 +49,11 @@ ClipCardNSView::ClipCardNSView()
 
 void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
     if (config_ == config) return;
-    if (config_ && differOnlyInUnseenTime(*config_, config)) {
-        config_ = std::move(config);
+    if (config_ && differOnlyInUnseenTime(*config_, config, shownTime_)) {
+        config_ = std::move(config);  // with the same time shown
         return;
     }
+    shownTime_.reset();
     const bool keepsFace = config_ && haveSameFace(*config_, config);
     const bool hoverChanged = config_ && config_->isHovered != config.isHovered;
     // A turned picture may keep its file name.
@@ -66,6 +69,7 @@ void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store)
 void ClipCardNSView::prepareForReuse() {
     StripCell::prepareForReuse();
     config_.reset();
+    shownTime_.reset();
     face_ = {};
     media_.clear();
 }

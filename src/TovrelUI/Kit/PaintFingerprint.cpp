@@ -85,6 +85,20 @@ public:
         }
     }
 
+    /// Cheaper than the font's key, which formats it.
+    void add(const QFont& font) {
+        add(qHash(font));  // the requested face and size
+        add(font.underline());
+        add(font.overline());
+        add(font.strikeOut());
+        add(font.kerning());
+        add(static_cast<int>(font.capitalization()));
+        add(static_cast<int>(font.hintingPreference()));
+        add(static_cast<int>(font.letterSpacingType()));
+        add(font.letterSpacing());
+        add(font.wordSpacing());
+    }
+
     void add(const QPen& pen) {
         add(static_cast<int>(pen.style()));
         add(pen.widthF());
@@ -126,7 +140,7 @@ public:
         if (dirty & DirtyPen) hasher_.add(state.pen());
         if (dirty & DirtyBrush) hasher_.add(state.brush());
         if (dirty & DirtyBrushOrigin) hasher_.add(state.brushOrigin());
-        if (dirty & DirtyFont) hasher_.add(state.font().key());
+        if (dirty & DirtyFont) hasher_.add(state.font());
         if (dirty & DirtyBackground) hasher_.add(state.backgroundBrush());
         if (dirty & DirtyBackgroundMode) hasher_.add(static_cast<int>(state.backgroundMode()));
         if (dirty & DirtyTransform) hasher_.add(state.transform());
@@ -214,7 +228,7 @@ public:
         command(19);
         hasher_.add(origin);
         hasher_.add(item.text());
-        hasher_.add(item.font().key());
+        hasher_.add(item.font());
         hasher_.add(static_cast<int>(item.renderFlags()));
         hasher_.add(item.width());
     }

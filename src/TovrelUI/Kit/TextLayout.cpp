@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <QPainter>
 #include <QTextLayout>
@@ -280,19 +281,56 @@ int TextLayout::offsetAt(QPointF point) const {
     return entry.textStart + line.xToCursor(x);
 }
 
+namespace {
+
+/// Shaping costs more than anything else in painting a label, and the same few labels are measured and painted again
+/// in every frame. A layout depends on nothing but its text, attributes and box, so a bounded number of them are kept.
+constexpr std::size_t kRememberedLayoutLimit = 256;
+
+struct LayoutKey {
+    QString text;
+    TextAttributes attributes;
+    QSizeF box;
+
+    bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& key) const {
+        return qHashMulti(0, key.text, key.box.width(), key.box.height(), key.attributes.font.size,
+                          key.attributes.color.rgba());
+    }
+};
+
+const TextLayout& rememberedLayout(const QString& text, const TextAttributes& attributes, QSizeF box) {
+    // Never destroyed: a text layout outliving the application's fonts would crash the exit.
+    static auto& layouts = *new std::unordered_map<LayoutKey, std::unique_ptr<const TextLayout>, LayoutKeyHash>;
+    LayoutKey key{.text = text, .attributes = attributes, .box = box};
+    if (const auto found = layouts.find(key); found != layouts.end()) return *found->second;
+    if (layouts.size() >= kRememberedLayoutLimit) layouts.clear();
+    auto layout = std::make_unique<const TextLayout>(text, attributes, box);
+    return *layouts.emplace(std::move(key), std::move(layout)).first->second;
+}
+
+}  // namespace
+
 qreal textWidth(const QString& text, const Font& font) {
-    return TextLayout(text, {.font = font}).size().width();
+    return rememberedLayout(text, {.font = font}, {TextLayout::kUnbounded, TextLayout::kUnbounded}).size().width();
 }
 
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextAttributes& attributes,
               const std::vector<TextSpan>& spans) {
+    if (spans.empty()) return rememberedLayout(text, attributes, rect.size()).paint(painter, rect.topLeft());
     TextLayout(text, attributes, rect.size(), spans).paint(painter, rect.topLeft());
 }
 
 void drawVerticallyCenteredText(QPainter& painter, const QRectF& rect, const QString& text,
                                 const TextAttributes& attributes, const std::vector<TextSpan>& spans) {
-    const TextLayout layout(text, attributes, rect.size(), spans);
-    layout.paint(painter, {rect.left(), rect.center().y() - layout.size().height() / 2});
+    const auto paint = [&](const TextLayout& layout) {
+        layout.paint(painter, {rect.left(), rect.center().y() - layout.size().height() / 2});
+    };
+    if (spans.empty()) return paint(rememberedLayout(text, attributes, rect.size()));
+    paint(TextLayout(text, attributes, rect.size(), spans));
 }
 
 }  // namespace quellio

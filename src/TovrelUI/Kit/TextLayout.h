@@ -34,6 +34,8 @@ struct TextAttributes {
     LineBreak lineBreak = LineBreak::truncateTail;
     int maxLines = 0;  ///< of wrapped text; 0 for as many as the box holds
     qreal lineSpacing = 0;
+
+    bool operator==(const TextAttributes&) const = default;
 };
 
 /// A range of a text, in UTF-16 units, that looks different from the rest. Where spans overlap, the later one wins.

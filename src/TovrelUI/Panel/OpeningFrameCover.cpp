@@ -20,6 +20,7 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
 }
 
 void OpeningFrameCover::arm() {
+    pictureTaking_.cancel();
     hasPainted_ = false;
     setGeometry(content_.geometry());
     show();
@@ -29,6 +30,8 @@ void OpeningFrameCover::arm() {
 void OpeningFrameCover::disarm() {
     hide();
     hasPainted_ = false;
+    // Off the road of the next opening, and out of the way of whatever the hiding set off.
+    if (needsPicture_) pictureTaking_.start(0, [this] { takePicture(); });
 }
 
 bool OpeningFrameCover::eventFilter(QObject* watched, QEvent* event) {
@@ -45,26 +48,35 @@ bool OpeningFrameCover::eventFilter(QObject* watched, QEvent* event) {
 void OpeningFrameCover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = painter.device()->devicePixelRatio();
-    const std::uint64_t fingerprint = paintFingerprint(content_, scale);
-    const QSize pixels = (QSizeF(content_.size()) * scale).toSize();
-    if (fingerprint != fingerprint_ || picture_.size() != pixels || picture_.devicePixelRatio() != scale) {
-        takePicture(scale, fingerprint);
-    }
-    // The window's frame starts out clear, so copying is the same as blending, and cheaper.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), picture_, QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
     hasPainted_ = true;
+    if (hasPictureAt(scale) && paintFingerprint(content_, scale) == fingerprint_) {
+        // The window's frame starts out clear, so copying is the same as blending, and cheaper.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect area = event->rect();
+        painter.drawImage(area.topLeft(), picture_,
+                          QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
+        ++picturesShown_;
+        return;
+    }
+    // A picture taken now would cost this opening one more copy of the whole window.
+    content_.render(&painter, {}, event->region(), QWidget::DrawChildren);
+    needsPicture_ = true;
 }
 
-void OpeningFrameCover::takePicture(qreal scale, std::uint64_t fingerprint) {
+bool OpeningFrameCover::hasPictureAt(qreal scale) const {
+    return !needsPicture_ && picture_.devicePixelRatio() == scale &&
+           picture_.size() == (QSizeF(content_.size()) * scale).toSize();
+}
+
+void OpeningFrameCover::takePicture() {
+    const qreal scale = window_.devicePixelRatio();
     const QSize pixels = (QSizeF(content_.size()) * scale).toSize();
     if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     picture_.setDevicePixelRatio(scale);
     picture_.fill(Qt::transparent);
+    fingerprint_ = paintFingerprint(content_, scale);
     content_.render(&picture_, {}, {}, QWidget::DrawChildren);
-    fingerprint_ = fingerprint;
-    ++picturesTaken_;
+    needsPicture_ = false;
 }
 
 }  // namespace quellio

@@ -141,6 +141,7 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
     controller.openProbe().onMeasured = [&](const StavelOpenTiming&) { ++frames; };
     const auto reopen = [&](const std::function<void()>& change) {
         controller.hide();
+        drainEvents();  // the picture is taken once the panel has hidden
         change();
         const int before = frames;
         controller.show();
@@ -156,24 +157,25 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
     const auto shown = [&] { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
 
     ASSERT_TRUE(reopen([] {}));
-    EXPECT_EQ(cover.picturesTaken(), 1);
+    EXPECT_EQ(cover.picturesShown(), 0) << "there is none before the first opening";
     const SystemAppearance dark{.isDark = true};
     const struct {
         const char* change;
         std::function<void()> apply;
-        bool redraws;
+        bool isFromPicture;
     } cases[] = {
-        {"nothing", [] {}, false},
-        {"the theme", [&] { SystemAppearance::setOverride(dark); }, true},
-        {"nothing after the theme", [] {}, false},
-        {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, true},
-        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, true},
-        {"the panel's height", [&] { controller.updatePanelHeight(200); }, true},
+        {"nothing", [] {}, true},
+        {"the theme", [&] { SystemAppearance::setOverride(dark); }, false},
+        {"nothing after the theme", [] {}, true},
+        {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, false},
+        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, false},
+        {"the panel's height", [&] { controller.updatePanelHeight(200); }, false},
+        {"nothing after the height", [] {}, true},
     };
-    for (const auto& [change, apply, redraws] : cases) {
-        const int taken = cover.picturesTaken();
+    for (const auto& [change, apply, isFromPicture] : cases) {
+        const int before = cover.picturesShown();
         ASSERT_TRUE(reopen(apply)) << change;
-        EXPECT_EQ(cover.picturesTaken() > taken, redraws) << change;
+        EXPECT_EQ(cover.picturesShown() > before, isFromPicture) << change;
         EXPECT_TRUE(cover.isVisible()) << change;
         EXPECT_EQ(shown(), paintedNow()) << change;
     }

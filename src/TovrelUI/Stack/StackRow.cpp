@@ -12,6 +12,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Cards/ClipDrop.h"
+#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/RoundSymbolButton.h"
 #include "TovrelUI/Kit/Shapes.h"

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
@@ -165,6 +166,12 @@ SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, Se
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) refreshSystemStates();
         });
+    // Undo reaches the history from here too, as the import confirmations promise; a text field keeps its own.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    QObject::connect(undo, &QShortcut::activated, this, [this] {
+        if (!backup_->isBusyWithBackup()) model_.undoLastStoreAction();
+    });
     showSelectedTab();
 }
 

@@ -44,7 +44,7 @@ StavelCardStripNSView::StavelCardStripNSView(AppModel& model, std::shared_ptr<Ca
     setMouseTracking(true);
     setAcceptDrops(true);
 
-    hoverFooterBar_->onCopy = [this](const ClipRef& clip) { model_.copyItem(clip->id); };
+    hoverFooterBar_->onCopy = [this](const ClipRef& clip) { return model_.copyItem(clip->id); };
     hoverFooterBar_->onUnpin = [this](const ClipRef& clip) { model_.pinItems({clip->id}, std::nullopt); };
     hoverFooterBar_->onPinButtonClicked = [this](const ClipRef& clip, QWidget& button) {
         StavelCardMenuBuilder::presentFooterPinMenu(clip, button, model_);

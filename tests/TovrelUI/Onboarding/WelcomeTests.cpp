@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -179,6 +180,17 @@ TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
     drainEvents();
     EXPECT_FALSE(withoutFeed.view().showsUpdateChecks());
     EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
+}
+
+TEST_F(Welcome, AScreenReaderFindsThePageTitleAndItsSectionsAsHeadings) {
+    std::vector<std::string> headings;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+        if (element && element->role() == QAccessible::Heading) {
+            headings.push_back(element->text(QAccessible::Name).toStdString());
+        }
+    }
+    EXPECT_THAT(headings, testing::UnorderedElementsAre("Welcome to Quellio", "Choose your shortcut", "Quick setup"));
 }
 
 TEST_F(Welcome, OnAShortScreenTheWindowGivesUpTheRoomBelowThePage) {

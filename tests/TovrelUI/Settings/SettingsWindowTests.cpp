@@ -130,6 +130,16 @@ TEST_F(SettingsWindow, TheUpdateControlsNeedAnUpdaterAndEraseAsksFirst) {
     QTest::keyClick(view.eraseConfirmation(), Qt::Key_Escape);
     drainEvents();
     EXPECT_EQ(visibleTexts().size(), 2U);
+
+    // Confirmed, it takes only what no pinboard holds.
+    generalTab(view).eraseButton().click();
+    ASSERT_NE(view.eraseConfirmation(), nullptr);
+    for (PushButton* button : view.eraseConfirmation()->findChildren<PushButton*>()) {
+        if (button->title() == "Erase History") button->click();
+    }
+    drainEvents();
+    EXPECT_THAT(visibleTexts(), ElementsAre("pinned"));
+    EXPECT_EQ(store.fetchAllPinboards().size(), 1U);
 }
 
 TEST_F(SettingsWindow, DiagnosticsAreExportedWhereThePersonChoseAndAFailureSaysWhy) {

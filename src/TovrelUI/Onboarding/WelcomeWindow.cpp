@@ -44,10 +44,11 @@ void WelcomeWindow::placeIn(QRect visibleFrame) {
 
 bool WelcomeWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // A banner that appears later makes the window taller, within the room it was given, and never shorter.
+    // The shortcut banner comes and goes while the window is open; the window follows it, within the room it was
+    // given, so that neither the button is pushed out nor a band is left where the banner was.
     if (event->type() == QEvent::LayoutRequest) {
-        const int needed = std::max(minimumSizeHint().height(), std::min(pageHeight(), room_));
-        if (needed > height()) setFixedHeight(needed);
+        const int fitting = std::max(minimumSizeHint().height(), std::min(pageHeight(), room_));
+        if (fitting != height()) setFixedHeight(fitting);
     }
     return handled;
 }

@@ -10,7 +10,7 @@
 namespace quellio {
 
 /// The ordinary window around the welcome page, titled "Welcome to Quellio": closable, neither resizable nor
-/// minimisable, as tall as the page and, when the page has all its rows, at least 540 by 520. Closing it hides it for
+/// minimisable, as tall as its page and, when the page has all its rows, at least 540 by 520. Closing it hides it for
 /// the next opening. Main thread only.
 class WelcomeWindow : public QWidget {
 public:

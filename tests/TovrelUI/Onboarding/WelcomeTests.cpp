@@ -182,7 +182,7 @@ TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
     EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
 }
 
-TEST_F(Welcome, TheWindowEndsWithItsPageAndGrowsOnlyForABanner) {
+TEST_F(Welcome, TheWindowEndsWithItsPageAndFollowsTheBanner) {
     const auto belowButton = [](WelcomeWindow& window) {
         const PushButton& button = window.view().openNowButton();
         return window.height() - button.mapTo(&window, QPoint(0, button.height())).y();
@@ -210,6 +210,10 @@ TEST_F(Welcome, TheWindowEndsWithItsPageAndGrowsOnlyForABanner) {
     constexpr int kPagePadding = 22;
     EXPECT_EQ(belowButton(withoutFeed), kPagePadding) << "the banner pushes the button down, not out";
     EXPECT_TRUE(isFixed(withoutFeed));
+
+    model().setHotkeyStatus({});
+    settle();
+    EXPECT_EQ(withoutFeed.height(), before) << "no band where the banner was";
 }
 
 TEST_F(Welcome, AScreenReaderFindsThePageTitleAndItsSectionsAsHeadings) {

@@ -41,6 +41,9 @@ constexpr qreal kContrastBorderWidth = 1.5;
 constexpr qreal kResizeDuration = 0.25;
 /// What the window manager's title bar and frame take of the work area, at most.
 constexpr int kWindowDecorationAllowance = 48;
+/// Minimisable and closable; the window fits itself to each tab, so the window manager is not offered maximising.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 std::string_view symbolName(SettingsTab tab) {
     switch (tab) {
@@ -133,7 +136,7 @@ protected:
 
 SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, SettingsViewOptions options,
                            QWidget* parent)
-    : QWidget(parent),
+    : QWidget(parent, parent ? Qt::WindowFlags() : kWindowFlags),
       model_(model),
       windowState_(windowState),
       options_(std::move(options)),

@@ -182,6 +182,40 @@ TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
     EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
 }
 
+TEST_F(Welcome, TheWindowEndsWithItsPageAndFollowsTheBanner) {
+    const auto belowButton = [](WelcomeWindow& window) {
+        const PushButton& button = window.view().openNowButton();
+        return window.height() - button.mapTo(&window, QPoint(0, button.height())).y();
+    };
+    const auto isFixed = [](const WelcomeWindow& window) { return window.minimumSize() == window.maximumSize(); };
+    EXPECT_GE(window->height(), WelcomeWindow::kMinimumSize.height());
+    EXPECT_TRUE(isFixed(*window)) << "a window manager offers resizing and maximising to a window that can change";
+
+    // The page without the update row is shorter than the least height of a full page.
+    WelcomeWindow withoutFeed(
+        model(), [] {}, [] {}, /*offersUpdateChecks=*/false);
+    withoutFeed.show();
+    drainEvents();
+    const auto pageNeeds = [](WelcomeWindow& window) { return window.view().heightForWidth(WelcomeView::kWidth); };
+    EXPECT_EQ(withoutFeed.height(), pageNeeds(withoutFeed)) << "no empty band above the divider";
+    EXPECT_TRUE(isFixed(withoutFeed));
+
+    const int before = withoutFeed.height();
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    settle();
+    ASSERT_TRUE(withoutFeed.view().showsHotkeyBanner());
+    EXPECT_GT(withoutFeed.height(), before);
+    EXPECT_EQ(withoutFeed.height(), pageNeeds(withoutFeed));
+    constexpr int kPagePadding = 22;
+    EXPECT_EQ(belowButton(withoutFeed), kPagePadding) << "the banner pushes the button down, not out";
+    EXPECT_TRUE(isFixed(withoutFeed));
+
+    model().setHotkeyStatus({});
+    settle();
+    EXPECT_EQ(withoutFeed.height(), before) << "no band where the banner was";
+}
+
 TEST_F(Welcome, AScreenReaderFindsThePageTitleAndItsSectionsAsHeadings) {
     std::vector<std::string> headings;
     for (QWidget* widget : window->findChildren<QWidget*>()) {

@@ -64,6 +64,9 @@ TEST(InstalledApplications, PasswordManagersAreOnTheDefaultIgnoreListHoweverInst
         }
     };
     expectAllIgnored();
+    // Another system's password apps never copy on this desktop, and their names would only puzzle.
+    EXPECT_THAT(PrivacyFilter::defaultIgnoredBundleIDs(),
+                testing::Each(testing::Not(testing::StartsWith("com.apple."))));
     installApplication("com.onepassword.OnePassword", "Name=1Password\nStartupWMClass=1Password\n");
     installApplication("appimage_77-bitwarden", "Name=Vault\nStartupWMClass=Bitwarden\n");
     expectAllIgnored();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
 #include "TovrelUI/Settings/SettingsView.h"
 
@@ -174,6 +176,22 @@ TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) 
     EXPECT_TRUE(waitUntil([&] { return view.height() == 350; })) << view.height();
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(SettingsFilePanel, TitlesTheDialogWithoutTheEllipsisOfTheButtonAndACancelChoosesNothing) {
+    QWidget window;
+    const SettingsFilePanels panels = SettingsFilePanels::dialogs();
+    for (const FilePanel& panel : {panels.save, panels.open}) {
+        std::vector<std::optional<std::filesystem::path>> answers;
+        panel(&window, {.title = "Export Encrypted Backup…"}, [&](auto chosen) { answers.push_back(chosen); });
+        auto* dialog = window.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Export Encrypted Backup");
+        dialog->reject();
+        drainEvents();
+        EXPECT_THAT(answers, ElementsAre(std::nullopt));
+        EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr) << "deleted on close";
+    }
 }
 
 }  // namespace

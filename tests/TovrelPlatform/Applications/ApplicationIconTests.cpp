@@ -64,7 +64,8 @@ TEST(ApplicationIcon, DrawsTheTextOfScalableIconsWhateverTheApplicationFont) {
     for (const std::string& iconName : {std::string("lettered"), std::string("lettered.svg"), looseFile}) {
         const QIcon icon = applicationIcon({"org.example.Lettered", "Lettered", iconName});
         ASSERT_FALSE(icon.isNull()) << iconName;
-        for (const int side : {20, 48, 96}) EXPECT_GT(pixelsOfColor(icon, side, Qt::red), side * side / 20) << iconName << side;
+        for (const int side : {20, 48, 96})
+            EXPECT_GT(pixelsOfColor(icon, side, Qt::red), side * side / 20) << iconName << side;
     }
 
     // A picture drawn for a size is still preferred at that size.

@@ -105,6 +105,10 @@ bool StavelPanelController::isVisible() const {
     return panel_->isVisible();
 }
 
+bool StavelPanelController::isInFront() const {
+    return panel_->isInFront();
+}
+
 void StavelPanelController::show() {
     if (isVisible()) return panel_->bringToFront();
 

@@ -41,6 +41,9 @@ public:
     StavelPanelController& operator=(const StavelPanelController&) = delete;
 
     bool isVisible() const;
+    /// Whether the user has the panel in front of them: visible, covered by no other program's window, and with the
+    /// keyboard. The shortcut hides it only then, and otherwise brings it up.
+    bool isInFront() const;
     /// Gives a panel that is already up the keyboard again.
     void show();
     void hide();

@@ -70,6 +70,8 @@ private:
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
     void handleClickInOtherApplication();
+    /// The stored height, or more while the filter ribbon would leave the cards too little room.
+    double panelHeight() const;
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;
     std::optional<QRect> currentVisibleFrame() const;
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<StavelEventMonitor> monitor_;
     StavelCardStripNSView* cardStrip_ = nullptr;
     StavelOverlayView* overlay_ = nullptr;
+    /// The visible frame that the panel was last placed in.
+    QRect placedIn_;
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;

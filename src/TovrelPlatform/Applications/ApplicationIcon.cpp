@@ -39,24 +39,27 @@ struct IconFolder {
 };
 
 struct IconTheme {
-    /// The theme's folder in each place where icons are looked for.
-    QStringList roots;
     std::vector<IconFolder> folders;
     QStringList parents;
 };
 
+/// The theme's folder in each place where icons are looked for.
+QStringList themeRoots(const QString& name) {
+    QStringList roots;
+    for (const QString& base : QIcon::themeSearchPaths()) {
+        if (QFileInfo(base + '/' + name).isDir()) roots.append(base + '/' + name);
+    }
+    return roots;
+}
+
+/// The first index found describes the theme's folders in every place. It is read once.
 const IconTheme& iconTheme(const QString& name) {
     static std::map<QString, IconTheme> themes;
     if (const auto known = themes.find(name); known != themes.end()) return known->second;
 
     IconTheme theme;
-    for (const QString& base : QIcon::themeSearchPaths()) {
-        const QString root = base + '/' + name;
-        if (!QFileInfo(root).isDir()) continue;
-        theme.roots.append(root);
-        if (!theme.folders.empty() || !QFileInfo(root + "/index.theme").isFile()) continue;
-
-        // The first index found describes the theme's folders in every place.
+    for (const QString& root : themeRoots(name)) {
+        if (!QFileInfo(root + "/index.theme").isFile()) continue;
         QSettings index(root + "/index.theme", QSettings::IniFormat);
         theme.parents = index.value("Icon Theme/Inherits").toStringList();
         for (const QString& folderName : index.value("Icon Theme/Directories").toStringList()) {
@@ -72,6 +75,7 @@ const IconTheme& iconTheme(const QString& name) {
             }
             index.endGroup();
         }
+        break;
     }
     return themes[name] = std::move(theme);
 }
@@ -86,9 +90,10 @@ std::optional<ThemeIconFiles> themeIconFiles(const QString& iconName) {
     QStringList chain{QIcon::themeName()};
     for (qsizetype next = 0; next < chain.size(); ++next) {
         const IconTheme& theme = iconTheme(chain[next]);
+        const QStringList roots = themeRoots(chain[next]);
         ThemeIconFiles files;
         for (const IconFolder& folder : theme.folders) {
-            for (const QString& root : theme.roots) {
+            for (const QString& root : roots) {
                 const QString stem = root + '/' + folder.name + '/' + iconName;
                 if (QFileInfo(stem + ".png").isFile() || QFileInfo(stem + ".xpm").isFile()) {
                     files.drawnSizes.push_back(folder);

@@ -176,7 +176,8 @@ void TovrelAppDelegate::menuWillOpen() {
 
 void TovrelAppDelegate::toggleStavelMenuAction() {
     if (!stavelController_) return;
-    if (stavelController_->isVisible()) {
+    // Another window may have been mapped over the panel, or taken the keyboard from it: then it comes back up.
+    if (stavelController_->isInFront()) {
         stavelController_->hide();
     } else {
         stavelController_->show();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "Support/EventLoop.h"
+#include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
@@ -18,23 +19,6 @@ namespace quellio {
 namespace {
 
 using Phase = DirectPasteAccessPhase;
-
-/// A login item that the test switches between answers.
-struct FakeLoginItem {
-    LoginItemRegistrationState state{LoginItemRegistrationState::Kind::notRegistered};
-    std::optional<std::string> failure;
-
-    LoginItemRegistrar registrar() {
-        const auto change = [this](LoginItemRegistrationState::Kind after) {
-            if (failure) throw std::runtime_error(*failure);
-            state.kind = after;
-            return state;
-        };
-        return {.status = [this] { return state; },
-                .registerItem = [change] { return change(LoginItemRegistrationState::Kind::enabled); },
-                .unregisterItem = [change] { return change(LoginItemRegistrationState::Kind::notRegistered); }};
-    }
-};
 
 class Welcome : public testing::Test, public ModelFixture {
 public:

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "Support/EventLoop.h"
+#include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
@@ -26,6 +28,14 @@ class SettingsWindow : public testing::Test, public ModelFixture {
 protected:
     SettingsWindow() {
         model().onSettingsChanged = [this] { ++settingsWrites; };
+    }
+
+    /// The window reads the system's state anew when the application becomes active, which happens whenever the window
+    /// manager gets round to it: had the test acted first, that reading would replace what it caused.
+    static void showActive(SettingsView& view) {
+        view.show();
+        EXPECT_TRUE(waitUntil([] { return qApp->applicationState() == Qt::ApplicationActive; }));
+        drainEvents();
     }
 
     SettingsGeneralTab& generalTab(SettingsView& view) { return dynamic_cast<SettingsGeneralTab&>(*view.currentTab()); }
@@ -82,6 +92,35 @@ TEST_F(SettingsWindow, ShowingTheGeneralTabWritesNothingAndEachSwitchWritesItsSe
     drainEvents();
     EXPECT_FALSE(tab.switchFor(&TovrelSettings::alwaysPasteAsPlainText).isChecked());
     EXPECT_EQ(settingsWrites, 3);
+}
+
+TEST_F(SettingsWindow, AFailedLoginItemSaysWhyUntilTheSystemIsReadAgain) {
+    FakeLoginItem loginItem;
+    dependencies.loginItemRegistrar = loginItem.registrar();
+    relaunch();
+    SettingsView view(model(), state);
+    showActive(view);
+    Switch& openAtLogin = generalTab(view).switchFor(&TovrelSettings::openAtLogin);
+    openAtLogin.click();
+    EXPECT_TRUE(model().settings().openAtLogin);
+    EXPECT_TRUE(generalTab(view).loginItemNote().isHidden());
+
+    loginItem.failure = "no autostart folder";
+    openAtLogin.click();
+    model().flushChanges();
+    drainEvents();
+    EXPECT_FALSE(generalTab(view).loginItemNote().isHidden());
+    EXPECT_TRUE(model().settings().openAtLogin) << "back where it was";
+    EXPECT_TRUE(openAtLogin.isChecked());
+
+    // Removed by hand meanwhile: the next reading shows it, and the failure is over.
+    loginItem.failure.reset();
+    loginItem.state.kind = LoginItemRegistrationState::Kind::notRegistered;
+    model().refreshLoginItemState();
+    model().flushChanges();
+    drainEvents();
+    EXPECT_TRUE(generalTab(view).loginItemNote().isHidden());
+    EXPECT_FALSE(openAtLogin.isChecked());
 }
 
 TEST_F(SettingsWindow, KeepHistoryChangesOnlyOnAChoiceInItsMenuAndThenAppliesAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "TovrelCore/Clips/LongClipLists.h"
 
@@ -18,8 +19,7 @@ bool comesFirstOnPinboard(const ClipRef& a, const ClipRef& b) {
     return orderOfA != orderOfB ? orderOfA < orderOfB : a->createdAt > b->createdAt;
 }
 
-void appendReplacing(std::vector<ClipRef>& result, const std::vector<ClipRef>& clips,
-                     const Replacements& replacements) {
+void appendReplacing(std::vector<ClipRef>& result, std::span<const ClipRef> clips, const Replacements& replacements) {
     LongClipLists::forEach(clips, [&](const ClipRef& clip) {
         const auto replacement = replacements.find(clip.get());
         if (replacement == replacements.end()) {
@@ -81,6 +81,16 @@ bool LoadedClips::replaceAll(const ClipList& stored) {
     return true;
 }
 
+// Whether each clip, inserted in turn, would come first: what a capture almost always is.
+bool LoadedClips::goInFront(const std::vector<ClipRef>& arrivals) const {
+    const ClipItem* newest = list_->empty() ? nullptr : list_->front().get();
+    for (const ClipRef& clip : arrivals) {
+        if (newest && newest->createdAt > clip->createdAt) return false;
+        newest = clip.get();
+    }
+    return true;
+}
+
 bool LoadedClips::merge(std::vector<ClipItem> storedClips, const std::vector<Uuid>& removedIDs) {
     Replacements replacements;
     std::vector<ClipRef> arrivals;
@@ -98,6 +108,12 @@ bool LoadedClips::merge(std::vector<ClipItem> storedClips, const std::vector<Uui
         byID_[clip->id] = clip;
     }
     if (replacements.empty() && arrivals.empty()) return false;
+    if (replacements.empty() && goInFront(arrivals)) {
+        for (const ClipRef& clip : arrivals) searchIndex_.prepend(clip);
+        std::ranges::reverse(arrivals);
+        list_ = std::make_shared<const ClipSequence>(list_->prepending(arrivals));
+        return true;
+    }
 
     std::vector<ClipRef> clips;
     clips.reserve(list_->size() + arrivals.size());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "TovrelCore/Base/Calendar.h"
-#include "TovrelCore/Clips/LongClipLists.h"
 #include "TovrelCore/Presentation/ClipBurstGrouper.h"
 #include "TovrelCore/Search/SearchQueryEngine.h"
 #include "TovrelServices/Model/LoadedClips.h"
@@ -48,8 +48,8 @@ ClipList StripContent::visibleItems() {
 StripEntryList StripContent::entries() {
     refresh();
     if (!entries_) {
-        entries_ = LongClipLists::share(ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_),
-                                        &StavelStripEntry::item);
+        entries_ = std::make_shared<const StripEntries>(
+            ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
     }
     return entries_;
 }
@@ -70,6 +70,7 @@ std::vector<QuickClipFilter> StripContent::availableQuickFilters() {
 }
 
 std::optional<ClipBurst> StripContent::burstContaining(Uuid itemID) {
+    if (!kAllowBurstFolding) return std::nullopt;
     return ClipBurstGrouper::burstContaining(itemID, *visibleItems(), kBurstRules);
 }
 
@@ -125,9 +126,21 @@ void StripContent::filterPinboard() {
 
 void StripContent::show(ClipList visible) {
     if (visible == visible_ || *visible == *visible_) return;
-    visible_ = std::move(visible);
-    entries_ = nullptr;
+    const ClipList previous = std::exchange(visible_, std::move(visible));
+    entries_ = entriesInFrontOf(*previous);
     displayItems_ = nullptr;
+}
+
+// A capture puts a clip in front of the history. While every clip is a card of its own, only the new ones need cards,
+// and the list of the others is shared rather than built again over the whole history.
+StripEntryList StripContent::entriesInFrontOf(const ClipSequence& previous) const {
+    if (kAllowBurstFolding || !entries_) return nullptr;
+    const std::optional<std::size_t> added = visible_->countInFrontOf(previous);
+    if (!added) return nullptr;
+    std::vector<StavelStripEntry> cards;
+    cards.reserve(*added);
+    for (const ClipRef& clip : std::span(*visible_).first(*added)) cards.emplace_back(clip);
+    return std::make_shared<const StripEntries>(entries_->prepending(cards));
 }
 
 }  // namespace quellio

@@ -44,7 +44,24 @@ public:
 
     PrependableList() = default;
     explicit PrependableList(std::vector<Element> elements) {
-        *this = withRoomInFront(elements.size(), {}, std::span(elements), /*moving=*/true);
+        *this = generated(elements.size(), [&](std::size_t index) -> Element { return std::move(elements[index]); });
+    }
+
+    /// A list of `count` elements, the one at `index` made by `elementAt(index)`, last first; without a vector in
+    /// between, which would stay behind on the heap.
+    template <typename ElementAt>
+    static PrependableList generated(std::size_t count, ElementAt&& elementAt) {
+        PrependableList list;
+        if (count == 0) return list;
+        const std::size_t room = std::max(kLeastRoom, count / kRoomDivisor);
+        list.block_ = std::make_shared<Block>(room + count);
+        // From the back, so that the block's destructor finds every element made so far if one of them throws.
+        for (std::size_t index = count; index > 0; --index) {
+            std::construct_at(list.block_->slots + room + index - 1, elementAt(index - 1));
+            list.block_->firstConstructed.store(room + index - 1, std::memory_order_relaxed);
+        }
+        list.first_ = room;
+        return list;
     }
 
     const Element* data() const { return block_ ? block_->slots + first_ : nullptr; }
@@ -69,7 +86,9 @@ public:
             std::ranges::uninitialized_copy(added, std::span(block_->slots + longer.first_, added.size()));
             return longer;
         }
-        return withRoomInFront(size() + added.size(), added, std::span(begin(), end()), /*moving=*/false);
+        return generated(added.size() + size(), [&](std::size_t index) -> Element {
+            return index < added.size() ? added[index] : (*this)[index - added.size()];
+        });
     }
 
     /// How many elements this list has in front of `older`, when it was made from it by `prepending` (or from a list
@@ -111,31 +130,6 @@ private:
         std::atomic<std::size_t> firstConstructed;
         Element* const slots;
     };
-
-    template <typename Source>
-    static PrependableList withRoomInFront(std::size_t count, std::span<const Element> added, Source rest,
-                                           bool moving) {
-        PrependableList list;
-        if (count == 0) return list;
-        const std::size_t room = std::max(kLeastRoom, count / kRoomDivisor);
-        list.block_ = std::make_shared<Block>(room + count);
-        Element* const slots = list.block_->slots;
-        // Filled from the back, so that the block's destructor finds every constructed slot even if one throws.
-        for (std::size_t index = rest.size(); index > 0; --index) {
-            if (moving) {
-                std::construct_at(slots + room + added.size() + index - 1, std::move(rest[index - 1]));
-            } else {
-                std::construct_at(slots + room + added.size() + index - 1, rest[index - 1]);
-            }
-            list.block_->firstConstructed = room + added.size() + index - 1;
-        }
-        for (std::size_t index = added.size(); index > 0; --index) {
-            std::construct_at(slots + room + index - 1, added[index - 1]);
-            list.block_->firstConstructed = room + index - 1;
-        }
-        list.first_ = room;
-        return list;
-    }
 
     std::shared_ptr<Block> block_;
     std::size_t first_ = 0;

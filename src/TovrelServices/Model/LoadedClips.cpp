@@ -65,19 +65,18 @@ std::vector<Uuid> LoadedClips::unpinnedIDsOlderThan(Date cutoff) const {
 }
 
 bool LoadedClips::replaceAll(const ClipList& stored) {
-    std::vector<ClipRef> clips;
-    std::unordered_map<Uuid, ClipRef> byID;
-    clips.reserve(stored->size());
-    byID.reserve(stored->size());
-    for (const ClipRef& storedClip : *stored) {
+    ClipSequence clips = ClipSequence::generated(stored->size(), [&](std::size_t index) {
+        const ClipRef& storedClip = (*stored)[index];
         const ClipRef loaded = find(storedClip->id);
-        clips.push_back(loaded && *loaded == *storedClip ? loaded : storedClip);
-        byID.emplace(storedClip->id, clips.back());
-    }
+        return loaded && *loaded == *storedClip ? loaded : storedClip;
+    });
+    std::unordered_map<Uuid, ClipRef> byID;
+    byID.reserve(clips.size());
+    for (const ClipRef& clip : clips) byID.emplace(clip->id, clip);
     byID_ = std::move(byID);
     if (clips == *list_) return false;
     searchIndex_.update(clips);
-    list_ = makeClipList(std::move(clips));
+    list_ = std::make_shared<const ClipSequence>(std::move(clips));
     return true;
 }
 

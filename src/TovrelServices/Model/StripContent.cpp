@@ -5,6 +5,7 @@
 #include <span>
 
 #include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Clips/LongClipLists.h"
 #include "TovrelCore/Presentation/ClipBurstGrouper.h"
 #include "TovrelCore/Search/SearchQueryEngine.h"
 #include "TovrelServices/Model/LoadedClips.h"
@@ -47,9 +48,18 @@ ClipList StripContent::visibleItems() {
 
 StripEntryList StripContent::entries() {
     refresh();
-    if (!entries_) {
+    if (entries_) return entries_;
+    if (kAllowBurstFolding) {
         entries_ = std::make_shared<const StripEntries>(
             ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
+    } else {
+        const ClipSequence& visible = *visible_;
+        entries_ = std::make_shared<const StripEntries>(StripEntries::generated(visible.size(), [&](std::size_t index) {
+            if (index >= LongClipLists::kPrefetchDistance) {
+                prefetchUseCount(visible[index - LongClipLists::kPrefetchDistance]);
+            }
+            return StavelStripEntry(visible[index]);
+        }));
     }
     return entries_;
 }

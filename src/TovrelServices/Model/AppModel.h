@@ -38,7 +38,7 @@ struct HotkeyRegistrationReport;
 enum class DirectPasteResult;
 
 /// The same pointer means the same list.
-using StripEntryList = std::shared_ptr<const std::vector<StavelStripEntry>>;
+using StripEntryList = std::shared_ptr<const StripEntries>;
 
 /// The one model of the running application: the loaded clips, what the panel shows of them, the selection, the
 /// settings and the notices. It carries out every command of the user and owns no window: views read it when

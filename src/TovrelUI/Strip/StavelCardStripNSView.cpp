@@ -77,7 +77,7 @@ void StavelCardStripNSView::commitSnapshot(Snapshot snapshot) {
 
     const bool hasNewEntries = changed(&Snapshot::entries);
     const bool hasNewPrimary = changed(&Snapshot::primarySelectedID);
-    if (hasNewEntries) entryIndex_ = StripEntryIndex(snapshot_->entries);
+    if (hasNewEntries) entryIndex_ = StripEntryIndex(snapshot_->entries, entryIndex_);
     if (hasNewEntries || hasNewPrimary) primaryEntryIndex_ = findPrimaryEntry();
     if (old && changed(&Snapshot::accessibilityOptions)) emptyRenderCaches();
 

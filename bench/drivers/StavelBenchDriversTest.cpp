@@ -79,8 +79,8 @@ TEST(StavelBenchStatistics, ListStagesInTheOrderOfTheirFirstSample) {
 TEST(StavelBenchFingerprint, HashesTheTextsInOrder) {
     const auto clip = [](std::string text) { return makeClipRef(ClipItem{.plainText = std::move(text)}); };
     EXPECT_EQ(fingerprint({}), "0:cbf29ce484222325");
-    EXPECT_EQ(fingerprint({clip("abc")}), "1:e71fa2190541574b");
-    EXPECT_EQ(fingerprint({clip("ab"), clip("c")}), "2:e71fa2190541574b");
+    EXPECT_EQ(fingerprint(std::vector{clip("abc")}), "1:e71fa2190541574b");
+    EXPECT_EQ(fingerprint(std::vector{clip("ab"), clip("c")}), "2:e71fa2190541574b");
 }
 
 TEST(StavelBenchModel, KeepsItsHistoryWhateverTheClockSaysAndLeavesNoFolder) {

@@ -244,7 +244,7 @@ Bytes encodePNG(const QImage& image) {
     return bytes.toStdString();
 }
 
-std::string fingerprint(const std::vector<ClipRef>& clips) {
+std::string fingerprint(std::span<const ClipRef> clips) {
     std::uint64_t hash = 0xcbf29ce484222325;
     for (const ClipRef& clip : clips) {
         for (const char byte : clip->plainText) {

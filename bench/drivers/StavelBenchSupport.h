@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ Bytes makePNG();
 Bytes encodePNG(const QImage& image);
 
 /// The clip count, ":" and the FNV-1a hash of all their texts, in lower-case hexadecimal.
-std::string fingerprint(const std::vector<ClipRef>& clips);
+std::string fingerprint(std::span<const ClipRef> clips);
 
 /// The memory that the process holds of its own, in bytes: RssAnon + RssShmem + VmSwap; 0 when unreadable.
 std::uint64_t footprintBytes();

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QRect>
+#include <QScreen>
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
@@ -117,6 +121,36 @@ TEST_F(DesktopPanel, DeleteAndUndoAndEscapeGivesTheKeyboardBack) {
     ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
     userInput::type("x");
     EXPECT_EQ(editor.waitForText("x"), "x");
+}
+
+TEST_F(DesktopPanel, TheShortcutBringsBackAPanelThatLostTheKeyboardOrWasCoveredAndHidesItOnlyWhenInFront) {
+    openPanel();
+    const std::optional<QRect> panel = shownWindow("panel");
+    ASSERT_TRUE(panel);
+    const auto colorAtPanel = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, panel->center().x(), panel->center().y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+
+    // Another window takes the keyboard and leaves the panel in sight.
+    editor.activate();
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([&] { return !editor.hasKeyboard(); })) << quellio.errors();
+    EXPECT_TRUE(shownWindow("panel"));
+
+    // One is mapped over it and leaves it the keyboard, as a notification does.
+    ChildProcess cover({builtProgram("peer-DesktopClient").string(), "cover", std::to_string(panel->x()),
+                        std::to_string(panel->y()), std::to_string(panel->width()), std::to_string(panel->height())});
+    ASSERT_TRUE(waitUntil([&] { return colorAtPanel() == Qt::magenta; })) << cover.errors();
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return colorAtPanel() != Qt::magenta; })) << quellio.errors();
+    EXPECT_TRUE(shownWindow("panel"));
+
+    // In front, it hides and gives the keyboard back.
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return !shownWindow("panel") && editor.hasKeyboard(); })) << quellio.errors();
 }
 
 TEST_F(DesktopPanel, AClickElsewhereHidesThePanelAndReachesThatWindow) {

@@ -65,6 +65,24 @@ std::string focusedWindowRole() {
     return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
 }
 
+FrameControls focusedWindowFrameControls() {
+    const std::string id = std::to_string(userInput::focusedWindow());
+    const QString hints = QString::fromStdString(outputOf({"xprop", "-id", id, "_MOTIF_WM_HINTS"}));
+    const std::string allowed = outputOf({"xprop", "-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+    // flags, functions, decorations, input mode, status; without the decorations flag the manager draws everything.
+    static const QRegularExpression motif(R"(= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+))");
+    const QRegularExpressionMatch match = motif.match(hints);
+    constexpr unsigned kHasDecorations = 1U << 1, kMinimiseButton = 1U << 5, kMaximiseButton = 1U << 6;
+    unsigned decorations = kMinimiseButton | kMaximiseButton;
+    if (match.hasMatch() && (match.captured(1).toUInt(nullptr, 16) & kHasDecorations)) {
+        decorations = match.captured(3).toUInt(nullptr, 16);
+    }
+    return {.asksForMinimise = (decorations & kMinimiseButton) != 0,
+            .asksForMaximise = (decorations & kMaximiseButton) != 0,
+            .mayResize = allowed.find("_NET_WM_ACTION_RESIZE") != std::string::npos,
+            .mayMaximise = allowed.find("_NET_WM_ACTION_MAXIMIZE") != std::string::npos};
+}
+
 Bytes QuellioHome::everything() const {
     Bytes all;
     for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {

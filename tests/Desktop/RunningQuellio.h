@@ -88,6 +88,17 @@ std::optional<QRect> shownWindow(const std::string& role);
 /// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
 std::string focusedWindowRole();
 
+/// What the window with the keyboard asks of the window manager's frame, and what the manager then allows it.
+struct FrameControls {
+    /// From the decorations of `_MOTIF_WM_HINTS`.
+    bool asksForMinimise = false;
+    bool asksForMaximise = false;
+    /// From `_NET_WM_ALLOWED_ACTIONS`, which the manager keeps.
+    bool mayResize = false;
+    bool mayMaximise = false;
+};
+FrameControls focusedWindowFrameControls();
+
 /// Copies with xclip, which offers one type and answers every request with these bytes.
 void copyWithXclip(const Bytes& data, const std::string& type = "UTF8_STRING");
 

@@ -36,6 +36,11 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
     EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
     ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+    const FrameControls controls = focusedWindowFrameControls();
+    EXPECT_TRUE(controls.asksForMinimise);
+    EXPECT_FALSE(controls.asksForMaximise) << "the window fits itself to each tab";
+    EXPECT_FALSE(controls.mayResize);
+    EXPECT_FALSE(controls.mayMaximise);
     holder.signal(SIGTERM);
     ASSERT_TRUE(holder.wait());
 

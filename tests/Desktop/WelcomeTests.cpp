@@ -16,6 +16,11 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
     {
         RunningQuellio quellio(home);
         ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+        const FrameControls controls = focusedWindowFrameControls();
+        EXPECT_FALSE(controls.asksForMinimise);
+        EXPECT_FALSE(controls.asksForMaximise);
+        EXPECT_FALSE(controls.mayResize);
+        EXPECT_FALSE(controls.mayMaximise);
 
         // The keyboard starts on the first preset card; the next one is the classic preset.
         userInput::press("Tab");

@@ -4,10 +4,13 @@
 //   peer-DesktopClient reveal <file>
 //   peer-DesktopClient hold-stavel-shortcut   holds Super+Shift+V as another application would, until it is told to
 //   quit
+//   peer-DesktopClient cover X Y WIDTH HEIGHT   maps a magenta window over that area that never takes the keyboard,
+//   as a notification would, and prints "covering" once it is on screen; until it is told to quit
 
 #include <iostream>
 
 #include <QApplication>
+#include <QWidget>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
@@ -52,6 +55,18 @@ int main(int argc, char** argv) {
         return SingleInstance::forward(arguments.at(1), {.files = {arguments.begin() + 2, arguments.end()}}) ? 0 : 1;
     } else if (arguments[0] == "reveal") {
         workspace::revealFile(arguments.at(1));
+    } else if (arguments[0] == "cover") {
+        QWidget cover(
+            nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
+        cover.setAttribute(Qt::WA_ShowWithoutActivating);
+        cover.setPalette(QPalette(Qt::magenta));
+        cover.setAutoFillBackground(true);
+        cover.setGeometry(std::stoi(arguments.at(1)), std::stoi(arguments.at(2)), std::stoi(arguments.at(3)),
+                          std::stoi(arguments.at(4)));
+        cover.show();
+        waitForDisplayServer();
+        std::cout << "covering" << std::endl;
+        return QApplication::exec();
     } else if (arguments[0] == "hold-stavel-shortcut") {
         const hotKeys::Registration held =
             hotKeys::add(keyCodes::kV, {ModifierKeyChoice::control, ModifierKeyChoice::shift}, [] {});

@@ -80,7 +80,7 @@ std::string ModelFixture::toast() {
     return model().toastMessage().value_or("");
 }
 
-std::vector<std::string> textsOf(const std::vector<ClipRef>& clips) {
+std::vector<std::string> textsOf(std::span<const ClipRef> clips) {
     std::vector<std::string> texts;
     for (const ClipRef& clip : clips) texts.push_back(clip->plainText);
     return texts;

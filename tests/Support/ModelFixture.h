@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,6 @@ private:
     Date lastCaptureAt_;
 };
 
-std::vector<std::string> textsOf(const std::vector<ClipRef>& clips);
+std::vector<std::string> textsOf(std::span<const ClipRef> clips);
 
 }  // namespace quellio

@@ -205,6 +205,11 @@ std::optional<std::string> JsonReader::optionalString(std::string_view key) cons
     return std::nullopt;
 }
 
+std::optional<std::int64_t> JsonReader::optionalInteger(std::string_view key) const {
+    if (const auto found = optionalMember(key)) return found->integer();
+    return std::nullopt;
+}
+
 void JsonReader::fail(std::string_view expected) const {
     if (path_.empty()) throw JsonError(text::concat("The data is not ", expected, "."));
     throw JsonError(text::concat("The value \"", path_, "\" is not ", expected, "."));

@@ -59,6 +59,7 @@ public:
     Date iso8601() const;
     std::vector<std::string> strings() const;
     std::optional<std::string> optionalString(std::string_view key) const;
+    std::optional<std::int64_t> optionalInteger(std::string_view key) const;
 
     /// Reads a string through `parse`, which answers with an empty optional when it refuses the text.
     template <typename Parse>

@@ -2,7 +2,6 @@
 
 #include "TovrelCore/Base/Crypto.h"
 #include "TovrelCore/Base/Text.h"
-#include "TovrelCore/Clips/LongClipLists.h"
 
 namespace quellio {
 namespace {
@@ -84,7 +83,7 @@ ClipRef makeClipRef(ClipItem item) {
 }
 
 ClipList makeClipList(std::vector<ClipRef> clips) {
-    return LongClipLists::share(std::move(clips));
+    return std::make_shared<const ClipSequence>(std::move(clips));
 }
 
 ClipList makeClipList(std::vector<ClipItem> items) {

@@ -10,6 +10,7 @@
 
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Date.h"
+#include "TovrelCore/Base/PrependableList.h"
 #include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipKind.h"
 #include "TovrelCore/Clips/PixelSize.h"
@@ -73,8 +74,9 @@ struct ClipItem {
 };
 
 using ClipRef = std::shared_ptr<const ClipItem>;
+using ClipSequence = PrependableList<ClipRef>;
 /// The same pointer means the same list.
-using ClipList = std::shared_ptr<const std::vector<ClipRef>>;
+using ClipList = std::shared_ptr<const ClipSequence>;
 
 ClipRef makeClipRef(ClipItem item);
 ClipList makeClipList(std::vector<ClipRef> clips = {});

@@ -72,7 +72,7 @@ fs::path withLinksResolved(const fs::path& path) {
 
 std::variant<Bytes, BlobDecodeFailure> readExternalBlob(std::string_view reference, const fs::path& externalDataDir) {
     const std::string_view name = reference.substr(0, reference.find('\0'));
-    if (!text::isAscii(name) || !isSafeSingleFilename(name)) return invalidExternalPath;
+    if (!text::isAscii(name) || !isPlainFilename(name)) return invalidExternalPath;
     if (isSymbolicLink(externalDataDir.parent_path()) || isSymbolicLink(externalDataDir)) return invalidExternalPath;
     const fs::path folder = withLinksResolved(externalDataDir);
     const fs::path file = folder / name;
@@ -258,14 +258,6 @@ Uuid deterministicUUID(std::string_view namespaceName, std::string_view key) {
     id.bytes[6] = (id.bytes[6] & 0x0F) | 0x50;
     id.bytes[8] = (id.bytes[8] & 0x3F) | 0x80;
     return id;
-}
-
-bool isSafeSingleFilename(std::string_view name) {
-    return isPlainFilename(name);
-}
-
-bool isSymbolicLink(const fs::path& path) {
-    return quellio::isSymbolicLink(path);
 }
 
 }  // namespace quellio::PastePinboardImporter

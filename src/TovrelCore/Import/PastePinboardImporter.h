@@ -136,11 +136,6 @@ std::optional<NormalizedImage> normalizeImageToPNG(std::string_view bytes, const
 /// A version 5 UUID from SHA-256 of namespace, "|" and key: the same source gives the same ids on every import.
 Uuid deterministicUUID(std::string_view namespaceName, std::string_view key);
 
-/// 1 to 128 ASCII letters, digits, "-", "." and "_", not hidden and without "..".
-bool isSafeSingleFilename(std::string_view name);
-/// False also for what does not exist.
-bool isSymbolicLink(const std::filesystem::path& path);
-
 /// Opens the source read-only and never changes it. Throws `PasteImportError` `openFailed` or `queryFailed`; a bad
 /// item is a skip, never an error.
 ExtractedData readPinboardsAndItems(const std::filesystem::path& source, const ImageDecoder& decodeImage);

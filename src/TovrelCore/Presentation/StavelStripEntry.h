@@ -15,6 +15,11 @@ public:
 
     /// Null for a burst's tile.
     const ClipRef& item() const { return item_; }
+    /// Gives the clip of a card; null for a burst's tile.
+    struct ItemOf {
+        const ClipRef& operator()(const StavelStripEntry& entry) const { return entry.item(); }
+    };
+
     /// Null for a card.
     const ClipBurst* burst() const { return summary_ ? &summary_->burst : nullptr; }
     bool isExpanded() const { return summary_ && summary_->isExpanded; }
@@ -34,5 +39,7 @@ private:
     ClipRef item_;
     std::shared_ptr<const Summary> summary_;
 };
+
+using StripEntries = PrependableList<StavelStripEntry, StavelStripEntry::ItemOf>;
 
 }  // namespace quellio

@@ -20,14 +20,8 @@ std::optional<std::string> firstMarkerAmong(std::span<const std::string_view> ma
 
 const std::vector<std::string>& PrivacyFilter::defaultIgnoredBundleIDs() {
     static const std::vector<std::string> identifiers = {
-        "com.apple.Passwords",
-        "com.apple.keychainaccess",
-        "com.1password.1password",
-        "com.agilebits.onepassword7",
-        "com.bitwarden.desktop",
-        "org.keepassxc.KeePassXC",
-        "org.gnome.seahorse.Application",
-        "org.kde.kwalletmanager5",
+        "com.1password.1password", "com.agilebits.onepassword7",     "com.bitwarden.desktop",
+        "org.keepassxc.KeePassXC", "org.gnome.seahorse.Application", "org.kde.kwalletmanager5",
     };
     return identifiers;
 }

@@ -12,12 +12,12 @@ namespace quellio {
 
 /// What the desktop does not offer: a service that hands the program the crash and hang reports of its own runs.
 ///
-/// While subscribed, a fatal signal makes an async-signal-safe handler write a raw record of the crashed thread's
-/// stack, and then the process dies by that signal; a watchdog thread notes a main loop that stayed blocked, though
-/// not one that was suspended with the whole process or the machine. Each record is delivered once, as a payload of
-/// the JSON shape that the report store's sanitiser reads: the records of earlier runs when subscribing, a hang as
-/// soon as it is over. Records lie in a private folder of their own and hold paths, which never leave this service:
-/// frames name only a file name, and our own executable as "Quellio".
+/// While subscribed, a fatal signal makes an async-signal-safe handler (`FatalSignalRecorder`) write a raw record of
+/// the crashed thread's stack, and then the process dies by that signal; a watchdog thread (`MainLoopWatchdog`) notes a
+/// main loop that stayed blocked, though not one that was suspended with the whole process or the machine. Each record
+/// is delivered once, as a payload of the JSON shape that the report store's sanitiser reads: the records of earlier
+/// runs when subscribing, a hang as soon as it is over. Records lie in a private folder of their own and hold paths,
+/// which never leave this service: frames name only a file name, and our own executable as "Quellio".
 ///
 /// `subscribe` and `unsubscribe` belong to the main thread; the subscriber is called on the main thread or the
 /// watchdog's.

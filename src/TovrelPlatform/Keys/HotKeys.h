@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "TovrelCore/Shortcuts/HotkeyBinding.h"
+#include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
 
 /// Key combinations that reach us whichever application has the keyboard. Main thread only.
 namespace quellio::hotKeys {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TovrelCore/Shortcuts/HotkeyBinding.h"
+#include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
 
 /// Presses keys on the user's behalf, in whichever window has the keyboard. Main thread only.
 namespace quellio::syntheticKeys {

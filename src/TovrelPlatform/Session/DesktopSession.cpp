@@ -1,7 +1,5 @@
 #include "TovrelPlatform/Session/DesktopSession.h"
 
-#include <malloc.h>
-
 #include <csignal>
 #include <cstdlib>
 
@@ -13,14 +11,6 @@
 
 namespace quellio::desktopSession {
 namespace {
-
-/// Left alone, the allocator raises these limits after the first large image, and from then on every worker thread
-/// keeps tens of megabytes that are no longer used.
-void returnLargeBlocksWhenFreed() {
-    constexpr int kLargeBlockBytes = 1 << 20;
-    ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-    ::mallopt(M_TRIM_THRESHOLD, kLargeBlockBytes);
-}
 
 QtMessageHandler previousMessageHandler = nullptr;
 
@@ -46,7 +36,6 @@ void endIfDisplayIsLost(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 std::optional<std::string> prepare() {
-    returnLargeBlocksWhenFreed();
     // A server whose last client leaves resets, and may turn Qt away meanwhile; so this connection stays open.
     static const std::unique_ptr<XConnection> probe = XConnection::open();
     if (!probe) {

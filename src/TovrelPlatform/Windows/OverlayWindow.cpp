@@ -89,7 +89,20 @@ void OverlayWindow::setVisible(bool visible) {
 void OverlayWindow::bringToFront() {
     if (!isVisible()) return;
     raise();
+    // A sheet or the loupe stays above the panel that owns it.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible()) child->raise();
+    }
     takeKeyboard();
+}
+
+bool OverlayWindow::isInFront() const {
+    if (!isVisible()) return false;
+    const XConnection* x = mainXConnection::get();
+    if (!x || !mainXConnection::ofQt()) return true;
+    waitForDisplayServer();  // a window that Qt has just mapped or raised counts
+    if (takesKeyboard() && !xWindows::isOurs(x->inputFocus())) return false;
+    return !xWindows::isCoveredByOthers(*x, xWindowOf(*this));
 }
 
 void OverlayWindow::takeKeyboard() {

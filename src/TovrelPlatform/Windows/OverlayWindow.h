@@ -23,8 +23,11 @@ public:
     OverlayRole role() const { return role_; }
     void setVisible(bool visible) override;
 
-    /// Raises a visible overlay and, if its role allows, gives it the keyboard again.
+    /// Raises a visible overlay, with the overlays that it owns, and, if its role allows, gives it the keyboard again.
     void bringToFront();
+    /// Whether the overlay is visible, no other program's window lies over it and, if its role takes the keyboard, the
+    /// keyboard is with it or with another window of ours. Without an X display, whether it is visible.
+    bool isInFront() const;
     /// Whether clicks pass through to the window below.
     void setClickThrough(bool isClickThrough);
 

@@ -1,5 +1,11 @@
 #include "TovrelPlatform/X11/XWindows.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include <QRect>
+
 #include "TovrelPlatform/X11/MainXConnection.h"
 
 namespace quellio::xWindows {
@@ -47,6 +53,35 @@ bool isOurs(xcb_window_t window) {
 bool isViewable(const XConnection& x, xcb_window_t window) {
     const auto attributes = attributesOf(x, window);
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool isCoveredByOthers(const XConnection& x, xcb_window_t window) {
+    const auto tree = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), x.root()));
+    const auto ownFrame = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), window));
+    if (!tree || !ownFrame) return false;
+    const QRect own(ownFrame->x, ownFrame->y, ownFrame->width, ownFrame->height);
+
+    // The root's children come bottom first; the frames of managed windows are among them.
+    const std::span children(xcb_query_tree_children(tree.get()), xcb_query_tree_children_length(tree.get()));
+    const auto self = std::ranges::find(children, window);
+    if (self == children.end()) return false;
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> above;
+    for (const xcb_window_t other : std::span(self + 1, children.end())) {
+        if (!isOurs(other))
+            above.emplace_back(xcb_get_window_attributes(x.get(), other), xcb_get_geometry(x.get(), other));
+    }
+    bool isCovered = false;
+    for (const auto& [attributesCookie, geometryCookie] : above) {
+        const auto attributes = x.reply(xcb_get_window_attributes_reply, attributesCookie);
+        const auto frame = x.reply(xcb_get_geometry_reply, geometryCookie);
+        const bool isShown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                             attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        const int border = frame ? 2 * frame->border_width : 0;
+        isCovered =
+            isCovered || (isShown && frame &&
+                          own.intersects(QRect(frame->x, frame->y, frame->width + border, frame->height + border)));
+    }
+    return isCovered;
 }
 
 xcb_window_t focused(const XConnection& x) {

@@ -10,6 +10,10 @@ bool isOurs(xcb_window_t window);
 /// Whether the window exists and is on screen: neither minimised nor on another workspace.
 bool isViewable(const XConnection& x, xcb_window_t window);
 
+/// Whether a window of another client lies above this top-level window and overlaps it, so that the user sees only a
+/// part of it, or none.
+bool isCoveredByOthers(const XConnection& x, xcb_window_t window);
+
 /// The top-level window with the input focus, which some toolkits give to a child of it.
 xcb_window_t focused(const XConnection& x);
 /// The application window that the window manager calls active, else the one with the input focus. None for overlays

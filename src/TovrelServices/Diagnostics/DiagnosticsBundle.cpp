@@ -12,11 +12,6 @@ void putIfPresent(Json& object, const char* key, const std::optional<Value>& val
     if (value) object[key] = *value;
 }
 
-std::optional<std::int64_t> optionalInteger(const JsonReader& object, std::string_view key) {
-    if (const auto member = object.optionalMember(key)) return member->integer();
-    return std::nullopt;
-}
-
 std::int32_t integer32(const JsonReader& value) {
     const std::int64_t number = value.integer();
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
@@ -54,10 +49,10 @@ Json StorageSummary::toJson() const {
 
 StorageSummary StorageSummary::fromJson(const JsonReader& value) {
     StorageSummary summary{.databasePath = value.optionalString("databasePath"),
-                           .databaseBytes = optionalInteger(value, "databaseBytes"),
-                           .walBytes = optionalInteger(value, "walBytes"),
-                           .imagesDirectoryBytes = optionalInteger(value, "imagesDirectoryBytes"),
-                           .imageFileCount = optionalInteger(value, "imageFileCount"),
+                           .databaseBytes = value.optionalInteger("databaseBytes"),
+                           .walBytes = value.optionalInteger("walBytes"),
+                           .imagesDirectoryBytes = value.optionalInteger("imagesDirectoryBytes"),
+                           .imageFileCount = value.optionalInteger("imageFileCount"),
                            .itemCount = value.member("itemCount").integer(),
                            .pinboardCount = value.member("pinboardCount").integer()};
     if (const auto version = value.optionalMember("schemaVersion")) summary.schemaVersion = integer32(*version);

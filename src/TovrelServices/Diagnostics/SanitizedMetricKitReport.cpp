@@ -49,15 +49,10 @@ Json entryJson(const Report::DiagnosticEntry& entry) {
     return object;
 }
 
-std::optional<std::int64_t> optionalInteger(const JsonReader& object, std::string_view key) {
-    if (const auto member = object.optionalMember(key)) return member->integer();
-    return std::nullopt;
-}
-
 Report::Frame frameFrom(const JsonReader& object) {
     Report::Frame frame{.binary = object.member("binary").string(),
                         .binaryUUID = object.optionalString("binaryUUID"),
-                        .offsetIntoBinaryTextSegment = optionalInteger(object, "offsetIntoBinaryTextSegment")};
+                        .offsetIntoBinaryTextSegment = object.optionalInteger("offsetIntoBinaryTextSegment")};
     if (const auto nested = object.optionalMember("subFrames")) {
         frame.subFrames.emplace();
         for (const JsonReader& element : nested->elements()) frame.subFrames->push_back(frameFrom(element));
@@ -71,9 +66,9 @@ Report::DiagnosticEntry entryFrom(const JsonReader& object) {
                                   .appBuildVersion = object.optionalString("appBuildVersion"),
                                   .osVersion = object.optionalString("osVersion"),
                                   .platformArchitecture = object.optionalString("platformArchitecture"),
-                                  .signal = optionalInteger(object, "signal"),
-                                  .exceptionType = optionalInteger(object, "exceptionType"),
-                                  .exceptionCode = optionalInteger(object, "exceptionCode"),
+                                  .signal = object.optionalInteger("signal"),
+                                  .exceptionType = object.optionalInteger("exceptionType"),
+                                  .exceptionCode = object.optionalInteger("exceptionCode"),
                                   .exceptionClassName = object.optionalString("exceptionClassName"),
                                   .hangDuration = object.optionalString("hangDuration"),
                                   .totalCPUTime = object.optionalString("totalCPUTime"),

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "TovrelCore/Base/Bytes.h"
-#include "TovrelCore/Base/Date.h"
 #include "TovrelCore/Base/Json.h"
 
 namespace quellio {

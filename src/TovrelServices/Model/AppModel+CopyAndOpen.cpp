@@ -25,14 +25,17 @@ void AppModel::copySelectedToClipboard(bool asPlainText) {
     copyItemsToClipboard(commandTargets(), asPlainText);
 }
 
-void AppModel::copyItem(Uuid id, bool asPlainText) {
-    if (const ClipRef clip = selectIfLoaded(id)) copyItemsToClipboard({clip}, asPlainText);
+bool AppModel::copyItem(Uuid id, bool asPlainText) {
+    const ClipRef clip = selectIfLoaded(id);
+    return clip && copyItemsToClipboard({clip}, asPlainText);
 }
 
-void AppModel::copyItemsToClipboard(const std::vector<ClipRef>& clips, bool asPlainText) {
-    if (clips.empty()) return;
+bool AppModel::copyItemsToClipboard(const std::vector<ClipRef>& clips, bool asPlainText) {
+    if (clips.empty()) return false;
     const char* confirmation = asPlainText ? "Copied as plain text" : "Copied to clipboard";
-    if (copyClips(clips, asPlainText, confirmation)) countFeature(UsageFeature::copy);
+    if (!copyClips(clips, asPlainText, confirmation)) return false;
+    countFeature(UsageFeature::copy);
+    return true;
 }
 
 void AppModel::copyOCRText(const ClipRef& clip) {

@@ -17,6 +17,11 @@ struct RotatedImage {
     PixelSize size;
 };
 
+/// Editing a clip that was deleted meanwhile would drop what was typed without a word.
+void requireStoredClip(const TovrelStore& store, Uuid id) {
+    if (!store.fetchItem(id, /*includeRichPayloads=*/false)) throw std::runtime_error(kClipNoLongerExists);
+}
+
 std::optional<RotatedImage> rotate90ClockwisePNG(const ClipRef& clip, const TovrelStore& store) {
     const auto file = clip && clip->imageFilename ? store.imageURL(*clip->imageFilename) : std::nullopt;
     if (!file) return std::nullopt;
@@ -41,15 +46,18 @@ bool AppModel::createManualItem(std::string text, std::optional<std::string> tit
 }
 
 bool AppModel::renameItem(Uuid id, std::optional<std::string> title) {
-    if (!tryStore("Rename failed: ", [&] { store().renameItem(id, title); })) return false;
+    const auto rename = [&] {
+        requireStoredClip(store(), id);
+        store().renameItem(id, title);
+    };
+    if (!tryStore("Rename failed: ", rename)) return false;
     reloadPinboardsAndClips({id});
     return true;
 }
 
 bool AppModel::updateItemText(Uuid id, std::string newText) {
     const auto save = [&] {
-        // Saving into a clip that was deleted meanwhile would drop the text without a word.
-        if (!store().fetchItem(id, /*includeRichPayloads=*/false)) throw std::runtime_error(kClipNoLongerExists);
+        requireStoredClip(store(), id);
         store().updateItemText(id, newText);
     };
     if (!tryStore("Save failed: ", save)) {

@@ -38,7 +38,7 @@ struct HotkeyRegistrationReport;
 enum class DirectPasteResult;
 
 /// The same pointer means the same list.
-using StripEntryList = std::shared_ptr<const std::vector<StavelStripEntry>>;
+using StripEntryList = std::shared_ptr<const StripEntries>;
 
 /// The one model of the running application: the loaded clips, what the panel shows of them, the selection, the
 /// settings and the notices. It carries out every command of the user and owns no window: views read it when
@@ -262,12 +262,13 @@ public:
     void pasteSelected(bool asPlainText);
     void quickPaste(int slotOneBased, bool asPlainText);
     void copySelectedToClipboard(bool asPlainText);
-    void copyItemsToClipboard(const std::vector<ClipRef>& clips, bool asPlainText);
+    /// Answers whether the clips are on the clipboard now.
+    bool copyItemsToClipboard(const std::vector<ClipRef>& clips, bool asPlainText);
     /// Opens the primary clip's web link or file.
     void openSelectedExternal();
     /// These three select the one clip and then act on it: for its menu, its buttons and its sheet.
     void pasteItem(Uuid id, bool asPlainText);
-    void copyItem(Uuid id, bool asPlainText = false);
+    bool copyItem(Uuid id, bool asPlainText = false);
     void openItemExternal(Uuid id);
 
     /// An image's recognised text as it is stored, for the sheets.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "TovrelCore/Clips/LongClipLists.h"
 
@@ -18,8 +19,7 @@ bool comesFirstOnPinboard(const ClipRef& a, const ClipRef& b) {
     return orderOfA != orderOfB ? orderOfA < orderOfB : a->createdAt > b->createdAt;
 }
 
-void appendReplacing(std::vector<ClipRef>& result, const std::vector<ClipRef>& clips,
-                     const Replacements& replacements) {
+void appendReplacing(std::vector<ClipRef>& result, std::span<const ClipRef> clips, const Replacements& replacements) {
     LongClipLists::forEach(clips, [&](const ClipRef& clip) {
         const auto replacement = replacements.find(clip.get());
         if (replacement == replacements.end()) {
@@ -65,19 +65,28 @@ std::vector<Uuid> LoadedClips::unpinnedIDsOlderThan(Date cutoff) const {
 }
 
 bool LoadedClips::replaceAll(const ClipList& stored) {
-    std::vector<ClipRef> clips;
-    std::unordered_map<Uuid, ClipRef> byID;
-    clips.reserve(stored->size());
-    byID.reserve(stored->size());
-    for (const ClipRef& storedClip : *stored) {
+    ClipSequence clips = ClipSequence::generated(stored->size(), [&](std::size_t index) {
+        const ClipRef& storedClip = (*stored)[index];
         const ClipRef loaded = find(storedClip->id);
-        clips.push_back(loaded && *loaded == *storedClip ? loaded : storedClip);
-        byID.emplace(storedClip->id, clips.back());
-    }
+        return loaded && *loaded == *storedClip ? loaded : storedClip;
+    });
+    std::unordered_map<Uuid, ClipRef> byID;
+    byID.reserve(clips.size());
+    for (const ClipRef& clip : clips) byID.emplace(clip->id, clip);
     byID_ = std::move(byID);
     if (clips == *list_) return false;
     searchIndex_.update(clips);
-    list_ = makeClipList(std::move(clips));
+    list_ = std::make_shared<const ClipSequence>(std::move(clips));
+    return true;
+}
+
+// Whether each clip, inserted in turn, would come first: what a capture almost always is.
+bool LoadedClips::goInFront(const std::vector<ClipRef>& arrivals) const {
+    const ClipItem* newest = list_->empty() ? nullptr : list_->front().get();
+    for (const ClipRef& clip : arrivals) {
+        if (newest && newest->createdAt > clip->createdAt) return false;
+        newest = clip.get();
+    }
     return true;
 }
 
@@ -98,6 +107,12 @@ bool LoadedClips::merge(std::vector<ClipItem> storedClips, const std::vector<Uui
         byID_[clip->id] = clip;
     }
     if (replacements.empty() && arrivals.empty()) return false;
+    if (replacements.empty() && goInFront(arrivals)) {
+        for (const ClipRef& clip : arrivals) searchIndex_.prepend(clip);
+        std::ranges::reverse(arrivals);
+        list_ = std::make_shared<const ClipSequence>(list_->prepending(arrivals));
+        return true;
+    }
 
     std::vector<ClipRef> clips;
     clips.reserve(list_->size() + arrivals.size());

@@ -28,6 +28,8 @@ public:
     bool merge(std::vector<ClipItem> storedClips, const std::vector<Uuid>& removedIDs = {});
 
 private:
+    bool goInFront(const std::vector<ClipRef>& arrivals) const;
+
     ClipList list_ = makeClipList();
     std::unordered_map<Uuid, ClipRef> byID_;
     SearchIndex searchIndex_;

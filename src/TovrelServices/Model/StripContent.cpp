@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Clips/LongClipLists.h"
@@ -47,9 +48,18 @@ ClipList StripContent::visibleItems() {
 
 StripEntryList StripContent::entries() {
     refresh();
-    if (!entries_) {
-        entries_ = LongClipLists::share(ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_),
-                                        &StavelStripEntry::item);
+    if (entries_) return entries_;
+    if (kAllowBurstFolding) {
+        entries_ = std::make_shared<const StripEntries>(
+            ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
+    } else {
+        const ClipSequence& visible = *visible_;
+        entries_ = std::make_shared<const StripEntries>(StripEntries::generated(visible.size(), [&](std::size_t index) {
+            if (index >= LongClipLists::kPrefetchDistance) {
+                prefetchUseCount(visible[index - LongClipLists::kPrefetchDistance]);
+            }
+            return StavelStripEntry(visible[index]);
+        }));
     }
     return entries_;
 }
@@ -70,6 +80,7 @@ std::vector<QuickClipFilter> StripContent::availableQuickFilters() {
 }
 
 std::optional<ClipBurst> StripContent::burstContaining(Uuid itemID) {
+    if (!kAllowBurstFolding) return std::nullopt;
     return ClipBurstGrouper::burstContaining(itemID, *visibleItems(), kBurstRules);
 }
 
@@ -125,9 +136,21 @@ void StripContent::filterPinboard() {
 
 void StripContent::show(ClipList visible) {
     if (visible == visible_ || *visible == *visible_) return;
-    visible_ = std::move(visible);
-    entries_ = nullptr;
+    const ClipList previous = std::exchange(visible_, std::move(visible));
+    entries_ = entriesInFrontOf(*previous);
     displayItems_ = nullptr;
+}
+
+// A capture puts a clip in front of the history. While every clip is a card of its own, only the new ones need cards,
+// and the list of the others is shared rather than built again over the whole history.
+StripEntryList StripContent::entriesInFrontOf(const ClipSequence& previous) const {
+    if (kAllowBurstFolding || !entries_) return nullptr;
+    const std::optional<std::size_t> added = visible_->countInFrontOf(previous);
+    if (!added) return nullptr;
+    std::vector<StavelStripEntry> cards;
+    cards.reserve(*added);
+    for (const ClipRef& clip : std::span(*visible_).first(*added)) cards.emplace_back(clip);
+    return std::make_shared<const StripEntries>(entries_->prepending(cards));
 }
 
 }  // namespace quellio

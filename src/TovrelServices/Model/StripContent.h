@@ -49,6 +49,8 @@ private:
     void refresh();
     void filterPinboard();
     void show(ClipList visible);
+    /// The entries of the list on show, from those of `previous` when it only lacked clips in front; else null.
+    StripEntryList entriesInFrontOf(const ClipSequence& previous) const;
 
     const LoadedClips& clips_;
     std::optional<Uuid> pinboardID_;

@@ -97,7 +97,7 @@ void StavelHoverFooterBar::paintEvent(QPaintEvent*) {
 void StavelHoverFooterBar::copyClicked() {
     const ClipRef clip = item_;
     if (!clip) return;
-    if (onCopy) onCopy(clip);
+    if (!onCopy || !onCopy(clip)) return;
     // Copying may have closed the panel, or moved another clip under the pointer.
     if (item_ && item_->id == clip->id) confirmCopy();
 }

@@ -20,7 +20,8 @@ class StavelHoverFooterBar final : public QWidget {
 public:
     explicit StavelHoverFooterBar(QWidget* strip);
 
-    std::function<void(const ClipRef&)> onCopy;
+    /// Answers whether the clip was copied; only then does the button confirm it.
+    std::function<bool(const ClipRef&)> onCopy;
     std::function<void(const ClipRef&)> onUnpin;
     /// For an unpinned clip; the button anchors the menu.
     std::function<void(const ClipRef&, QWidget& button)> onPinButtonClicked;

@@ -27,4 +27,9 @@ struct AccessibilityDisplayOptions {
     bool operator==(const AccessibilityDisplayOptions&) const = default;
 };
 
+/// Whether the user asked the desktop for more contrast.
+inline bool prefersHighContrast(const SystemAppearance& appearance = SystemAppearance::current()) {
+    return appearance.increaseContrast;
+}
+
 }  // namespace quellio

@@ -102,7 +102,9 @@ private:
 namespace {
 
 Label* sectionTitle(const QString& text) {
-    return new Label(text, {.font = kSectionFont, .color = SystemColors::secondaryLabel});
+    auto* title = new Label(text, {.font = kSectionFont, .color = SystemColors::secondaryLabel});
+    title->markAsHeading();
+    return title;
 }
 
 }  // namespace
@@ -155,6 +157,7 @@ WelcomeView::~WelcomeView() = default;
 
 QWidget* WelcomeView::makeHeader() {
     auto* title = new Label(TovrelL10n::welcomeTitle(), {.font = Font::system(21, FontWeight::bold)});
+    title->markAsHeading();
     auto* subtitle = Label::paragraph(
         toQt(platformText("Quellio sits quietly in your menu bar and opens instantly at the bottom edge whenever you "
                           "press its shortcut.")),

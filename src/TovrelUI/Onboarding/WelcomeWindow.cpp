@@ -17,23 +17,40 @@ WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
     content->addWidget(view_);
-    // Made once at the page's height for its fixed width; a banner that appears later may only make it taller.
+    // The window sizes itself: a layout constraint would lower the minimum below the fixed height again, and a window
+    // manager offers resizing and maximising to any window whose height can change.
+    content->setSizeConstraint(QLayout::SetNoConstraint);
+    setFixedSize(std::max(WelcomeView::kWidth, kMinimumSize.width()), pageHeight());
+}
+
+int WelcomeWindow::pageHeight() const {
     const QLayout& page = *view_->layout();
-    const int fittingHeight =
+    const int fitting =
         page.hasHeightForWidth() ? page.heightForWidth(WelcomeView::kWidth) : view_->sizeHint().height();
-    setFixedWidth(std::max(WelcomeView::kWidth, kMinimumSize.width()));
-    content->setSizeConstraint(QLayout::SetMinimumSize);
-    resize(width(), std::max(fittingHeight, kMinimumSize.height()));
+    // The least height suits the page with all its rows; without the update row it would leave a band above the
+    // divider, so that page is as tall as it needs.
+    return view_->showsUpdateChecks() ? std::max(fitting, kMinimumSize.height()) : fitting;
 }
 
 void WelcomeWindow::placeIn(QRect visibleFrame) {
     // The window manager's frame is not known before the window is first shown.
     constexpr int kDecorationAllowance = 48;
-    const int fitting = std::max(minimumSizeHint().height(), visibleFrame.height() - kDecorationAllowance);
-    resize(width(), std::min(height(), fitting));
+    room_ = std::max(minimumSizeHint().height(), visibleFrame.height() - kDecorationAllowance);
+    setFixedHeight(std::min(height(), room_));
     QRect frame = geometry();
     frame.moveCenter(visibleFrame.center());
     move(frame.topLeft());
+}
+
+bool WelcomeWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The shortcut banner comes and goes while the window is open; the window follows it, within the room it was
+    // given, so that neither the button is pushed out nor a band is left where the banner was.
+    if (event->type() == QEvent::LayoutRequest) {
+        const int fitting = std::max(minimumSizeHint().height(), std::min(pageHeight(), room_));
+        if (fitting != height()) setFixedHeight(fitting);
+    }
+    return handled;
 }
 
 void WelcomeWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include <QWidget>
 
@@ -9,7 +10,8 @@
 namespace quellio {
 
 /// The ordinary window around the welcome page, titled "Welcome to Quellio": closable, neither resizable nor
-/// minimisable, at least 540 by 520. Closing it hides it for the next opening. Main thread only.
+/// minimisable, as tall as its page and, when the page has all its rows, at least 540 by 520. Closing it hides it for
+/// the next opening. Main thread only.
 class WelcomeWindow : public QWidget {
 public:
     static constexpr QSize kMinimumSize{540, 520};
@@ -25,10 +27,15 @@ public:
     std::function<void()> onWillClose;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int pageHeight() const;
+
     WelcomeView* view_;
+    /// The most height that the visible frame leaves, once the window has been placed.
+    int room_ = std::numeric_limits<int>::max();
 };
 
 }  // namespace quellio

@@ -21,6 +21,8 @@ public:
 
     void sync();
     bool isShown() const { return isShown_; }
+    /// Whether it is still sliding in or out.
+    bool isSliding() const { return reveal_.isAnimating(); }
 
     ToolbarButton& typeMenuButton() const { return *type_; }
     ToolbarButton& appMenuButton() const { return *app_; }

@@ -383,6 +383,16 @@ StavelCardStripNSView& StavelOverlayView::cardStrip() const {
     return stripHost_->cardStrip();
 }
 
+int StavelOverlayView::heightAboveStrip() const {
+    int height = 0;
+    for (int index = 0; index < layout()->count(); ++index) {
+        const QLayoutItem* row = layout()->itemAt(index);
+        if (row->widget() == stripHost_) break;
+        if (!row->isEmpty()) height += row->sizeHint().height();
+    }
+    return height;
+}
+
 QWidget& StavelOverlayView::resizeHandle() const {
     return *handle_;
 }

@@ -50,6 +50,8 @@ public:
     StavelFilterRibbon& filterRibbon() const { return *ribbon_; }
     StavelCardStripHost& stripHost() const { return *stripHost_; }
     StavelCardStripNSView& cardStrip() const;
+    /// The height of the rows above the card strip, with the filter ribbon as far as it has come in.
+    int heightAboveStrip() const;
     QWidget& resizeHandle() const;
     /// Present while a notice shows.
     StavelNoticePill* notice() const;

@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/ContextualSymbolIcon.h"
 #include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Kit/PressButton.h"
@@ -130,10 +131,5 @@ inline constexpr qreal kTabTitleLimit = 148;
 inline constexpr qreal kTabTitleFrame = 150;
 
 }  // namespace ToolbarLooks
-
-/// High contrast as the toolbar reads it.
-inline bool prefersHighContrast(const SystemAppearance& appearance = SystemAppearance::current()) {
-    return appearance.increaseContrast;
-}
 
 }  // namespace quellio

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Log.h"
@@ -13,6 +14,7 @@
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelUI/Loupe/LoupePanelController.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
+#include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
@@ -24,6 +26,7 @@
 #include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
+#include "TovrelUI/Strip/StripGeometry.h"
 
 namespace quellio {
 namespace {
@@ -41,6 +44,24 @@ constexpr qreal kCompactCornerRadius = 20;
 std::optional<QRect> visibleFrameOf(const std::optional<Screen>& screen) {
     return screen ? std::optional(screen->visibleFrame) : std::nullopt;
 }
+
+/// Reports each change of a row's height.
+class HeightWatcher : public QObject {
+public:
+    HeightWatcher(QWidget& row, std::function<void()> onChange) : QObject(&row), onChange_(std::move(onChange)) {
+        row.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Resize) return false;
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().height() != resize->oldSize().height()) onChange_();
+        return false;
+    }
+
+private:
+    std::function<void()> onChange_;
+};
 
 void fill(QWidget& container, QWidget& content) {
     auto* layout = new QVBoxLayout(&container);
@@ -66,8 +87,8 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
                            .hidePanel = [this] { hide(); },
                            .quit = QCoreApplication::quit,
                            .forwardToPinboardEditor = PinboardPopoverKeyboard::forwardOrKeep});
-    placePanel(visibleFrameOf(screens::active()).value_or(kFrameWithoutScreen));
     installContent();
+    placePanel(visibleFrameOf(screens::active()).value_or(kFrameWithoutScreen));
 
     dragController_->onDroppedOutside = [this] { hide(); };
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
@@ -102,11 +123,20 @@ void StavelPanelController::installContent() {
     // While the cover lies over the whole panel, Qt leaves the window's own painting out, and the probe would miss it.
     openingFrame_->installEventFilter(openProbe_.get());
     cardStrip_ = &overlay_->cardStrip();
+    new HeightWatcher(overlay_->filterRibbon(), [this] {
+        if (!isVisible()) return;
+        placePanel(placedIn_);
+        repositionLoupe();
+    });
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }
 
 bool StavelPanelController::isVisible() const {
     return panel_->isVisible();
+}
+
+bool StavelPanelController::isInFront() const {
+    return panel_->isInFront();
 }
 
 void StavelPanelController::show() {
@@ -231,9 +261,21 @@ void StavelPanelController::handleClickInOtherApplication() {
     if (!hasModalSheetPresented(model_)) hide();
 }
 
+double StavelPanelController::panelHeight() const {
+    const double stored = TovrelSettings::clampedPanelHeight(model_.settings().panelHeight);
+    const int ribbon = overlay_->filterRibbon().height();
+    if (ribbon == 0) return stored;
+    // The ribbon comes in above the cards. A panel with no room to spare below them grows by it instead, as far as the
+    // cards need; the stored height stays as it is.
+    const double heightFittingCards =
+        overlay_->heightAboveStrip() - ribbon + StripGeometry::smallestFittingHeight(model_.isCompactMode());
+    return std::max(stored, std::min(stored, heightFittingCards) + ribbon);
+}
+
 void StavelPanelController::placePanel(QRect visibleFrame) {
     panel_->setCornerRadius(model_.isCompactMode() ? kCompactCornerRadius : kRegularCornerRadius);
-    const QRect frame = clampedFrame(visibleFrame, model_.settings().panelHeight);
+    placedIn_ = visibleFrame;
+    const QRect frame = clampedFrame(visibleFrame, panelHeight());
     if (panel_->geometry() != frame) panel_->setGeometry(frame);
 }
 

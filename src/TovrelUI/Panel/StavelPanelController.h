@@ -42,6 +42,9 @@ public:
     StavelPanelController& operator=(const StavelPanelController&) = delete;
 
     bool isVisible() const;
+    /// Whether the user has the panel in front of them: visible, covered by no other program's window, and with the
+    /// keyboard. The shortcut hides it only then, and otherwise brings it up.
+    bool isInFront() const;
     /// Gives a panel that is already up the keyboard again.
     void show();
     void hide();
@@ -69,6 +72,8 @@ private:
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
     void handleClickInOtherApplication();
+    /// The stored height, or more while the filter ribbon would leave the cards too little room.
+    double panelHeight() const;
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;
     std::optional<QRect> currentVisibleFrame() const;
@@ -89,6 +94,8 @@ private:
     StavelCardStripNSView* cardStrip_ = nullptr;
     StavelOverlayView* overlay_ = nullptr;
     OpeningFrameCover* openingFrame_ = nullptr;
+    /// The visible frame that the panel was last placed in.
+    QRect placedIn_;
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;

@@ -13,7 +13,10 @@ namespace fs = std::filesystem;
 FilePanel dialogPanel(QFileDialog::AcceptMode mode) {
     return
         [mode](QWidget* parent, const FilePanelRequest& request, std::function<void(std::optional<fs::path>)> chosen) {
-            auto* dialog = new QFileDialog(parent, request.title);
+            // The ellipsis of the button that opened it says a window follows; the window's own title has none.
+            QString title = request.title;
+            if (title.endsWith(QStringLiteral("…"))) title.chop(1);
+            auto* dialog = new QFileDialog(parent, title);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setAcceptMode(mode);
             dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

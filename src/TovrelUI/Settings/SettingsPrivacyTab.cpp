@@ -145,13 +145,23 @@ void SettingsPrivacyTab::buildUsageStatistics() {
     usage_->onToggle = [this](bool isOn) {
         model_.updateSettings([&](TovrelSettings& settings) { settings.shareUsageStatistics = isOn; });
     };
-    section.addLabelledRow(settingsText("Share anonymous usage statistics"), usage_);
+    QWidget* choice = section.addLabelledRow(settingsText("Share anonymous usage statistics"), usage_);
     // Which analytics service receives the events is a choice of the build, so the text names none.
-    section.addRow(Label::paragraph(
+    QWidget* explanation = section.addRow(Label::paragraph(
         "Sends which features you use, your app version and crash counts under a random ID with no personal "
         "profiles. Nothing you copy is ever sent, and neither is your name or e-mail address. The analytics service "
         "receives and stores the request IP address. Turning this off stops it at once.",
         TextStyle::kCaption, SystemColors::secondaryLabel));
+    noService_ = section.addRow(Label::paragraph(
+        "This copy of Quellio was built without an analytics service, so it sends no usage statistics at all.",
+        TextStyle::kCaption, SystemColors::secondaryLabel));
+    // A build that has nowhere to send them offers no choice about sending them.
+    if (UsageStatisticsPolicy::captureURL()) {
+        noService_->hide();
+    } else {
+        choice->hide();
+        explanation->hide();
+    }
     const std::optional<std::string> page = UsageStatisticsPolicy::privacyURL();
     auto* link = new PushButton(settingsText("What Quellio sends"), {.size = ControlSize::small}, [page] {
         if (page) workspace::openUrl(*page);

@@ -43,6 +43,7 @@ public:
     PushButton& addButton() const { return *add_; }
     PushButton& removeButton() const { return *remove_; }
     QWidget& privacyLink() const { return *link_; }
+    QWidget& noAnalyticsServiceNote() const { return *noService_; }
 
 private:
     void buildCaptureFilters();
@@ -60,6 +61,7 @@ private:
     PushButton* remove_ = nullptr;
     Switch* usage_ = nullptr;
     QWidget* link_ = nullptr;
+    QWidget* noService_ = nullptr;
     std::vector<std::string> shownIdentifiers_;
     std::optional<std::string> selectedIgnoredBundleID_;
     Subscription modelObserver_;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
@@ -40,6 +41,9 @@ constexpr qreal kContrastBorderWidth = 1.5;
 constexpr qreal kResizeDuration = 0.25;
 /// What the window manager's title bar and frame take of the work area, at most.
 constexpr int kWindowDecorationAllowance = 48;
+/// Minimisable and closable; the window fits itself to each tab, so the window manager is not offered maximising.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 std::string_view symbolName(SettingsTab tab) {
     switch (tab) {
@@ -132,7 +136,7 @@ protected:
 
 SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, SettingsViewOptions options,
                            QWidget* parent)
-    : QWidget(parent),
+    : QWidget(parent, parent ? Qt::WindowFlags() : kWindowFlags),
       model_(model),
       windowState_(windowState),
       options_(std::move(options)),
@@ -165,6 +169,12 @@ SettingsView::SettingsView(AppModel& model, SettingsWindowState& windowState, Se
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) refreshSystemStates();
         });
+    // Undo reaches the history from here too, as the import confirmations promise; a text field keeps its own.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    QObject::connect(undo, &QShortcut::activated, this, [this] {
+        if (!backup_->isBusyWithBackup()) model_.undoLastStoreAction();
+    });
     showSelectedTab();
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/ClipKind.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -33,18 +34,6 @@ constexpr int kLargestImagePixel = 1200;
 constexpr int kLargestFilePixel = 900;
 constexpr int kCardThumbnailPixel = 640;
 constexpr int kFileIconSide = 128;
-
-std::string kindSymbol(ClipKind kind) {
-    switch (kind) {
-        case ClipKind::text: return "doc.plaintext";
-        case ClipKind::richText: return "doc.richtext";
-        case ClipKind::link: return "link";
-        case ClipKind::image: return "photo";
-        case ClipKind::file: return "doc";
-        case ClipKind::color: return "paintpalette";
-    }
-    return "doc";
-}
 
 /// The round close button, whose symbol darkens under the pointer.
 class CloseButton final : public PressButton {
@@ -141,7 +130,8 @@ void PreviewItemSheet::rebuild() {
 }
 
 QWidget* PreviewItemSheet::header(const ClipItem& clip) {
-    auto* icon = new SymbolView({kindSymbol(clip.kind), 15, FontWeight::semibold}, fixedColor(headerTint(clip.kind)));
+    auto* icon = new SymbolView({std::string(systemImage(clip.kind)), 15, FontWeight::semibold},
+                                fixedColor(headerTint(clip.kind)));
     const QString title = toQt(clip.displayTitle());
     auto* titleLabel = new Label(title, {.font = TextStyle::kHeadline});
     setPlainToolTip(*titleLabel, title);

@@ -94,6 +94,9 @@ void TovrelAppDelegate::applyStatusItemLook(QSystemTrayIcon& item, const AppMode
 }
 
 void TovrelAppDelegate::populateStatusMenu(QMenu& menu, AppModel& model) {
+    // Clearing leaves the submenus that the menu owns, and it is rebuilt on every change and every opening. Later,
+    // since this may run inside one of their entries.
+    for (QMenu* submenu : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) submenu->deleteLater();
     menu.clear();
     if (const std::optional<std::string> warning = model.hotkeyStatus().shortMenuWarning()) {
         addEntry(menu, escapedMnemonics(toQt("⚠️ " + platformText(*warning))));
@@ -173,7 +176,8 @@ void TovrelAppDelegate::menuWillOpen() {
 
 void TovrelAppDelegate::toggleStavelMenuAction() {
     if (!stavelController_) return;
-    if (stavelController_->isVisible()) {
+    // Another window may have been mapped over the panel, or taken the keyboard from it: then it comes back up.
+    if (stavelController_->isInFront()) {
         stavelController_->hide();
     } else {
         stavelController_->show();

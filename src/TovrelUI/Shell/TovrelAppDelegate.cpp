@@ -261,8 +261,9 @@ void TovrelAppDelegate::showFirstWindow() {
         return presentExternalBackupImport(*backup, true);
     }
     if (arguments_.showsPanelOnLaunch) return stavelController_->show();
-    // After this pass of the event loop, so that the launch itself is not held up.
-    QTimer::singleShot(0, qApp, [this] {
+    // After this pass of the event loop, so that the launch itself is not held up. The menu goes with this delegate,
+    // and the prewarm with it.
+    QTimer::singleShot(0, statusMenu_.get(), [this] {
         if (stavelController_) stavelController_->prewarmLayout();
     });
     if (!model_->settings().hasCompletedOnboarding) return openWelcomeWindow();
@@ -371,9 +372,9 @@ void TovrelAppDelegate::applicationWillTerminate() {
     if (settingsWindow_) settingsWindow_->hide();
     if (welcomeWindow_) welcomeWindow_->hide();
     if (stavelController_) stavelController_->hide();
-    if (stackController_) stackController_->hide();
     if (toastController_) toastController_->hideImmediate();
     if (permissionGuideController_) permissionGuideController_->dismiss(false, false);
+    if (stackController_) stackController_->hide();
     if (monitor_) monitor_->stop();
     hotkeyManager_.unregisterAll();
     statusItem_.reset();

@@ -12,6 +12,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
@@ -50,10 +51,6 @@ constexpr Font kGrantFont = Font::system(10.5, FontWeight::semibold);
 constexpr Font kPasteAllFont = Font::system(11.5, FontWeight::medium);
 constexpr Font kPasteNextFont = Font::system(11.5, FontWeight::semibold);
 constexpr Font kPlainFont = Font::system(10.5, FontWeight::semibold);
-
-bool isHighContrast() {
-    return SystemAppearance::current().increaseContrast;
-}
 
 /// The fill behind a footer button of an empty stack.
 QColor idleFill(bool isDark, bool highContrast) {
@@ -266,33 +263,34 @@ StackPanelView::StackPanelView(AppModel& model, QWidget* parent) : QWidget(paren
                            .fill =
                                [](bool hovered, bool enabled) {
                                    const bool isDark = SystemAppearance::current().isDark;
-                                   if (!enabled) return idleFill(isDark, isHighContrast());
+                                   if (!enabled) return idleFill(isDark, prefersHighContrast());
                                    return isDark ? white(hovered ? 0.16 : 0.10) : black(hovered ? 0.11 : 0.065);
                                },
                            .text =
                                [](bool enabled) {
                                    const bool isDark = SystemAppearance::current().isDark;
                                    return enabled ? TovrelTokens::Card::primaryTextColor(isDark)
-                                                  : TovrelTokens::Card::mutedTextColor(isDark, isHighContrast());
+                                                  : TovrelTokens::Card::mutedTextColor(isDark, prefersHighContrast());
                                }},
                           footer_);
-    pasteNextButton_ = new CapsuleButton(
-        "Paste Next",
-        {.font = kPasteNextFont,
-         .height = kFooterButtonHeight,
-         .padding = 12,
-         .fill =
-             [](bool hovered, bool enabled) {
-                 if (!enabled) return idleFill(SystemAppearance::current().isDark, isHighContrast());
-                 return withAlpha(SystemColors::accent(), hovered ? 0.88 : 1);
-             },
-         .text =
-             [](bool enabled) {
-                 return enabled
-                            ? white()
-                            : TovrelTokens::Card::mutedTextColor(SystemAppearance::current().isDark, isHighContrast());
-             }},
-        footer_);
+    pasteNextButton_ =
+        new CapsuleButton("Paste Next",
+                          {.font = kPasteNextFont,
+                           .height = kFooterButtonHeight,
+                           .padding = 12,
+                           .fill =
+                               [](bool hovered, bool enabled) {
+                                   if (!enabled)
+                                       return idleFill(SystemAppearance::current().isDark, prefersHighContrast());
+                                   return withAlpha(SystemColors::accent(), hovered ? 0.88 : 1);
+                               },
+                           .text =
+                               [](bool enabled) {
+                                   return enabled ? white()
+                                                  : TovrelTokens::Card::mutedTextColor(
+                                                        SystemAppearance::current().isDark, prefersHighContrast());
+                               }},
+                          footer_);
     footerRow->addWidget(pasteAllButton_);
     footerRow->addWidget(pasteNextButton_);
     pasteAllButton_->onClick = [this] { model_.pasteAllFromStack(); };
@@ -343,13 +341,13 @@ QWidget* StackPanelView::makeNotice() {
          .padding = 9,
          .fill =
              [](bool, bool) {
-                 return SystemAppearance::current().isDark ? white(isHighContrast() ? 0.18 : 0.14) : white();
+                 return SystemAppearance::current().isDark ? white(prefersHighContrast() ? 0.18 : 0.14) : white();
              },
          .text = [](bool) { return SystemColors::label(); },
          .stroke =
              [] {
                  const bool isDark = SystemAppearance::current().isDark;
-                 const bool highContrast = isHighContrast();
+                 const bool highContrast = prefersHighContrast();
                  return std::pair{isDark ? white(highContrast ? 0.55 : 0.22) : black(highContrast ? 0.45 : 0.14),
                                   highContrast ? 1.0 : 0.6};
              }},

@@ -12,6 +12,7 @@
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Cards/ClipDrop.h"
+#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/RoundSymbolButton.h"
 #include "TovrelUI/Kit/Shapes.h"
@@ -44,10 +45,6 @@ constexpr Font kTitleFont = Font::system(12, FontWeight::medium);
 constexpr Font kSubtitleFont = Font::system(10.5);
 constexpr Font kCaptionFont = Font::system(10, FontWeight::semibold);
 const QColor kFallbackSwatch = QColor::fromRgbF(0.31f, 0.27f, 0.9f);
-
-bool isHighContrast() {
-    return SystemAppearance::current().increaseContrast;
-}
 
 }  // namespace
 
@@ -126,7 +123,7 @@ void StackRow::resizeEvent(QResizeEvent*) {
 void StackRow::paintEvent(QPaintEvent*) {
     const SystemAppearance& appearance = SystemAppearance::current();
     const bool isDark = appearance.isDark;
-    const bool highContrast = isHighContrast();
+    const bool highContrast = prefersHighContrast();
     const bool isFirst = index_ == 0;
     const QColor accent = SystemColors::accent(appearance);
     QPainter painter(this);

@@ -7,7 +7,6 @@
 
 #include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipItem.h"
-#include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 
 namespace quellio {
 

@@ -44,7 +44,7 @@ StavelCardStripNSView::StavelCardStripNSView(AppModel& model, std::shared_ptr<Ca
     setMouseTracking(true);
     setAcceptDrops(true);
 
-    hoverFooterBar_->onCopy = [this](const ClipRef& clip) { model_.copyItem(clip->id); };
+    hoverFooterBar_->onCopy = [this](const ClipRef& clip) { return model_.copyItem(clip->id); };
     hoverFooterBar_->onUnpin = [this](const ClipRef& clip) { model_.pinItems({clip->id}, std::nullopt); };
     hoverFooterBar_->onPinButtonClicked = [this](const ClipRef& clip, QWidget& button) {
         StavelCardMenuBuilder::presentFooterPinMenu(clip, button, model_);
@@ -77,7 +77,7 @@ void StavelCardStripNSView::commitSnapshot(Snapshot snapshot) {
 
     const bool hasNewEntries = changed(&Snapshot::entries);
     const bool hasNewPrimary = changed(&Snapshot::primarySelectedID);
-    if (hasNewEntries) entryIndex_ = StripEntryIndex(snapshot_->entries);
+    if (hasNewEntries) entryIndex_ = StripEntryIndex(snapshot_->entries, entryIndex_);
     if (hasNewEntries || hasNewPrimary) primaryEntryIndex_ = findPrimaryEntry();
     if (old && changed(&Snapshot::accessibilityOptions)) emptyRenderCaches();
 

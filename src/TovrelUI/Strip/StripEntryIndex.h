@@ -17,14 +17,19 @@ namespace quellio {
 class StripEntryIndex {
 public:
     StripEntryIndex() = default;
-    explicit StripEntryIndex(std::shared_ptr<const std::vector<StavelStripEntry>> entries);
+    explicit StripEntryIndex(std::shared_ptr<const StripEntries> entries);
+    /// The same, at a cost that does not grow with the list when `entries` only has entries in front of the previous
+    /// index's.
+    StripEntryIndex(std::shared_ptr<const StripEntries> entries, const StripEntryIndex& previous);
 
     std::optional<std::size_t> indexOfItem(Uuid itemID) const;
     std::optional<std::size_t> indexOfBurst(Uuid burstID) const;
     const std::vector<StripGeometry::Tile>& tiles() const { return tiles_; }
 
 private:
-    std::shared_ptr<const std::vector<StavelStripEntry>> entries_;
+    void addTiles(std::size_t from, std::size_t end);
+
+    std::shared_ptr<const StripEntries> entries_;
     std::vector<StripGeometry::Tile> tiles_;
     mutable std::size_t lastFound_ = 0;
 };

@@ -52,6 +52,11 @@ StripGeometry::StripGeometry(const Row& row, QSizeF viewport)
     }
 }
 
+qreal StripGeometry::smallestFittingHeight(bool isCompact) {
+    const Measures& size = measures(isCompact);
+    return kSmallestTopMargin + size.card.height() + size.shadowRoom + kSmallestTopMargin;
+}
+
 QRectF StripGeometry::entryFrame(std::size_t index) const {
     const PlacedTile* tile = tileAt(index);
     const qreal width = tile ? tile->width : measures(isCompact_).card.width();

@@ -45,6 +45,9 @@ public:
     StripGeometry() = default;
     StripGeometry(const Row& row, QSizeF viewport);
 
+    /// The least height in which the entries are shown whole, with room for their shadows.
+    static qreal smallestFittingHeight(bool isCompact);
+
     QRectF entryFrame(std::size_t index) const;
     /// The cards are numbered from 0 in strip order; a tile has no slot.
     std::optional<std::size_t> quickSlot(std::size_t index) const;

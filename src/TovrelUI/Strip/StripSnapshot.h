@@ -15,7 +15,7 @@ namespace quellio {
 /// Everything that the card strip shows at one moment.
 struct StripSnapshot {
     /// Never null. The same pointer means the same list.
-    std::shared_ptr<const std::vector<StavelStripEntry>> entries;
+    std::shared_ptr<const StripEntries> entries;
     std::vector<Pinboard> pinboards{};
     /// None is the clipboard history.
     std::optional<Uuid> activePinboardID{};

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QWidget>
 
 #include "Support/DesktopFiles.h"
 #include "Support/EditorWindow.h"
 #include "Support/EventLoop.h"
 #include "TovrelCore/Privacy/PrivacyFilter.h"
+#include "TovrelPlatform/Applications/ApplicationIcon.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 
@@ -62,10 +64,46 @@ TEST(InstalledApplications, PasswordManagersAreOnTheDefaultIgnoreListHoweverInst
         }
     };
     expectAllIgnored();
+    // Another system's password apps never copy on this desktop, and their names would only puzzle.
+    EXPECT_THAT(PrivacyFilter::defaultIgnoredBundleIDs(),
+                testing::Each(testing::Not(testing::StartsWith("com.apple."))));
     installApplication("com.onepassword.OnePassword", "Name=1Password\nStartupWMClass=1Password\n");
     installApplication("appimage_77-bitwarden", "Name=Vault\nStartupWMClass=Bitwarden\n");
     expectAllIgnored();
     EXPECT_EQ(installedApplications::withBundleID("com.bitwarden.desktop")->name, "Vault");
+}
+
+/// How many of an icon's pixels at 24 by 24 are not transparent.
+int paintedPixels(const QIcon& icon) {
+    const QImage image = icon.pixmap(QSize(24, 24), 1.0).toImage();
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return painted;
+}
+
+TEST(ApplicationIcon, AnIconMadeOfTextShowsItsTextUnderTheApplicationsPixelSizedFont) {
+    // A terminal's icon is often nothing but a prompt written as text, its size given only to the words.
+    const std::string prompt =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">)"
+        R"(<text x="2" y="40" font-family="monospace" fill="#000"><tspan font-size="40">$_</tspan></text></svg>)";
+    const TemporaryFolder icons;
+    const std::filesystem::path file = writeFile(icons / "own/prompt.svg", prompt);
+    writeFile(icons / "hicolor/scalable/apps/quellio-test-prompt.svg", prompt);
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(QStringList(searchPaths) << QString::fromStdString(icons.path().string()));
+    const QFont font = QApplication::font();
+    QFont pixelSized = font;
+    pixelSized.setPixelSize(13);
+    QApplication::setFont(pixelSized);
+
+    for (const std::string& iconName : {file.string(), std::string("quellio-test-prompt")}) {
+        EXPECT_GT(paintedPixels(applicationIcon({.bundleID = "org.example.Prompt", .iconName = iconName})), 20)
+            << iconName;
+    }
+    QApplication::setFont(font);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST(FrontApplication, FollowsSwitchesAndActivatesARememberedWindow) {

@@ -94,7 +94,7 @@ TEST_F(DesktopPaste, EachKindArrivesInAnotherApplicationAndIsNotCapturedAgain) {
     AppModel model({.store = history.store, .defaults = history.defaults, .directPaste = directPaste});
     ClipboardMonitor monitor(model);
     monitor.start();
-    std::vector<ClipRef> expectedHistory = *model.items();
+    std::vector<ClipRef> expectedHistory(model.items()->begin(), model.items()->end());
 
     for (const Case& each : cases) {
         SCOPED_TRACE(text::concat(rawValue(each.clips.front()->kind), " x", each.clips.size(),

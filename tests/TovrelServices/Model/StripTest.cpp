@@ -61,7 +61,7 @@ TEST_F(ModelStrip, WhatHasNotChangedKeepsItsIdentity) {
     model().updateItemText(clips[1]->id, "blueberry");
     EXPECT_EQ(model().stripEntries(), found);
     EXPECT_EQ(model().itemByID(clips[0]->id), clips[0]);
-    EXPECT_EQ(entries->at(1).item()->plainText, "banana");
+    EXPECT_EQ((*entries)[1].item()->plainText, "banana");
 }
 
 TEST_F(ModelStrip, CardTextsFollowAnEdit) {

@@ -18,7 +18,10 @@ public:
     HoverFooterBar() {
         strip.setGeometry(0, 0, 600, 300);
         strip.show();
-        bar.onCopy = [&](const ClipRef& clip) { copied.push_back(clip->id); };
+        bar.onCopy = [&](const ClipRef& clip) {
+            copied.push_back(clip->id);
+            return copySucceeds;
+        };
         bar.onUnpin = [&](const ClipRef& clip) { unpinned.push_back(clip->id); };
         bar.onPinButtonClicked = [&](const ClipRef& clip, QWidget&) { pinMenus.push_back(clip->id); };
     }
@@ -49,6 +52,7 @@ public:
     ClipCardNSView card;
     std::optional<std::string> quickPasteLabel;
     std::vector<Uuid> copied, unpinned, pinMenus;
+    bool copySucceeds = true;
 };
 
 TEST_F(HoverFooterBar, CoversTheMetadataWithTheButtonsThatApply) {
@@ -122,6 +126,16 @@ TEST_F(HoverFooterBar, ConfirmsACopyForAWhileAndOnlyOnItsCard) {
     bar.hide();
     bar.show(card, clips[1], false);
     EXPECT_EQ(copyButton().content().symbolName, "doc.on.doc") << "leaving the card ended it";
+}
+
+TEST_F(HoverFooterBar, ConfirmsNoCopyThatFailed) {
+    const ClipRef clip = capture("Not copied");
+    place(clip);
+    bar.show(card, clip, false);
+    copySucceeds = false;
+    QTest::mouseClick(&copyButton(), Qt::LeftButton);
+    EXPECT_EQ(copied, std::vector{clip->id});
+    EXPECT_EQ(copyButton().content().symbolName, "doc.on.doc");
 }
 
 }  // namespace

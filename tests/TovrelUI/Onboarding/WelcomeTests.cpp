@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QTest>
 
 #include "Support/EventLoop.h"
+#include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
@@ -17,23 +19,6 @@ namespace quellio {
 namespace {
 
 using Phase = DirectPasteAccessPhase;
-
-/// A login item that the test switches between answers.
-struct FakeLoginItem {
-    LoginItemRegistrationState state{LoginItemRegistrationState::Kind::notRegistered};
-    std::optional<std::string> failure;
-
-    LoginItemRegistrar registrar() {
-        const auto change = [this](LoginItemRegistrationState::Kind after) {
-            if (failure) throw std::runtime_error(*failure);
-            state.kind = after;
-            return state;
-        };
-        return {.status = [this] { return state; },
-                .registerItem = [change] { return change(LoginItemRegistrationState::Kind::enabled); },
-                .unregisterItem = [change] { return change(LoginItemRegistrationState::Kind::notRegistered); }};
-    }
-};
 
 class Welcome : public testing::Test, public ModelFixture {
 public:
@@ -179,6 +164,51 @@ TEST_F(Welcome, ABuildWithoutUpdateChecksDoesNotOfferThem) {
     drainEvents();
     EXPECT_FALSE(withoutFeed.view().showsUpdateChecks());
     EXPECT_TRUE(withoutFeed.view().openAtLoginSwitch().isVisible()) << "the other rows stay";
+}
+
+TEST_F(Welcome, TheWindowEndsWithItsPageAndFollowsTheBanner) {
+    const auto belowButton = [](WelcomeWindow& window) {
+        const PushButton& button = window.view().openNowButton();
+        return window.height() - button.mapTo(&window, QPoint(0, button.height())).y();
+    };
+    const auto isFixed = [](const WelcomeWindow& window) { return window.minimumSize() == window.maximumSize(); };
+    EXPECT_GE(window->height(), WelcomeWindow::kMinimumSize.height());
+    EXPECT_TRUE(isFixed(*window)) << "a window manager offers resizing and maximising to a window that can change";
+
+    // The page without the update row is shorter than the least height of a full page.
+    WelcomeWindow withoutFeed(
+        model(), [] {}, [] {}, /*offersUpdateChecks=*/false);
+    withoutFeed.show();
+    drainEvents();
+    const auto pageNeeds = [](WelcomeWindow& window) { return window.view().heightForWidth(WelcomeView::kWidth); };
+    EXPECT_EQ(withoutFeed.height(), pageNeeds(withoutFeed)) << "no empty band above the divider";
+    EXPECT_TRUE(isFixed(withoutFeed));
+
+    const int before = withoutFeed.height();
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    settle();
+    ASSERT_TRUE(withoutFeed.view().showsHotkeyBanner());
+    EXPECT_GT(withoutFeed.height(), before);
+    EXPECT_EQ(withoutFeed.height(), pageNeeds(withoutFeed));
+    constexpr int kPagePadding = 22;
+    EXPECT_EQ(belowButton(withoutFeed), kPagePadding) << "the banner pushes the button down, not out";
+    EXPECT_TRUE(isFixed(withoutFeed));
+
+    model().setHotkeyStatus({});
+    settle();
+    EXPECT_EQ(withoutFeed.height(), before) << "no band where the banner was";
+}
+
+TEST_F(Welcome, AScreenReaderFindsThePageTitleAndItsSectionsAsHeadings) {
+    std::vector<std::string> headings;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+        if (element && element->role() == QAccessible::Heading) {
+            headings.push_back(element->text(QAccessible::Name).toStdString());
+        }
+    }
+    EXPECT_THAT(headings, testing::UnorderedElementsAre("Welcome to Quellio", "Choose your shortcut", "Quick setup"));
 }
 
 TEST_F(Welcome, OnAShortScreenTheWindowGivesUpTheRoomBelowThePage) {

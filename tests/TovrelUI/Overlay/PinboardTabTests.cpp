@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QWheelEvent>
 
@@ -100,6 +102,47 @@ TEST_F(PinboardTabs, ADroppedTabTakesThePlaceOfTheTarget) {
     text.setText("pinboard:not-a-uuid");
     drop(*tabs.tabFor(third), text);
     EXPECT_THAT(pinboardNames(), ElementsAre("second", "third", "first"));
+}
+
+TEST_F(PinboardTabs, ATabsMenuEditsOrDeletesItsPinboardAndTheHistoryHasNone) {
+    const Uuid work = addPinboard("Work");
+    model().pinItems({clips[0]->id}, work);
+    model().reload();
+    showPanel();
+    // The menu that a secondary click on the tab opens, or none.
+    const auto menuOf = [](ToolbarButton& tab) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, tab.rect().center(), tab.mapToGlobal(tab.rect().center()));
+        QCoreApplication::sendEvent(&tab, &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    const auto choose = [&](const QString& entry) {
+        QMenu* menu = menuOf(*tabs.tabFor(work));
+        ASSERT_NE(menu, nullptr);
+        std::vector<QString> titles;
+        for (QAction* action : menu->actions()) titles.push_back(action->text());
+        EXPECT_THAT(titles, ElementsAre("Edit Pinboard…", "", "Delete Pinboard"));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) action->trigger();
+        }
+        menu->close();
+        drainEvents();
+    };
+
+    choose("Edit Pinboard…");
+    ASSERT_TRUE(model().editingPinboard());
+    EXPECT_EQ(model().editingPinboard()->id, work);
+    model().setEditingPinboard(std::nullopt);
+    drainEvents();
+
+    choose("Delete Pinboard");
+    EXPECT_THAT(pinboardNames(), ElementsAre());
+    EXPECT_EQ(store.fetchItem(clips[0]->id), std::nullopt) << "its clips go with it";
+    model().undoLastStoreAction();
+    drainEvents();
+    EXPECT_THAT(pinboardNames(), ElementsAre("Work"));
+    EXPECT_EQ(store.fetchItem(clips[0]->id)->pinboardID, work);
+
+    EXPECT_EQ(menuOf(*tabs.tabFor(std::nullopt)), nullptr);
 }
 
 TEST_F(PinboardTabs, TheTabUnderADragIsRingedInItsColour) {

@@ -7,6 +7,7 @@
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/OpeningFrameCover.h"
@@ -80,6 +81,33 @@ TEST_F(PanelController, FollowsItsHeightAndItsScreen) {
     EXPECT_TRUE(panel.height() == 328 && panel.cornerRadius() == 26);
     controller.reclampToScreenParameters(QRect(0, 0, 800, 600));
     EXPECT_EQ(panel.geometry(), QRect(14, 258, 772, 328));
+}
+
+TEST_F(PanelController, GrowsForTheFilterRibbonWhereTheCardsWouldBeCutAndNoMore) {
+    StavelFilterRibbon& ribbon = controller.overlay().filterRibbon();
+    const StavelCardStripNSView& strip = controller.cardStrip();
+    const auto ribbonSettles = [&](bool isShown) {
+        model().setShowAllFilters(isShown);
+        return waitUntil([&] { return (ribbon.height() > 0) == isShown && !ribbon.isSliding(); });
+    };
+    // Whether it grows depends on the toolbar's height, except at the ends.
+    const std::pair<double, std::optional<bool>> cases[] = {
+        {190, true}, {240, std::nullopt}, {300, std::nullopt}, {460, false}};
+    showPanel();
+    for (const auto& [stored, grows] : cases) {
+        controller.updatePanelHeight(stored);
+        const QRect closed = panel.geometry();
+        ASSERT_TRUE(ribbonSettles(true)) << stored;
+        EXPECT_LE(strip.entryFrame(0).bottom(), strip.height()) << stored;
+        EXPECT_EQ(panel.geometry().bottom(), closed.bottom()) << stored;
+        if (grows) {
+            EXPECT_EQ(panel.height() > closed.height(), *grows) << stored;
+        }
+
+        ASSERT_TRUE(ribbonSettles(false)) << stored;
+        EXPECT_EQ(panel.geometry(), closed) << stored;
+        EXPECT_EQ(model().settings().panelHeight, stored);
+    }
 }
 
 TEST_F(PanelController, TakesOnlyTheKeysOfItsOwnWindowsAndEachOnce) {

@@ -180,6 +180,14 @@ TEST_F(BackupTab, AJsonBackupReplacesTheHistoryAfterTheConfirmation) {
     ASSERT_TRUE(waitUntil([&] { return status() == "Imported backup from Backup.json"; })) << status();
     EXPECT_THAT(visibleTexts(), ElementsAre("from the backup"));
     EXPECT_EQ(tab().storedClips(), "1 item and 0 pinboards stored on this computer");
+
+    // The confirmation promised Ctrl+Z, and it works in this window; a text field keeps Ctrl+Z for itself.
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    drainEvents();
+    EXPECT_THAT(visibleTexts(), ElementsAre("made later", "from the backup"));
+    EXPECT_EQ(tab().storedClips(), "2 items and 0 pinboards stored on this computer");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QLabel>
 #include <QListWidget>
 
 #include "Support/DesktopFiles.h"
@@ -81,6 +82,21 @@ TEST_F(PrivacyTab, RemovingTakesEveryCopyOfTheSelectedIdentifierAndClearsTheSele
     EXPECT_THAT(ignored(), ElementsAre("COM.BITWARDEN.DESKTOP"));
     EXPECT_FALSE(tab.removeButton().isEnabled());
     EXPECT_EQ(tab.ignoredList().currentRow(), -1);
+}
+
+TEST_F(PrivacyTab, ABuildWithoutAnAnalyticsServiceOffersNoStatisticsSwitchAndSaysNothingIsSent) {
+    SettingsPrivacyTab tab(model());
+    tab.show();
+    drainEvents();
+    EXPECT_TRUE(model().isUsageStatisticsOn()) << "the regional default, which this build has nowhere to act on";
+    EXPECT_FALSE(tab.usageStatisticsSwitch().isVisibleTo(&tab));
+    ASSERT_TRUE(tab.noAnalyticsServiceNote().isVisibleTo(&tab));
+    const auto* note = tab.noAnalyticsServiceNote().findChild<QLabel*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_THAT(note->text().toStdString(), testing::HasSubstr("sends no usage statistics"));
+    for (const QLabel* label : tab.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->isVisibleTo(&tab) && label->text().startsWith("Sends which features")) << "untrue here";
+    }
 }
 
 TEST_F(PrivacyTab, ABuildWithoutAPrivacyPageShowsNoLinkToOne) {

@@ -1,15 +1,19 @@
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "Support/EventLoop.h"
+#include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
 #include "TovrelUI/Settings/SettingsView.h"
 
@@ -24,6 +28,14 @@ class SettingsWindow : public testing::Test, public ModelFixture {
 protected:
     SettingsWindow() {
         model().onSettingsChanged = [this] { ++settingsWrites; };
+    }
+
+    /// The window reads the system's state anew when the application becomes active, which happens whenever the window
+    /// manager gets round to it: had the test acted first, that reading would replace what it caused.
+    static void showActive(SettingsView& view) {
+        view.show();
+        EXPECT_TRUE(waitUntil([] { return qApp->applicationState() == Qt::ApplicationActive; }));
+        drainEvents();
     }
 
     SettingsGeneralTab& generalTab(SettingsView& view) { return dynamic_cast<SettingsGeneralTab&>(*view.currentTab()); }
@@ -82,6 +94,35 @@ TEST_F(SettingsWindow, ShowingTheGeneralTabWritesNothingAndEachSwitchWritesItsSe
     EXPECT_EQ(settingsWrites, 3);
 }
 
+TEST_F(SettingsWindow, AFailedLoginItemSaysWhyUntilTheSystemIsReadAgain) {
+    FakeLoginItem loginItem;
+    dependencies.loginItemRegistrar = loginItem.registrar();
+    relaunch();
+    SettingsView view(model(), state);
+    showActive(view);
+    Switch& openAtLogin = generalTab(view).switchFor(&TovrelSettings::openAtLogin);
+    openAtLogin.click();
+    EXPECT_TRUE(model().settings().openAtLogin);
+    EXPECT_TRUE(generalTab(view).loginItemNote().isHidden());
+
+    loginItem.failure = "no autostart folder";
+    openAtLogin.click();
+    model().flushChanges();
+    drainEvents();
+    EXPECT_FALSE(generalTab(view).loginItemNote().isHidden());
+    EXPECT_TRUE(model().settings().openAtLogin) << "back where it was";
+    EXPECT_TRUE(openAtLogin.isChecked());
+
+    // Removed by hand meanwhile: the next reading shows it, and the failure is over.
+    loginItem.failure.reset();
+    loginItem.state.kind = LoginItemRegistrationState::Kind::notRegistered;
+    model().refreshLoginItemState();
+    model().flushChanges();
+    drainEvents();
+    EXPECT_TRUE(generalTab(view).loginItemNote().isHidden());
+    EXPECT_FALSE(openAtLogin.isChecked());
+}
+
 TEST_F(SettingsWindow, KeepHistoryChangesOnlyOnAChoiceInItsMenuAndThenAppliesAtOnce) {
     storeClip("a week old", 8);
     storeClip("fresh", 0);
@@ -130,6 +171,16 @@ TEST_F(SettingsWindow, TheUpdateControlsNeedAnUpdaterAndEraseAsksFirst) {
     QTest::keyClick(view.eraseConfirmation(), Qt::Key_Escape);
     drainEvents();
     EXPECT_EQ(visibleTexts().size(), 2U);
+
+    // Confirmed, it takes only what no pinboard holds.
+    generalTab(view).eraseButton().click();
+    ASSERT_NE(view.eraseConfirmation(), nullptr);
+    for (PushButton* button : view.eraseConfirmation()->findChildren<PushButton*>()) {
+        if (button->title() == "Erase History") button->click();
+    }
+    drainEvents();
+    EXPECT_THAT(visibleTexts(), ElementsAre("pinned"));
+    EXPECT_EQ(store.fetchAllPinboards().size(), 1U);
 }
 
 TEST_F(SettingsWindow, DiagnosticsAreExportedWhereThePersonChoseAndAFailureSaysWhy) {
@@ -164,6 +215,22 @@ TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) 
     EXPECT_TRUE(waitUntil([&] { return view.height() == 350; })) << view.height();
     state.setSelectedTab(SettingsTab::backup);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(SettingsFilePanel, TitlesTheDialogWithoutTheEllipsisOfTheButtonAndACancelChoosesNothing) {
+    QWidget window;
+    const SettingsFilePanels panels = SettingsFilePanels::dialogs();
+    for (const FilePanel& panel : {panels.save, panels.open}) {
+        std::vector<std::optional<std::filesystem::path>> answers;
+        panel(&window, {.title = "Export Encrypted Backup…"}, [&](auto chosen) { answers.push_back(chosen); });
+        auto* dialog = window.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Export Encrypted Backup");
+        dialog->reject();
+        drainEvents();
+        EXPECT_THAT(answers, ElementsAre(std::nullopt));
+        EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr) << "deleted on close";
+    }
 }
 
 }  // namespace

@@ -165,6 +165,21 @@ TEST_F(Sheets, ReturnInTheRenameFieldSavesOnce) {
     EXPECT_EQ(store.fetchItem(clip->id)->customTitle, std::nullopt);
 }
 
+TEST_F(Sheets, AFailedRenameKeepsTheSheetAndWhatWasTyped) {
+    const ClipRef clip = capture("body");
+    model().setRenamingItem(clip);
+    model().flushChanges();
+    RenameItemSheet& sheet = *sheets.renameSheet();
+    sheet.titleField().setText("Typed");
+    model().deleteItems({clip->id});
+    sheet.saveTitle();
+    model().flushChanges();
+    EXPECT_THAT(toast(), StartsWith("Rename failed: "));
+    ASSERT_EQ(sheets.renameSheet(), &sheet);
+    EXPECT_EQ(sheet.titleField().text(), "Typed");
+    EXPECT_EQ(store.fetchItem(clip->id), std::nullopt) << "nothing came back to life";
+}
+
 TEST_F(Sheets, NewItemGoesToThePinboardOnShowAndKeepsItsTextOnFailure) {
     const Uuid board = addPinboard("Snippets");
     model().selectTab(board);

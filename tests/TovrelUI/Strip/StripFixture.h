@@ -39,7 +39,7 @@ public:
     ClipBurst showAsBurst(const std::vector<ClipRef>& clips) {
         const ClipBurst burst(clips.front(), {clips.begin() + 1, clips.end()}, "Shots");
         StripSnapshot snapshot = *strip.snapshot();
-        snapshot.entries = std::make_shared<std::vector<StavelStripEntry>>(
+        snapshot.entries = std::make_shared<const StripEntries>(
             std::vector{StavelStripEntry(burst.lead), StavelStripEntry::burstSummary(burst, false)});
         strip.apply(snapshot);
         return burst;

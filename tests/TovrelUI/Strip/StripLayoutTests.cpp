@@ -7,10 +7,11 @@ namespace {
 using StripLayout = StripFixture;
 
 TEST_F(StripLayout, HasCellsOnlyNearTheViewportHoweverLongTheList) {
-    auto entries = std::make_shared<std::vector<StavelStripEntry>>();
+    std::vector<StavelStripEntry> cards;
     for (int count = 0; count < 100'000; ++count) {
-        entries->emplace_back(makeClipRef({.id = Uuid::random(), .plainText = "clip"}));
+        cards.emplace_back(makeClipRef({.id = Uuid::random(), .plainText = "clip"}));
     }
+    const auto entries = std::make_shared<const StripEntries>(std::move(cards));
     const ClipRef last = entries->back().item();
     strip.apply({.entries = entries});
     for (const qreal offset : {0.0, 300.0, 13'500'000.0}) {

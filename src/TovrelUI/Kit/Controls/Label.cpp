@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QtMath>
 
@@ -10,6 +11,25 @@ namespace {
 
 constexpr int kLeastWidth = 24;
 constexpr qreal kDisabledOpacity = 0.45;
+
+/// A heading by role, so that a screen reader can move through a page by its sections; named by its text.
+class HeadingElement : public QAccessibleWidget {
+public:
+    explicit HeadingElement(Label* label) : QAccessibleWidget(label, QAccessible::Heading), label_(label) {}
+
+    static QAccessibleInterface* make(const QString&, QObject* object) {
+        auto* label = dynamic_cast<Label*>(object);
+        return label && label->isHeading() ? new HeadingElement(label) : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && label_->accessibleName().isEmpty()) return label_->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    Label* label_;
+};
 
 }  // namespace
 
@@ -78,6 +98,16 @@ TextLayout Label::layoutIn(QSizeF box) const {
                                     .maxLines = style_.maxLines,
                                     .lineSpacing = style_.lineSpacing};
     return {text(), attributes, box};
+}
+
+void Label::markAsHeading() {
+    QAccessible::installFactory(HeadingElement::make);
+    isHeading_ = true;
+    // While a screen reader listens, setting the text has already made a plain element; the heading replaces it.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+    if (made && made->role() != QAccessible::Heading) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 bool Label::isSelectable() const {

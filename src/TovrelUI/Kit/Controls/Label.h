@@ -30,6 +30,9 @@ public:
     void setLabelStyle(LabelStyle style);
     /// Lets the pointer select the text. Qt then draws it, at the nearest whole font size and without an ellipsis.
     void makeSelectable();
+    /// Offers the label to a screen reader as the heading of what follows it.
+    void markAsHeading();
+    bool isHeading() const { return isHeading_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,6 +46,7 @@ private:
     bool isSelectable() const;
 
     LabelStyle style_;
+    bool isHeading_ = false;
 };
 
 }  // namespace quellio

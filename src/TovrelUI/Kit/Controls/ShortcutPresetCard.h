@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "TovrelCore/Shortcuts/ShortcutConfig.h"
+#include "TovrelCore/Shortcuts/GlobalShortcutPreset.h"
 #include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Kit/PressButton.h"
 

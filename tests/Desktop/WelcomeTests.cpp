@@ -29,7 +29,11 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
         EXPECT_TRUE(waitUntil([&] {
             return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
         }));
-        userInput::press("Escape");
+        // The chosen shortcut closes the panel and opens it again. It is no Escape that closes it: under load the
+        // window manager, still busy with the welcome window that went away, can take the keyboard from the panel.
+        ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
+        userInput::press("ctrl+shift+v");
+        ASSERT_TRUE(waitUntil([] { return !shownWindow("panel"); })) << quellio.errors();
         userInput::press("ctrl+shift+v");
         ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 2; })) << quellio.errors();
         userInput::press("Escape");

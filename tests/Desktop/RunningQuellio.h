@@ -87,6 +87,9 @@ std::optional<QRect> shownWindow(const std::string& role);
 
 /// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
 std::string focusedWindowRole();
+/// The same for a managed window once the window manager, too, has made it the active one, so that it is done moving
+/// the keyboard and what is typed next reaches the window; none until then.
+std::optional<std::string> settledWindowRole();
 
 /// Copies with xclip, which offers one type and answers every request with these bytes.
 void copyWithXclip(const Bytes& data, const std::string& type = "UTF8_STRING");

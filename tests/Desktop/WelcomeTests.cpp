@@ -15,7 +15,7 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
     const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
     {
         RunningQuellio quellio(home);
-        ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+        ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "welcome"; })) << quellio.errors();
 
         // The keyboard starts on the first preset card; the next one is the classic preset.
         userInput::press("Tab");
@@ -54,7 +54,7 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
 TEST(DesktopWelcome, ClosingTheWindowCompletesOnboardingAndQuellioKeepsRunning) {
     const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
     RunningQuellio quellio(home);
-    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "welcome"; })) << quellio.errors();
     userInput::press("alt+F4");
     EXPECT_TRUE(waitUntil(
         [&] { return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos; }));

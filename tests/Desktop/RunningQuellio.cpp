@@ -20,6 +20,13 @@ std::optional<std::string> column(sqlite3_stmt* statement, int index) {
                        static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
 }
 
+std::string roleOf(std::uint32_t window) {
+    const CommandResult result = runCommand({"xprop", "-id", std::to_string(window), "WM_WINDOW_ROLE"});
+    const std::string& text = result.output;
+    const auto open = text.find('"');
+    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
+}
+
 }  // namespace
 
 QuellioHome::QuellioHome(bool isLinked, bool isFirstLaunch) {
@@ -58,11 +65,13 @@ std::map<std::string, std::optional<std::string>> QuellioHome::environment() con
 }
 
 std::string focusedWindowRole() {
-    const CommandResult result =
-        runCommand({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_WINDOW_ROLE"});
-    const std::string& text = result.output;
-    const auto open = text.find('"');
-    return open == std::string::npos ? "" : text.substr(open + 1, text.rfind('"') - open - 1);
+    return roleOf(userInput::focusedWindow());
+}
+
+std::optional<std::string> settledWindowRole() {
+    const std::uint32_t focused = userInput::focusedWindow();
+    if (userInput::activeWindow() != focused) return std::nullopt;
+    return roleOf(focused);
 }
 
 FrameControls focusedWindowFrameControls() {

@@ -87,6 +87,9 @@ std::optional<QRect> shownWindow(const std::string& role);
 
 /// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
 std::string focusedWindowRole();
+/// The same for a managed window once the window manager, too, has made it the active one, so that it is done moving
+/// the keyboard and what is typed next reaches the window; none until then.
+std::optional<std::string> settledWindowRole();
 
 /// What the window with the keyboard asks of the window manager's frame, and what the manager then allows it.
 struct FrameControls {

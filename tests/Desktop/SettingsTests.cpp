@@ -35,7 +35,7 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
     EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
-    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
     const FrameControls controls = focusedWindowFrameControls();
     EXPECT_TRUE(controls.asksForMinimise);
     EXPECT_FALSE(controls.asksForMaximise) << "the window fits itself to each tab";
@@ -85,7 +85,7 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
     ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
-    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "settings"; }));
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
 
     // The keyboard starts on the General tab's button; past the tab bar is the first switch, "Open Quellio at login".
     userInput::press("space");
@@ -100,7 +100,10 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
     userInput::press("space");
     pressTimes("Tab", 6);
     userInput::press("Return");
-    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() != "settings"; }));
+    ASSERT_TRUE(waitUntil([] {
+        const std::optional<std::string> role = settledWindowRole();
+        return role && *role != "settings";
+    }));
     userInput::type(notes.string());
     userInput::press("Return");
     const fs::path defaults = home.folder / "config" / "Quellio" / "defaults.json";

@@ -15,7 +15,7 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
     const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
     {
         RunningQuellio quellio(home);
-        ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+        ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "welcome"; })) << quellio.errors();
         const FrameControls controls = focusedWindowFrameControls();
         EXPECT_FALSE(controls.asksForMinimise);
         EXPECT_FALSE(controls.asksForMaximise);
@@ -34,7 +34,11 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
         EXPECT_TRUE(waitUntil([&] {
             return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
         }));
-        userInput::press("Escape");
+        // The chosen shortcut closes the panel and opens it again. It is no Escape that closes it: under load the
+        // window manager, still busy with the welcome window that went away, can take the keyboard from the panel.
+        ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
+        userInput::press("ctrl+shift+v");
+        ASSERT_TRUE(waitUntil([] { return !shownWindow("panel"); })) << quellio.errors();
         userInput::press("ctrl+shift+v");
         ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 2; })) << quellio.errors();
         userInput::press("Escape");
@@ -55,7 +59,7 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
 TEST(DesktopWelcome, ClosingTheWindowCompletesOnboardingAndQuellioKeepsRunning) {
     const QuellioHome home(/*isLinked=*/false, /*isFirstLaunch=*/true);
     RunningQuellio quellio(home);
-    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "welcome"; })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "welcome"; })) << quellio.errors();
     userInput::press("alt+F4");
     EXPECT_TRUE(waitUntil(
         [&] { return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos; }));

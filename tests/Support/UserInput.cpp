@@ -43,6 +43,10 @@ std::uint32_t focusedWindow() {
     return xWindows::focused(*XConnection::open());
 }
 
+std::uint32_t activeWindow() {
+    return xWindows::active(*XConnection::open());
+}
+
 bool activate(std::uint32_t window) {
     const auto x = XConnection::open();
     return waitUntil([&] { return xWindows::isViewable(*x, window); }) && xWindows::activate(*x, window) &&

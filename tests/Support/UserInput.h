@@ -19,6 +19,8 @@ void click(QPoint position, int button = 1);
 
 /// The window with the input focus, or the application window around it.
 std::uint32_t focusedWindow();
+/// The application window that the window manager calls active; it may lag behind the focus on a loaded machine.
+std::uint32_t activeWindow();
 /// Waits for the window to be on screen, and activates it as a task bar would. False when it never got the keyboard.
 [[nodiscard]] bool activate(std::uint32_t window);
 bool isAnyKeyDown();

@@ -81,17 +81,31 @@ TEST_F(X11PasteboardTest, LongTextTravelsBothWaysWithAGtkEditor) {
         return front && front->processID == editor.pid();
     }));
 
-    // The editor loads the file in its own time; until then there is nothing to copy.
-    const int before = pasteboard->changeCount();
-    const auto hasCopied = [&] { return pasteboard->changeCount() > before; };
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        for (const char* keys : {"ctrl+a", "ctrl+c"}) userInput::press(keys);
-        if (waitUntil(hasCopied, 1)) break;
-    }
-    ASSERT_TRUE(hasCopied());
-    Contents copied;
-    ASSERT_TRUE(waitUntil([&] { return (copied = pasteboard->contents()) != nullptr; }));
-    EXPECT_TRUE(copied->string().value().bytes == text);
+    // The editor loads the file in its own time; until then there is nothing to copy. A loaded editor can also stall
+    // a transfer, which then gives nothing, so it copies again until the text has arrived: each time after a longer
+    // wait, so as not to bury a slow editor in keys.
+    std::optional<PasteboardPayload> copied;
+    double patience = 1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int before = pasteboard->changeCount();
+            for (const char* keys : {"ctrl+a", "ctrl+c"}) userInput::press(keys);
+            Contents contents;
+            const auto hasChanged = [&] {
+                return (contents = pasteboard->contents()) && contents->changeCount() > before;
+            };
+            const bool changed = waitUntil(hasChanged, patience);
+            patience = std::min(2 * patience, 8.0);
+            if (!changed) return false;
+            try {
+                copied = contents->string();
+            } catch (const PasteboardChangedError&) {
+                return false;
+            }
+            return copied.has_value();
+        },
+        2 * kPatienceSeconds));
+    EXPECT_TRUE(copied->bytes == text);
 
     text = "Neu\n" + text;
     ASSERT_TRUE(pasteboard->write({PasteboardItem::withString(text)}));

@@ -230,6 +230,8 @@ TEST_F(PinboardEditor, AKeyForTheEditorIsPerformedInItsField) {
     PinboardPopoverKeyboard::pendingText() = "ab";
     model().setPresentingNewPinboard(true);
     ASSERT_NE(editor(), nullptr);
+    // The field takes keys once the window manager has given the editor the keyboard, which a loaded machine delays.
+    ASSERT_TRUE(waitUntil([&] { return editor()->isActiveWindow(); }));
     const auto key = [](std::uint32_t code, std::string characters, std::vector<ModifierKeyChoice> modifiers = {}) {
         return KeyPress{.keyCode = code, .modifiers = std::move(modifiers), .characters = std::move(characters)};
     };

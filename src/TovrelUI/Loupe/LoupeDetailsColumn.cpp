@@ -1,6 +1,9 @@
 #include "TovrelUI/Loupe/LoupeDetailsColumn.h"
 
+#include <cmath>
+
 #include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Base/Locale.h"
@@ -60,6 +63,22 @@ public:
     }
 
     const QString& text() const { return text_; }
+    void setMaxLines(int lines) {
+        if (attributes_.maxLines == lines) return;
+        attributes_.maxLines = lines;
+        updateGeometry();
+        update();
+    }
+    /// The height of `lines` lines, whatever the width.
+    int linesHeight(int lines) const {
+        TextAttributes attributes = attributes_;
+        attributes.maxLines = lines;
+        return static_cast<int>(
+            std::ceil(TextLayout(text_, attributes,
+                                 {static_cast<qreal>(LoupeDetailsColumn::kWidth), TextLayout::kUnbounded}, spans_)
+                          .size()
+                          .height()));
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         return static_cast<int>(std::ceil(layoutIn(width).size().height()));
@@ -125,6 +144,9 @@ Label* label(const QString& text, Font font, const QColor& color, LineBreak line
 LoupeDetailsColumn::LoupeDetailsColumn(AppModel& model, Actions actions, QWidget* parent)
     : QWidget(parent), model_(model), actions_(std::move(actions)), layout_(new QVBoxLayout(this)) {
     setFixedWidth(kWidth);
+    // The column takes the height the loupe has, however short; `fitToHeight` makes its content fit.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     layout_->setContentsMargins({});
     layout_->setSpacing(0);
 }
@@ -135,6 +157,10 @@ void LoupeDetailsColumn::show(const ClipRef& clip, std::string_view searchQuery,
     copyKey_.clear();
     delete content_;
     content_ = nullptr;
+    header_ = nullptr;
+    headerFacts_.clear();
+    title_ = fileName_ = box_ = hint_ = {};
+    fittedHeight_ = -1;
     if (!clip) return;
 
     content_ = new QWidget(this);
@@ -146,43 +172,112 @@ void LoupeDetailsColumn::show(const ClipRef& clip, std::string_view searchQuery,
     addHeader(*clip);
     const std::string title = SmartClipTitle::cardDisplayTitle(*clip);
     const QString shownTitle = toQt(title);
-    column->addSpacing(4);
-    column->addWidget(new MarkedText(shownTitle,
-                                     {.font = kTitleFont,
-                                      .color = Card::primaryTextColor(look_.isDark),
-                                      .lineBreak = LineBreak::wordWrap,
-                                      .maxLines = 2},
-                                     look_.searchHighlights(title, searchQuery)));
+    addSpaced(title_,
+              new MarkedText(shownTitle,
+                             {.font = kTitleFont,
+                              .color = Card::primaryTextColor(look_.isDark),
+                              .lineBreak = LineBreak::wordWrap,
+                              .maxLines = 2},
+                             look_.searchHighlights(title, searchQuery)),
+              4);
     if (const std::optional<std::string> fileName = LoupeFacts::screenshotFileName(*clip, title)) {
-        column->addSpacing(3);
-        column->addWidget(label(toQt(*fileName), kFileNameFont, Card::mutedTextColor(look_.isDark, look_.highContrast),
-                                LineBreak::truncateMiddle));
+        addSpaced(fileName_,
+                  label(toQt(*fileName), kFileNameFont, Card::mutedTextColor(look_.isDark, look_.highContrast),
+                        LineBreak::truncateMiddle),
+                  3);
     }
     const std::optional<std::string> cleanedOCR = LoupeFacts::cleanedOCR(*clip);
-    column->addSpacing(10);
     addDetails(*clip, cleanedOCR, searchQuery);
-    column->addSpacing(8);
-    column->addWidget(label(kHint, kHintFont, Card::mutedTextColor(look_.isDark, look_.highContrast)));
+    addSpaced(hint_, label(kHint, kHintFont, Card::mutedTextColor(look_.isDark, look_.highContrast)), 8);
+    // Should the details box give way, the action bar still stands at the foot of the column.
+    column->addStretch(0);
     column->addSpacing(8);
     addActionBar(*clip, cleanedOCR);
     content_->show();
+    fitToHeight();
+}
+
+void LoupeDetailsColumn::addSpaced(Row& row, QWidget* widget, int space, int stretch) {
+    auto* column = static_cast<QVBoxLayout*>(content_->layout());
+    row = {.widget = widget,
+           .spaceAbove = new QSpacerItem(0, space, QSizePolicy::Minimum, QSizePolicy::Fixed),
+           .space = space};
+    column->addSpacerItem(row.spaceAbove);
+    column->addWidget(widget, stretch);
+}
+
+void LoupeDetailsColumn::setShown(Row& row, bool shown) {
+    if (!row.widget) return;
+    row.widget->setVisible(shown);
+    row.spaceAbove->changeSize(0, shown ? row.space : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+void LoupeDetailsColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToHeight();
+}
+
+void LoupeDetailsColumn::fitToHeight() {
+    if (!content_ || !title_.widget || height() == fittedHeight_) return;
+    fittedHeight_ = height();
+    auto* title = static_cast<MarkedText*>(title_.widget);
+    auto* column = static_cast<QVBoxLayout*>(content_->layout());
+    const auto heightOf = [](const Row& row, int widgetHeight) { return row.widget ? row.space + widgetHeight : 0; };
+    int factsHeight = static_cast<int>(std::ceil(kCloseButtonSide));
+    for (QWidget* fact : headerFacts_) factsHeight = std::max(factsHeight, fact->sizeHint().height());
+    const int fileName = heightOf(fileName_, fileName_.widget ? fileName_.widget->sizeHint().height() : 0);
+    const int box = box_.space + box_.widget->minimumSizeHint().height();
+    const int hint = heightOf(hint_, hint_.widget->sizeHint().height());
+    const int twoLines = title_.space + title->linesHeight(2);
+    const int oneLine = title_.space + title->linesHeight(1);
+    const int bar = 8 + barHeight_;
+
+    // The header, one line of title and the action bar come first; the title takes the header's place when even they
+    // do not fit. What room is left goes to the rest, row by row, the most needed first.
+    const bool titleInHeader = factsHeight + oneLine + bar > height();
+    int room = height() - (titleInHeader ? std::max(factsHeight, oneLine - title_.space) : factsHeight + oneLine) - bar;
+    const auto fits = [&](int needed) {
+        if (titleInHeader || needed > room) return false;
+        room -= needed;
+        return true;
+    };
+    title->setMaxLines(fits(twoLines - oneLine) ? 2 : 1);
+    setShown(box_, fits(box));
+    setShown(hint_, fits(hint));
+    setShown(fileName_, fits(fileName));
+    for (QWidget* fact : headerFacts_) fact->setVisible(!titleInHeader);
+    if (titleInHeader != (header_->indexOf(title) >= 0)) {
+        if (titleInHeader) {
+            column->removeWidget(title);
+            header_->insertWidget(0, title, 1);
+        } else {
+            header_->removeWidget(title);
+            column->insertWidget(column->indexOf(title_.spaceAbove) + 1, title);
+        }
+    }
+    title_.spaceAbove->changeSize(0, titleInHeader ? 0 : title_.space, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->invalidate();
 }
 
 void LoupeDetailsColumn::addHeader(const ClipItem& clip) {
     const QColor secondary = Card::secondaryTextColor(look_.isDark);
     auto* header = row(6);
+    const auto addFact = [&](const QString& text, int stretch = 0) {
+        headerFacts_.push_back(label(text, kMetadataFont, secondary));
+        header->addWidget(headerFacts_.back(), stretch);
+    };
     const std::string source(text::trimmed(clip.sourceAppName));
     if (!source.empty()) {
-        header->addWidget(label(toQt(source), kMetadataFont, secondary), 0);
-        header->addWidget(label("·", kMetadataFont, secondary), 0);
+        addFact(toQt(source));
+        addFact("·");
     }
     const Date reference = model_.stavelReferenceDate();
     const QString age = toQt(
         RelativeTimeFormatter::string(clip.createdAt, reference, Locale::current(), fromQt(TovrelL10n::justNow())));
-    header->addWidget(label(age, kMetadataFont, secondary), 0);
+    addFact(age);
     if (const std::string summary = clip.metadataSummary(); !summary.empty()) {
-        header->addWidget(label("·", kMetadataFont, secondary), 0);
-        header->addWidget(label(toQt(summary), kMetadataFont, secondary), 1);
+        addFact("·");
+        addFact(toQt(summary), 1);
     }
     header->addStretch(0);
     header->addSpacing(4);
@@ -191,6 +286,7 @@ void LoupeDetailsColumn::addHeader(const ClipItem& clip) {
     close->setAccessibleName("Close preview");
     close->onClick = [this] { callIfSet(actions_.close); };
     header->addWidget(close);
+    header_ = header;
     static_cast<QVBoxLayout*>(content_->layout())->addLayout(header);
 }
 
@@ -208,6 +304,8 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
         view->onCopy = [this](const QString& selected) { model_.copyText(fromQt(selected)); };
         view->setContent(toQt(text), {.font = kBlockFont, .color = secondary, .lineSpacing = kBlockLineSpacing},
                          look_.searchHighlights(text, searchQuery));
+        // However short the box, its text shows at least one whole line, which it scrolls.
+        view->setMinimumHeight(static_cast<int>(std::ceil(kBlockFont.lineHeight() + kBlockLineSpacing)));
         stack->addWidget(view, 1);
     };
     bool fillsBox = false;
@@ -270,7 +368,7 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
         }
     }
     if (!fillsBox) stack->addStretch(1);
-    static_cast<QVBoxLayout*>(content_->layout())->addWidget(box, 1);
+    addSpaced(box_, box, 10, 1);
 }
 
 QString LoupeDetailsColumn::statisticsLine(const ClipItem& clip) {
@@ -332,6 +430,12 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
         bar->itemAt(bar->count() - 1)->widget()->setAccessibleName(TovrelL10n::loupeRotate90());
     }
     bar->addStretch(1);
+    barHeight_ = 0;
+    for (int index = 0; index < bar->count(); ++index) {
+        if (const QWidget* button = bar->itemAt(index)->widget()) {
+            barHeight_ = std::max(barHeight_, button->sizeHint().height());
+        }
+    }
     static_cast<QVBoxLayout*>(content_->layout())->addLayout(bar);
 }
 
@@ -359,6 +463,7 @@ QStringList LoupeDetailsColumn::texts() const {
     QStringList texts;
     if (!content_) return texts;
     for (const QWidget* widget : content_->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(content_)) continue;  // left out for want of room
         if (const auto* shown = qobject_cast<const QLabel*>(widget)) texts << shown->text();
         if (const auto* marked = dynamic_cast<const MarkedText*>(widget)) texts << marked->text();
         if (const auto* block = dynamic_cast<const LoupeTextView*>(widget)) texts << block->text();

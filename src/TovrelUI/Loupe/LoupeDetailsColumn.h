@@ -9,6 +9,8 @@
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelUI/Loupe/LoupeLook.h"
 
+class QBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace quellio {
@@ -45,7 +47,23 @@ public:
     /// Presses the action button whose title is `title`.
     void pressAction(const QString& title);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    /// A row that gives way when the column is short, with the space above it.
+    struct Row {
+        QWidget* widget = nullptr;
+        QSpacerItem* spaceAbove = nullptr;
+        int space = 0;
+    };
+
+    /// Leaves out what the column has no room for, least needed first, so that what stays is whole: the screenshot's
+    /// file name, the key hint, the details box, the title's second line, and last the header's facts, whose place the
+    /// title then takes beside the close button. The close button and the action bar always stay.
+    void fitToHeight();
+    void addSpaced(Row& row, QWidget* widget, int space, int stretch = 0);
+    void setShown(Row& row, bool shown);
     void addHeader(const ClipItem& clip);
     void addDetails(const ClipItem& clip, const std::optional<std::string>& cleanedOCR, std::string_view searchQuery);
     void addActionBar(const ClipItem& clip, const std::optional<std::string>& cleanedOCR);
@@ -60,6 +78,14 @@ private:
     LoupeLook look_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    QBoxLayout* header_ = nullptr;
+    std::vector<QWidget*> headerFacts_;
+    Row title_;
+    Row fileName_;
+    Row box_;
+    Row hint_;
+    int barHeight_ = 0;
+    int fittedHeight_ = -1;
     LoupeActionButton* copyButton_ = nullptr;
     std::string copyKey_;
     QString copyTitle_;

@@ -55,6 +55,7 @@ LoupeOverlayView::LoupeOverlayView(AppModel& model, QWidget* parent)
                                       this)) {
     setAccessibleName("Clip preview");
     auto* layout = new QHBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the loupe's frame decides its size, not its content
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kColumnGap);
     layout->addWidget(preview_, 1);

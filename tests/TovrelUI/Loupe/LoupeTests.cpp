@@ -2,15 +2,19 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
+#include "TovrelCore/Presentation/SmartClipTitle.h"
 #include "TovrelUI/Kit/Font.h"
+#include "TovrelUI/Loupe/LoupeButtons.h"
 #include "TovrelUI/Loupe/LoupeDetailsColumn.h"
 #include "TovrelUI/Loupe/LoupeOverlayView.h"
 #include "TovrelUI/Loupe/LoupePanelController.h"
@@ -186,6 +190,69 @@ TEST_F(Loupe, StandsAboveThePanelWithoutTakingTheKeyboard) {
     EXPECT_EQ(loupe.window().width(), 1242) << "a detached loupe stays where it was";
     loupe.detachAndHide();
     EXPECT_FALSE(loupe.isVisible());
+}
+
+/// Above a panel that leaves the loupe little room, what it shows is whole and inside it: the close button, the title
+/// and every action always, the rest as far as it fits, and nothing squeezed below its height.
+TEST_F(Loupe, FitsItsColumnIntoLittleRoom) {
+    const ClipRef link = capture(ClipItem{.kind = ClipKind::link,
+                                          .plainText = "https://example.org/a/rather/long/path/that/wraps#fragment",
+                                          .urlString = "https://example.org/a/rather/long/path/that/wraps#fragment"});
+    const ClipRef scan = captureImage(filledImage({40, 30}), "Quarterly review of the latency budget");
+    const ClipRef color = capture(ClipItem{.kind = ClipKind::color, .plainText = "#4F46E5", .hexColor = "#4F46E5"});
+    const ClipRef text = capture("a first line\nand a second one");
+    const std::string hint = "← → switch · Space closes";
+    const std::map<ClipRef, std::string> boxHeaders = {
+        {link, "URL"}, {scan, "Recognized Text"}, {color, "Color values"}, {text, "Details"}};
+
+    // What shows besides the header, the title and the actions: all of it, what fits, or nothing more.
+    const struct {
+        int height;
+        std::optional<bool> showsTheRest;
+    } rooms[] = {{264, true}, {185, std::nullopt}, {96, false}};
+    for (const auto& [height, showsTheRest] : rooms) {
+        // The loupe stands 12 points above the panel and, this short, reaches the top of the visible frame.
+        panel.setGeometry(14, height + 12, kVisible.width() - 28, 328);
+        for (const auto& [clip, boxHeader] : boxHeaders) {
+            preview(clip);
+            const std::string where = clip->plainText + " in " + std::to_string(height);
+            ASSERT_EQ(view().height(), height) << where;
+            EXPECT_EQ(details().height(), height - 28) << where;
+
+            const QRect inside = view().rect().adjusted(14, 14, -14, -14);
+            int buttons = 0;
+            for (QWidget* shown : details().findChildren<QWidget*>()) {
+                // Boxes and rows are judged by what they hold.
+                if (!shown->isVisibleTo(&view()) || shown->size().isEmpty() || shown->layout()) continue;
+                const QRect bounds(shown->mapTo(&view(), QPoint()), shown->size());
+                const bool isButton = dynamic_cast<LoupeActionButton*>(shown) || dynamic_cast<LoupeIconButton*>(shown);
+                buttons += isButton ? 1 : 0;
+                if (!isButton && !qobject_cast<QLabel*>(shown) && !shown->hasHeightForWidth() &&
+                    !dynamic_cast<LoupeTextView*>(shown)) {
+                    continue;
+                }
+                const int needed = shown->hasHeightForWidth()            ? shown->heightForWidth(shown->width())
+                                   : dynamic_cast<LoupeTextView*>(shown) ? shown->minimumHeight()
+                                                                         : shown->sizeHint().height();
+                EXPECT_TRUE(inside.contains(bounds)) << where << ": " << shown->accessibleName().toStdString();
+                EXPECT_GE(bounds.height(), needed) << where << ": " << shown->accessibleName().toStdString();
+            }
+            EXPECT_EQ(buttons, 1 + static_cast<int>(actions().size())) << where;
+            EXPECT_THAT(texts(), Contains(SmartClipTitle::cardDisplayTitle(*clip))) << where;
+            if (showsTheRest) {
+                for (const std::string& rest : {hint, boxHeader}) {
+                    EXPECT_EQ(std::ranges::count(texts(), rest), *showsTheRest ? 1 : 0) << where << ": " << rest;
+                }
+            }
+        }
+    }
+    panel.setGeometry(14, 185 + 12, kVisible.width() - 28, 328);
+    preview(link);
+    EXPECT_THAT(texts(), Contains("URL")) << "the details come before the hint";
+    EXPECT_THAT(texts(), Not(Contains(hint)));
+    panel.setGeometry(14, 700, kVisible.width() - 28, 328);
+    preview(link);
+    EXPECT_THAT(texts(), Contains(hint)) << "a loupe that grows shows what it left out";
 }
 
 TEST_F(Loupe, TextIsSelectedWithThePointerAndItsPartCopied) {

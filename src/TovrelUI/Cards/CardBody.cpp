@@ -100,6 +100,9 @@ void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMet
             if (!config.item->imageFilename) paintImagePlaceholder(painter, config, card.body());
             break;
     }
+}
+
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     if (config.isCompact && config.quickPasteLabel) paintQuickPasteBadge(painter, config, card.body());
 }
 

@@ -6,6 +6,8 @@
 /// The middle of a card's face, by the kind of its clip.
 namespace quellio::CardBody {
 
+/// All but the quick-paste key cap of a compact card, which `paintQuickPasteKey` paints over it.
 void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
 
 }  // namespace quellio::CardBody

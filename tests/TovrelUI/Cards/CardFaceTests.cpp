@@ -72,7 +72,7 @@ TEST_F(CardFace, TheKeyHoldsWhatTheFaceShowsAndNothingElse) {
         {"query of spaces", [](auto& config) { config.searchHighlightQuery = "   "; }, false},
         {"query", [](auto& config) { config.searchHighlightQuery = " ABC "; }, true},
         {"dark", [](auto& config) { config.isDark = true; }, true},
-        {"quick paste", [](auto& config) { config.quickPasteLabel = "Ctrl+1"; }, true},
+        {"quick paste beside short metadata", [](auto& config) { config.quickPasteLabel = "Ctrl+1"; }, false},
         {"reduced transparency", [](auto& config) { config.accessibilityOptions.reduceTransparency = true; }, true},
     };
     for (const Case& testCase : cases) {
@@ -80,6 +80,21 @@ TEST_F(CardFace, TheKeyHoldsWhatTheFaceShowsAndNothingElse) {
         testCase.apply(changed);
         EXPECT_EQ(ClipCardRenderer::cacheKey(changed, {256, 224}, 2) != key, testCase.changesFace) << testCase.change;
     }
+    // The key cap itself is painted over the kept face; only the room that it takes from the rest can change that.
+    ClipCardConfiguration inPinboard = plain;
+    inPinboard.pinboard = Pinboard{.id = Uuid::random(), .name = "Work"};
+    inPinboard.showPinboardBadgeInFooter = true;
+    ClipCardConfiguration withKey = inPinboard;
+    withKey.quickPasteLabel = "Ctrl+1";
+    EXPECT_NE(ClipCardRenderer::cacheKey(withKey, {256, 224}, 2), ClipCardRenderer::cacheKey(inPinboard, {256, 224}, 2))
+        << "the key cap moves the pinboard's pill";
+    ClipCardConfiguration compact = plain;
+    compact.isCompact = true;
+    ClipCardConfiguration compactWithKey = compact;
+    compactWithKey.quickPasteLabel = "Ctrl+1";
+    EXPECT_EQ(ClipCardRenderer::cacheKey(compactWithKey, {216, 140}, 2),
+              ClipCardRenderer::cacheKey(compact, {216, 140}, 2));
+
     ClipCardConfiguration searched = plain;
     searched.searchHighlightQuery = " ABC ";
     EXPECT_TRUE(ClipCardRenderer::cacheKey(searched, {256, 224}, 2).ends_with("|256x224@20|q:abc"));

@@ -42,11 +42,13 @@ void paintFace(QPainter& painter, const ClipCardConfiguration& config, const Car
     paintQuickPasteKey(painter, config, card);
 }
 
-QImage renderKeptFace(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
+using FacePainting = void (*)(QPainter&, const ClipCardConfiguration&, const CardMetrics&);
+
+QImage render(FacePainting paint, const ClipCardConfiguration& config, QSizeF size, qreal scale) {
     ++drawnFaces;
     QImage face = makeBitmap(size, scale);
     QPainter painter(&face);
-    paintKeptFace(painter, config, CardMetrics::of(config.isCompact).resized(size));
+    paint(painter, config, CardMetrics::of(config.isCompact).resized(size));
     return face;
 }
 
@@ -99,11 +101,7 @@ std::string timeKey(const ClipCardConfiguration& config) {
 }
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
-    ++drawnFaces;
-    QImage face = makeBitmap(size, scale);
-    QPainter painter(&face);
-    paintFace(painter, config, CardMetrics::of(config.isCompact).resized(size));
-    return face;
+    return render(paintFace, config, size, scale);
 }
 
 std::uint64_t drawnFaceCount() {
@@ -117,7 +115,7 @@ QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scal
     const std::string circumstances = bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale) +
                                       clip.sourceAppName + "|" + clip.sourceAppBundleID.value_or("");
     QImage face = cache().findOrMake(cacheKey(config, size, scale) + circumstances,
-                                     [&] { return renderKeptFace(config, size, scale); });
+                                     [&] { return render(paintKeptFace, config, size, scale); });
     if (!config.quickPasteLabel) return face;
     face.detach();  // the kept one stays without the key cap
     QPainter painter(&face);

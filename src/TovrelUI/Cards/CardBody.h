@@ -9,5 +9,7 @@ namespace quellio::CardBody {
 /// All but the quick-paste key cap of a compact card, which `paintQuickPasteKey` paints over it.
 void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
 void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
+/// Where that key cap lies, if the card shows one there.
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, const CardMetrics& card);
 
 }  // namespace quellio::CardBody

@@ -90,10 +90,15 @@ void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMet
 }
 
 void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
-    if (config.isCompact || !config.quickPasteLabel) return;
-    const Layout layout = measure(config, card.footer().size());
-    CardText::drawBadge(painter, placed(*layout.quickPasteBadge, config, card), toQt(*config.quickPasteLabel),
-                        kBadgeFont, CardText::mutedColor(config), pillFill(config));
+    if (const std::optional<QRectF> rect = quickPasteKeyRect(config, card)) {
+        CardText::drawBadge(painter, *rect, toQt(*config.quickPasteLabel), kBadgeFont, CardText::mutedColor(config),
+                            pillFill(config));
+    }
+}
+
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, const CardMetrics& card) {
+    if (config.isCompact || !config.quickPasteLabel) return std::nullopt;
+    return placed(*measure(config, card.footer().size()).quickPasteBadge, config, card);
 }
 
 std::optional<qreal> quickPasteKeyWidth(const ClipCardConfiguration& config) {

@@ -10,6 +10,8 @@ namespace quellio::CardFooter {
 /// All but the quick-paste key cap, which `paintQuickPasteKey` paints over it.
 void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
 void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card);
+/// Where that key cap lies, if the card shows one there.
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, const CardMetrics& card);
 
 /// The width of the key cap, which the rest of the footer makes room for; absent without one.
 std::optional<qreal> quickPasteKeyWidth(const ClipCardConfiguration& config);

@@ -104,6 +104,12 @@ QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scal
     return render(paintFace, config, size, scale);
 }
 
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, QSizeF size) {
+    const CardMetrics card = CardMetrics::of(config.isCompact).resized(size);
+    if (const std::optional<QRectF> rect = CardBody::quickPasteKeyRect(config, card)) return rect;
+    return CardFooter::quickPasteKeyRect(config, card);
+}
+
 std::uint64_t drawnFaceCount() {
     return drawnFaces;
 }

@@ -26,6 +26,9 @@ QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scal
 /// cap, which is painted over a copy, so that a card whose number moves is not drawn again.
 QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 
+/// Where the quick-paste key cap lies on the face, if it has one.
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, QSizeF size);
+
 /// How many faces have been drawn in full so far.
 std::uint64_t drawnFaceCount();
 

@@ -126,6 +126,46 @@ TEST_F(CardFace, HoverAndSelectionReuseTheFace) {
     EXPECT_EQ(ClipCardRenderer::cache().count(), 3) << "another screen's scale";
 }
 
+TEST_F(CardFace, AMovedKeyCapPaintsWhatAWholeNewCardPaints) {
+    const ClipRef text = capture("Hello");
+    const ClipRef colour = capture(ClipItem{.kind = ClipKind::color, .plainText = "#E11D48", .hexColor = "#E11D48"});
+    struct Case {
+        ClipRef clip;
+        bool isCompact;
+        bool isRTL;
+        qreal scale;
+    };
+    for (const Case& testCase : {Case{text, false, false, 1}, Case{text, false, true, 2}, Case{text, true, false, 1.5},
+                                 Case{colour, true, true, 2}}) {
+        const QRectF frame(0, 0, testCase.isCompact ? 216 : 256, testCase.isCompact ? 140 : 224);
+        ClipCardConfiguration config = configOf(testCase.clip);
+        config.isCompact = testCase.isCompact;
+        config.isRTL = testCase.isRTL;
+        config.quickPasteLabel = "Ctrl+1";
+        ClipCardNSView card;
+        card.setFrame(frame);
+        card.configure(config, store);
+        painted(card, testCase.scale);
+
+        for (const std::optional<std::string>& label :
+             {std::optional<std::string>("Ctrl+2"), std::optional<std::string>()}) {
+            config.quickPasteLabel = label;
+            config.referenceDate = config.referenceDate + 1;  // the panel opens again
+            const std::uint64_t drawn = ClipCardRenderer::drawnFaceCount();
+            card.configure(config, store);
+            const QImage moved = painted(card, testCase.scale);
+            EXPECT_EQ(ClipCardRenderer::drawnFaceCount(), drawn);
+
+            ClipCardRenderer::cache().removeAll();
+            ClipCardNSView fresh;
+            fresh.setFrame(frame);
+            fresh.configure(config, store);
+            EXPECT_EQ(moved, painted(fresh, testCase.scale))
+                << label.value_or("none") << (testCase.isCompact ? " compact" : " regular") << " at " << testCase.scale;
+        }
+    }
+}
+
 TEST_F(CardFace, TheCacheIsBoundedByCountAndBytes) {
     const ClipRef clip = capture("Hello");
     ClipCardConfiguration config = configOf(clip);

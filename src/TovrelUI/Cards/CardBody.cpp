@@ -75,16 +75,21 @@ BadgeColors quickPasteBadgeColors(const ClipCardConfiguration& config) {
                                                      : BadgeColors{white(0.92), white(0.2)};
 }
 
-/// A compact card has no footer to show its quick-paste keys in.
-void paintQuickPasteBadge(QPainter& painter, const ClipCardConfiguration& config, const QRectF& body) {
-    constexpr Font kFont = Font::system(9.5, FontWeight::semibold);
+constexpr Font kBadgeFont = Font::system(9.5, FontWeight::semibold);
+
+QRectF quickPasteBadgeRect(const ClipCardConfiguration& config, const QRectF& body) {
     constexpr qreal kHeight = 17;
     const QPointF cornerOffset = config.item->kind == ClipKind::color ? QPointF(9, 8) : QPointF(6, 6);
-    const QString label = toQt(*config.quickPasteLabel);
-    QRectF badge(0, 0, CardText::badgeWidth(label, kFont), kHeight);
+    QRectF badge(0, 0, CardText::badgeWidth(toQt(*config.quickPasteLabel), kBadgeFont), kHeight);
     badge.moveBottomRight(body.bottomRight() - cornerOffset);
+    return mirrored(badge, body.width(), config.isRTL);
+}
+
+/// A compact card has no footer to show its quick-paste keys in.
+void paintQuickPasteBadge(QPainter& painter, const ClipCardConfiguration& config, const QRectF& body) {
     const BadgeColors colors = quickPasteBadgeColors(config);
-    CardText::drawBadge(painter, mirrored(badge, body.width(), config.isRTL), label, kFont, colors.label, colors.fill);
+    CardText::drawBadge(painter, quickPasteBadgeRect(config, body), toQt(*config.quickPasteLabel), kBadgeFont,
+                        colors.label, colors.fill);
 }
 
 }  // namespace
@@ -100,7 +105,15 @@ void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMet
             if (!config.item->imageFilename) paintImagePlaceholder(painter, config, card.body());
             break;
     }
+}
+
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     if (config.isCompact && config.quickPasteLabel) paintQuickPasteBadge(painter, config, card.body());
+}
+
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, const CardMetrics& card) {
+    if (!config.isCompact || !config.quickPasteLabel) return std::nullopt;
+    return quickPasteBadgeRect(config, card.body());
 }
 
 }  // namespace quellio::CardBody

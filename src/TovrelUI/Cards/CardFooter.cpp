@@ -35,8 +35,8 @@ Layout measure(const ClipCardConfiguration& config, QSizeF footer) {
         layout.metadataEnd -= width + kBadgeGap;
         return rect;
     };
-    if (config.quickPasteLabel) {
-        layout.quickPasteBadge = takeTrailing(CardText::badgeWidth(toQt(*config.quickPasteLabel), kBadgeFont));
+    if (const std::optional<qreal> keyWidth = quickPasteKeyWidth(config)) {
+        layout.quickPasteBadge = takeTrailing(*keyWidth);
     }
     if (config.showPinboardBadgeInFooter && config.pinboard) {
         const qreal nameWidth = textWidth(toQt(config.pinboard->name), kBadgeFont) + kPinboardNamePadding;
@@ -64,20 +64,19 @@ void paintBand(QPainter& painter, const ClipCardConfiguration& config, const Car
                  TovrelTokens::Card::hairlineColor(config.isDark, config.isHighContrast()));
 }
 
+QRectF placed(const QRectF& rect, const ClipCardConfiguration& config, const CardMetrics& card) {
+    const QRectF footer = card.footer();
+    return mirrored(rect, footer.width(), config.isRTL).translated(footer.topLeft());
+}
+
 }  // namespace
 
 void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     paintBand(painter, config, card);
     const QRectF footer = card.footer();
     const Layout layout = measure(config, footer.size());
-    const auto place = [&](const QRectF& rect) {
-        return mirrored(rect, footer.width(), config.isRTL).translated(footer.topLeft());
-    };
+    const auto place = [&](const QRectF& rect) { return placed(rect, config, card); };
     const QColor color = CardText::mutedColor(config);
-    if (layout.quickPasteBadge) {
-        CardText::drawBadge(painter, place(*layout.quickPasteBadge), toQt(*config.quickPasteLabel), kBadgeFont, color,
-                            pillFill(config));
-    }
     if (layout.pinboardPill) {
         const QRectF pill = place(*layout.pinboardPill);
         fillRounded(painter, pill, kCapsule, withAlpha(viewColor(config.pinboard->color), config.isDark ? 0.18 : 0.11));
@@ -88,6 +87,33 @@ void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMet
     drawVerticallyCenteredText(painter, place({CardText::kMargin, 0, metadataWidth, footer.height()}),
                                toQt(metadataText(config)),
                                {.font = kMetadataFont, .color = color, .alignment = CardText::leading(config)});
+}
+
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+    if (const std::optional<QRectF> rect = quickPasteKeyRect(config, card)) {
+        CardText::drawBadge(painter, *rect, toQt(*config.quickPasteLabel), kBadgeFont, CardText::mutedColor(config),
+                            pillFill(config));
+    }
+}
+
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, const CardMetrics& card) {
+    if (config.isCompact || !config.quickPasteLabel) return std::nullopt;
+    return placed(*measure(config, card.footer().size()).quickPasteBadge, config, card);
+}
+
+std::optional<qreal> quickPasteKeyWidth(const ClipCardConfiguration& config) {
+    if (!config.quickPasteLabel) return std::nullopt;
+    return CardText::badgeWidth(toQt(*config.quickPasteLabel), kBadgeFont);
+}
+
+std::optional<qreal> quickPasteKeyRoom(const ClipCardConfiguration& config, qreal cardWidth) {
+    const std::optional<qreal> keyWidth = quickPasteKeyWidth(config);
+    if (!keyWidth || config.isCompact) return std::nullopt;
+    if (config.showPinboardBadgeInFooter && config.pinboard) return keyWidth;
+    // With room to spare, a shorter box lays the metadata out as a longer one does.
+    const qreal room = rightEdge(config, cardWidth) - CardText::kMargin;
+    const qreal needed = textWidth(toQt(metadataText(config)), kMetadataFont);
+    return needed + 1 < room ? std::nullopt : keyWidth;
 }
 
 std::string metadataText(const ClipCardConfiguration& config) {

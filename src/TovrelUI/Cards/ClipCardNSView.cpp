@@ -40,6 +40,28 @@ bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfigurati
     return old == config && ClipCardRenderer::timeKey(config) == *timeBefore;
 }
 
+/// Whether a card's quick-paste number is all that changed, and the room that its key cap takes with it: when a clip
+/// arrives, that of every card on show moves by one. `timeBefore` is as above.
+bool differOnlyInKeyCap(ClipCardConfiguration old, const ClipCardConfiguration& config, qreal cardWidth,
+                        std::optional<std::string>& timeBefore) {
+    if (old.quickPasteLabel == config.quickPasteLabel ||
+        CardFooter::quickPasteKeyRoom(old, cardWidth) != CardFooter::quickPasteKeyRoom(config, cardWidth)) {
+        return false;
+    }
+    old.quickPasteLabel = config.quickPasteLabel;
+    if (old.referenceDate != config.referenceDate) {
+        if (!timeBefore) timeBefore = ClipCardRenderer::timeKey(old);
+        old.referenceDate = config.referenceDate;
+        if (old == config && ClipCardRenderer::timeKey(config) != *timeBefore) return false;
+    }
+    return old == config;
+}
+
+std::optional<QRectF> united(const std::optional<QRectF>& one, const std::optional<QRectF>& other) {
+    if (!one || !other) return one ? one : other;
+    return one->united(*other);
+}
+
 }  // namespace
 
 ClipCardNSView::ClipCardNSView()
@@ -51,6 +73,16 @@ void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store)
     if (config_ == config) return;
     if (config_ && differOnlyInUnseenTime(*config_, config, shownTime_)) {
         config_ = std::move(config);  // with the same time shown
+        return;
+    }
+    if (config_ && differOnlyInKeyCap(*config_, config, metrics().size.width(), shownTime_)) {
+        const QSizeF size = metrics().size;
+        const std::optional<QRectF> before = ClipCardRenderer::quickPasteKeyRect(*config_, size);
+        config_ = std::move(config);
+        face_.bitmap = {};  // painted again over the kept face
+        if (const auto keyCaps = united(before, ClipCardRenderer::quickPasteKeyRect(*config_, size))) {
+            setNeedsDisplay(*keyCaps);
+        }
         return;
     }
     shownTime_.reset();

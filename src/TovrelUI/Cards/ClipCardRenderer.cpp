@@ -22,10 +22,39 @@ namespace {
 constexpr BitmapCache::Limits kCacheLimits{.count = 96, .bytes = 64 << 20};
 constexpr std::size_t kRecognizedCharactersInKey = 160;
 
-void paintFace(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+std::uint64_t drawnFaces = 0;
+
+/// All of the face but the quick-paste key cap, which moves from card to card whenever a clip arrives. It lies clear
+/// of everything else, so painting it last gives the same picture.
+void paintKeptFace(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     CardHeader::paint(painter, config, card);
     CardBody::paint(painter, config, card);
     if (!config.isCompact) CardFooter::paint(painter, config, card);
+}
+
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+    CardBody::paintQuickPasteKey(painter, config, card);
+    CardFooter::paintQuickPasteKey(painter, config, card);
+}
+
+void paintFace(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+    paintKeptFace(painter, config, card);
+    paintQuickPasteKey(painter, config, card);
+}
+
+using FacePainting = void (*)(QPainter&, const ClipCardConfiguration&, const CardMetrics&);
+
+QImage render(FacePainting paint, const ClipCardConfiguration& config, QSizeF size, qreal scale) {
+    ++drawnFaces;
+    QImage face = makeBitmap(size, scale);
+    QPainter painter(&face);
+    paint(painter, config, CardMetrics::of(config.isCompact).resized(size));
+    return face;
+}
+
+std::string keyCapRoom(const ClipCardConfiguration& config, QSizeF size) {
+    const std::optional<qreal> width = CardFooter::quickPasteKeyRoom(config, size.width());
+    return width ? QString::number(*width, 'g', 17).toStdString() : "";
 }
 
 std::string digit(bool flag) {
@@ -52,7 +81,7 @@ std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal sca
         clip.ocrText ? std::string(text::prefix(*clip.ocrText, kRecognizedCharactersInKey)) : "",
         pinboardSegment(config.pinboard),
         digit(config.showPinboardBadgeInFooter),
-        config.quickPasteLabel.value_or(""),
+        keyCapRoom(config, size),
         digit(config.isCompact),
         digit(config.isDark),
         digit(config.isRTL),
@@ -72,10 +101,17 @@ std::string timeKey(const ClipCardConfiguration& config) {
 }
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
-    QImage face = makeBitmap(size, scale);
-    QPainter painter(&face);
-    paintFace(painter, config, CardMetrics::of(config.isCompact).resized(size));
-    return face;
+    return render(paintFace, config, size, scale);
+}
+
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, QSizeF size) {
+    const CardMetrics card = CardMetrics::of(config.isCompact).resized(size);
+    if (const std::optional<QRectF> rect = CardBody::quickPasteKeyRect(config, card)) return rect;
+    return CardFooter::quickPasteKeyRect(config, card);
+}
+
+std::uint64_t drawnFaceCount() {
+    return drawnFaces;
 }
 
 QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
@@ -84,8 +120,13 @@ QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scal
     const ClipItem& clip = *config.item;
     const std::string circumstances = bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale) +
                                       clip.sourceAppName + "|" + clip.sourceAppBundleID.value_or("");
-    return cache().findOrMake(cacheKey(config, size, scale) + circumstances,
-                              [&] { return renderChrome(config, size, scale); });
+    QImage face = cache().findOrMake(cacheKey(config, size, scale) + circumstances,
+                                     [&] { return render(paintKeptFace, config, size, scale); });
+    if (!config.quickPasteLabel) return face;
+    face.detach();  // the kept one stays without the key cap
+    QPainter painter(&face);
+    paintQuickPasteKey(painter, config, CardMetrics::of(config.isCompact).resized(size));
+    return face;
 }
 
 QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <QImage>
@@ -14,14 +15,22 @@ namespace quellio::ClipCardRenderer {
 /// The faces of all cards.
 BitmapCache& cache();
 
-/// Differs whenever the face would: hover and selection take no part, unless the header shows the selection mark.
+/// Differs whenever the kept face would: hover and selection take no part, unless the header shows the selection mark,
+/// and the quick-paste keys only by the room that they take.
 std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 /// The part of the key that the configuration's reference date takes part in.
 std::string timeKey(const ClipCardConfiguration& config);
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
-/// The same from the cache, where it is put if it is missing.
+/// The same from the cache, where it is put if it is missing. The cache keeps faces without their quick-paste key
+/// cap, which is painted over a copy, so that a card whose number moves is not drawn again.
 QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+
+/// Where the quick-paste key cap lies on the face, if it has one.
+std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, QSizeF size);
+
+/// How many faces have been drawn in full so far.
+std::uint64_t drawnFaceCount();
 
 /// A whole card, with surface, border and `media`: the picture of an image clip or the icon of a file clip, if any.
 QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,

@@ -68,6 +68,20 @@ const QImage& StripCell::picture(qreal scale) {
         paintLook(painter);
         painter.end();
         picture_ = std::move(fresh);
+        stalePart_.reset();
+    } else if (stalePart_) {
+        // Whole device pixels, which are painted again as they would be in a whole new picture.
+        const QRectF stale = inset(*stalePart_, -1, -1).intersected(area);
+        const QRectF part(QPointF(std::floor(stale.left() * scale), std::floor(stale.top() * scale)) / scale,
+                          QPointF(std::ceil(stale.right() * scale), std::ceil(stale.bottom() * scale)) / scale);
+        stalePart_.reset();
+        QPainter painter(&picture_.bitmap);
+        painter.translate(-area.topLeft());
+        painter.setClipRect(part);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(part, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintLook(painter);
     }
     return picture_.bitmap;
 }
@@ -75,10 +89,17 @@ const QImage& StripCell::picture(qreal scale) {
 void StripCell::prepareForReuse() {
     press_.reset();
     picture_ = {};
+    stalePart_.reset();
 }
 
 void StripCell::setNeedsDisplay() const {
     ++lookGeneration_;
+    if (onNeedsDisplay) onNeedsDisplay(paintBounds());
+}
+
+void StripCell::setNeedsDisplay(const QRectF& area) const {
+    if (picture_.bitmap.isNull() || picture_.generation != lookGeneration_) return setNeedsDisplay();
+    stalePart_ = stalePart_ ? stalePart_->united(area) : area;
     if (onNeedsDisplay) onNeedsDisplay(paintBounds());
 }
 

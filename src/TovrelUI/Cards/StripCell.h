@@ -51,6 +51,9 @@ protected:
 
     /// Also forgets the picture: every change to what the cell paints must come by here.
     void setNeedsDisplay() const;
+    /// For a change within `area`, from the cell's top left corner, and nowhere else: the picture is painted again
+    /// there alone.
+    void setNeedsDisplay(const QRectF& area) const;
 
 private:
     virtual bool isConfigured() const = 0;
@@ -76,6 +79,8 @@ private:
     QRectF frame_;
     PressFeedback press_;
     Picture picture_;
+    /// What is out of date in an otherwise current picture.
+    mutable std::optional<QRectF> stalePart_;
     /// Counts the requests for display.
     mutable std::uint64_t lookGeneration_ = 0;
 };

@@ -72,7 +72,7 @@ TEST_F(CardFace, TheKeyHoldsWhatTheFaceShowsAndNothingElse) {
         {"query of spaces", [](auto& config) { config.searchHighlightQuery = "   "; }, false},
         {"query", [](auto& config) { config.searchHighlightQuery = " ABC "; }, true},
         {"dark", [](auto& config) { config.isDark = true; }, true},
-        {"quick paste", [](auto& config) { config.quickPasteLabel = "Ctrl+1"; }, true},
+        {"quick paste beside short metadata", [](auto& config) { config.quickPasteLabel = "Ctrl+1"; }, false},
         {"reduced transparency", [](auto& config) { config.accessibilityOptions.reduceTransparency = true; }, true},
     };
     for (const Case& testCase : cases) {
@@ -80,6 +80,21 @@ TEST_F(CardFace, TheKeyHoldsWhatTheFaceShowsAndNothingElse) {
         testCase.apply(changed);
         EXPECT_EQ(ClipCardRenderer::cacheKey(changed, {256, 224}, 2) != key, testCase.changesFace) << testCase.change;
     }
+    // The key cap itself is painted over the kept face; only the room that it takes from the rest can change that.
+    ClipCardConfiguration inPinboard = plain;
+    inPinboard.pinboard = Pinboard{.id = Uuid::random(), .name = "Work"};
+    inPinboard.showPinboardBadgeInFooter = true;
+    ClipCardConfiguration withKey = inPinboard;
+    withKey.quickPasteLabel = "Ctrl+1";
+    EXPECT_NE(ClipCardRenderer::cacheKey(withKey, {256, 224}, 2), ClipCardRenderer::cacheKey(inPinboard, {256, 224}, 2))
+        << "the key cap moves the pinboard's pill";
+    ClipCardConfiguration compact = plain;
+    compact.isCompact = true;
+    ClipCardConfiguration compactWithKey = compact;
+    compactWithKey.quickPasteLabel = "Ctrl+1";
+    EXPECT_EQ(ClipCardRenderer::cacheKey(compactWithKey, {216, 140}, 2),
+              ClipCardRenderer::cacheKey(compact, {216, 140}, 2));
+
     ClipCardConfiguration searched = plain;
     searched.searchHighlightQuery = " ABC ";
     EXPECT_TRUE(ClipCardRenderer::cacheKey(searched, {256, 224}, 2).ends_with("|256x224@20|q:abc"));
@@ -109,6 +124,46 @@ TEST_F(CardFace, HoverAndSelectionReuseTheFace) {
 
     painted(card, 1.5);
     EXPECT_EQ(ClipCardRenderer::cache().count(), 3) << "another screen's scale";
+}
+
+TEST_F(CardFace, AMovedKeyCapPaintsWhatAWholeNewCardPaints) {
+    const ClipRef text = capture("Hello");
+    const ClipRef colour = capture(ClipItem{.kind = ClipKind::color, .plainText = "#E11D48", .hexColor = "#E11D48"});
+    struct Case {
+        ClipRef clip;
+        bool isCompact;
+        bool isRTL;
+        qreal scale;
+    };
+    for (const Case& testCase : {Case{text, false, false, 1}, Case{text, false, true, 2}, Case{text, true, false, 1.5},
+                                 Case{colour, true, true, 2}}) {
+        const QRectF frame(0, 0, testCase.isCompact ? 216 : 256, testCase.isCompact ? 140 : 224);
+        ClipCardConfiguration config = configOf(testCase.clip);
+        config.isCompact = testCase.isCompact;
+        config.isRTL = testCase.isRTL;
+        config.quickPasteLabel = "Ctrl+1";
+        ClipCardNSView card;
+        card.setFrame(frame);
+        card.configure(config, store);
+        painted(card, testCase.scale);
+
+        for (const std::optional<std::string>& label :
+             {std::optional<std::string>("Ctrl+2"), std::optional<std::string>()}) {
+            config.quickPasteLabel = label;
+            config.referenceDate = config.referenceDate + 1;  // the panel opens again
+            const std::uint64_t drawn = ClipCardRenderer::drawnFaceCount();
+            card.configure(config, store);
+            const QImage moved = painted(card, testCase.scale);
+            EXPECT_EQ(ClipCardRenderer::drawnFaceCount(), drawn);
+
+            ClipCardRenderer::cache().removeAll();
+            ClipCardNSView fresh;
+            fresh.setFrame(frame);
+            fresh.configure(config, store);
+            EXPECT_EQ(moved, painted(fresh, testCase.scale))
+                << label.value_or("none") << (testCase.isCompact ? " compact" : " regular") << " at " << testCase.scale;
+        }
+    }
 }
 
 TEST_F(CardFace, TheCacheIsBoundedByCountAndBytes) {

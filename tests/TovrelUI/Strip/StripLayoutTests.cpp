@@ -1,5 +1,6 @@
 #include "StripFixture.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Cards/ClipCardRenderer.h"
 
 namespace quellio {
 namespace {
@@ -104,6 +105,30 @@ TEST_F(StripLayout, RepaintsACardWhenItsLookChangesAndOnlyThen) {
     snapshot.referenceDate = snapshot.referenceDate + 3 * 3600;
     strip.apply(snapshot);
     EXPECT_NE(cardImage(0), card);
+}
+
+TEST_F(StripLayout, ANewClipDrawsOnlyItsOwnFaceAndMovesTheOthersKeyCaps) {
+    const auto clips = fill(3);
+    strip.grab();
+    const std::uint64_t drawnBefore = ClipCardRenderer::drawnFaceCount();
+
+    const ClipRef arrived = capture("new");
+    model().selectFirst();
+    drainEvents();
+    const QImage afterCapture = strip.grab().toImage();
+    EXPECT_EQ(ClipCardRenderer::drawnFaceCount() - drawnBefore, 1u) << "only the new card is drawn in full";
+    EXPECT_EQ(cardOf(arrived).quickPasteLabel, "Ctrl+1");
+    EXPECT_EQ(cardOf(clips[0]).quickPasteLabel, "Ctrl+2");
+
+    // Every face drawn anew from nothing: the key caps over the kept faces show what a whole new drawing shows.
+    ClipCardRenderer::cache().removeAll();
+    SystemAppearance::setOverride(SystemAppearance{.isDark = true});
+    drainEvents();
+    strip.grab();
+    SystemAppearance::setOverride(SystemAppearance{.isDark = false});
+    drainEvents();
+    EXPECT_EQ(strip.grab().toImage(), afterCapture);
+    SystemAppearance::setOverride(std::nullopt);
 }
 
 TEST_F(StripLayout, CommitsOnlyWhenShownAgain) {

@@ -230,7 +230,8 @@ TEST_F(SettingsWindow, TabRightAfterChoosingATabWithTheKeyboardLandsInTheNewTab)
     state.setSelectedTab(SettingsTab::privacy);
     QTest::keyClick(lastTabButton, Qt::Key_Tab);
     ASSERT_NE(view.focusWidget(), nullptr);
-    EXPECT_TRUE(view.currentTab()->isAncestorOf(view.focusWidget())) << view.focusWidget()->accessibleName().toStdString();
+    EXPECT_TRUE(view.currentTab()->isAncestorOf(view.focusWidget()))
+        << view.focusWidget()->accessibleName().toStdString();
 }
 
 TEST(SettingsFilePanel, TitlesTheDialogWithoutTheEllipsisOfTheButtonAndACancelChoosesNothing) {

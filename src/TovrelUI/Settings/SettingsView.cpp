@@ -283,6 +283,9 @@ void SettingsView::showSelectedTab() {
         case SettingsTab::backup: currentTab_ = new SettingsBackupTab(model_, *backup_); break;
     }
     content_->addWidget(currentTab_);
+    // A layout shows a widget added to a visible window only later, from the event loop, and keys typed meanwhile
+    // would skip the new tab: Tab after choosing a tab with the keyboard has to land in it.
+    currentTab_->show();
     fitWindow();
 }
 

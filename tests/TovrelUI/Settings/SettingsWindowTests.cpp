@@ -217,6 +217,23 @@ TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) 
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(SettingsWindow, TabRightAfterChoosingATabWithTheKeyboardLandsInTheNewTab) {
+    SettingsView view(model(), state);
+    showActive(view);
+    QWidget* lastTabButton = nullptr;
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (widget->accessibleName() == "Backup") lastTabButton = widget;
+    }
+    ASSERT_NE(lastTabButton, nullptr);
+    lastTabButton->setFocus(Qt::TabFocusReason);
+    // Both keys are handled before the event loop runs again, as when they come faster than the window.
+    state.setSelectedTab(SettingsTab::privacy);
+    QTest::keyClick(lastTabButton, Qt::Key_Tab);
+    ASSERT_NE(view.focusWidget(), nullptr);
+    EXPECT_TRUE(view.currentTab()->isAncestorOf(view.focusWidget()))
+        << view.focusWidget()->accessibleName().toStdString();
+}
+
 TEST(SettingsFilePanel, TitlesTheDialogWithoutTheEllipsisOfTheButtonAndACancelChoosesNothing) {
     QWidget window;
     const SettingsFilePanels panels = SettingsFilePanels::dialogs();

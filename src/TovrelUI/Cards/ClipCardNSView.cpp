@@ -49,12 +49,7 @@ bool differOnlyInKeyCap(ClipCardConfiguration old, const ClipCardConfiguration& 
         return false;
     }
     old.quickPasteLabel = config.quickPasteLabel;
-    if (old.referenceDate != config.referenceDate) {
-        if (!timeBefore) timeBefore = ClipCardRenderer::timeKey(old);
-        old.referenceDate = config.referenceDate;
-        if (old == config && ClipCardRenderer::timeKey(config) != *timeBefore) return false;
-    }
-    return old == config;
+    return old == config || differOnlyInUnseenTime(std::move(old), config, timeBefore);
 }
 
 std::optional<QRectF> united(const std::optional<QRectF>& one, const std::optional<QRectF>& other) {

@@ -37,18 +37,23 @@ std::string cacheKeyOf(std::string_view key, const Locale& locale, const std::ve
     return cacheKey;
 }
 
-QString lookUp(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
-               std::optional<std::int64_t> count = std::nullopt) {
-    return remembered(cacheKeyOf(key, locale, arguments, count), [&] {
-        static const StringCatalog catalog(tovrelUI());
-        return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
-    });
+QString formatted(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
+                  std::optional<std::int64_t> count) {
+    static const StringCatalog catalog(tovrelUI());
+    return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
 }
 
+QString lookUp(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
+               std::optional<std::int64_t> count = std::nullopt) {
+    return remembered(cacheKeyOf(key, locale, arguments, count),
+                      [&] { return formatted(key, locale, arguments, count); });
+}
+
+/// Kept by the count alone, since formatting the number costs as much as the rest.
 QString counted(std::string_view key, std::int64_t count, std::string_view localeIdentifier) {
     const Locale locale = localeNamed(localeIdentifier);
     return remembered(text::concat("#", cacheKeyOf(key, locale, {}, count)),
-                      [&] { return lookUp(key, locale, {locale.formatInteger(count)}, count); });
+                      [&] { return formatted(key, locale, {locale.formatInteger(count)}, count); });
 }
 
 }  // namespace

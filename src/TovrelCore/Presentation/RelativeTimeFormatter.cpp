@@ -68,17 +68,39 @@ private:
     std::map<std::string, std::unique_ptr<icu::RelativeDateTimeFormatter>> relativeFormatters_;
 };
 
-std::optional<std::string> relativeStringIfRecent(Date date, Date reference, const Locale& locale,
-                                                  std::string_view justNowLabel) {
+/// What a text tells of a date against a reference: "just now", a whole number of some unit ago, or the date itself.
+struct Reading {
+    enum class Kind { absolute, justNow, relative } kind = Kind::absolute;
+    double count = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_MINUTE;
+
+    bool operator==(const Reading&) const = default;
+};
+
+Reading readingOf(Date date, Date reference) {
     const double age = reference - date;
     const bool isRecent = date >= kMinimumRelativeDate && age >= -kMaxFutureClockSkewSeconds && age < kWeek;
-    if (!isRecent) return std::nullopt;
-    if (age < kJustNowSeconds) return std::string(justNowLabel);
+    if (!isRecent) return {};
+    if (age < kJustNowSeconds) return {.kind = Reading::Kind::justNow};
+    if (age < kHour) {
+        return {.kind = Reading::Kind::relative,
+                .count = std::max(1.0, std::floor(age / kMinute)),
+                .unit = UDAT_REL_UNIT_MINUTE};
+    }
+    if (age < kDay)
+        return {.kind = Reading::Kind::relative, .count = std::floor(age / kHour), .unit = UDAT_REL_UNIT_HOUR};
+    return {.kind = Reading::Kind::relative, .count = std::floor(age / kDay), .unit = UDAT_REL_UNIT_DAY};
+}
 
-    FormatterCache& formatters = FormatterCache::shared();
-    if (age < kHour) return formatters.ago(std::max(1.0, std::floor(age / kMinute)), UDAT_REL_UNIT_MINUTE, locale);
-    if (age < kDay) return formatters.ago(std::floor(age / kHour), UDAT_REL_UNIT_HOUR, locale);
-    return formatters.ago(std::floor(age / kDay), UDAT_REL_UNIT_DAY, locale);
+std::optional<std::string> relativeStringIfRecent(Date date, Date reference, const Locale& locale,
+                                                  std::string_view justNowLabel) {
+    const Reading reading = readingOf(date, reference);
+    switch (reading.kind) {
+        case Reading::Kind::absolute: return std::nullopt;
+        case Reading::Kind::justNow: return std::string(justNowLabel);
+        case Reading::Kind::relative: return FormatterCache::shared().ago(reading.count, reading.unit, locale);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -94,6 +116,10 @@ CardHeaderTimestamp cardHeaderTimestamp(Date date, Date reference, const Locale&
     FormatterCache& formatters = FormatterCache::shared();
     return {.primary = formatters.absolute(date, Style::kNone, Style::kShort, locale),
             .secondary = formatters.absolute(date, Style::kShort, Style::kNone, locale)};
+}
+
+bool readsTheSame(Date date, Date reference, Date otherReference) {
+    return readingOf(date, reference) == readingOf(date, otherReference);
 }
 
 }  // namespace quellio::RelativeTimeFormatter

@@ -22,6 +22,8 @@ namespace RelativeTimeFormatter {
 
 std::string string(Date date, Date reference, const Locale& locale, std::string_view justNowLabel);
 CardHeaderTimestamp cardHeaderTimestamp(Date date, Date reference, const Locale& locale, std::string_view justNowLabel);
+/// Whether both functions tell `date` the same against both references, in any one locale; without formatting it.
+bool readsTheSame(Date date, Date reference, Date otherReference);
 
 }  // namespace RelativeTimeFormatter
 }  // namespace quellio

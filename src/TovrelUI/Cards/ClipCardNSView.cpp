@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Presentation/RelativeTimeFormatter.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
@@ -31,25 +32,24 @@ bool haveSameFace(ClipCardConfiguration old, const ClipCardConfiguration& config
 
 /// Whether the card would look the same: opening the panel moves the cards' "now", which mostly leaves their times as
 /// they were. The face sees the reference date only through the time in its key.
-/// `timeBefore` keeps the time of `old` from one opening to the next, since formatting it costs more than the rest.
-bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config,
-                            std::optional<std::string>& timeBefore) {
-    if (old.referenceDate == config.referenceDate) return false;
-    if (!timeBefore) timeBefore = ClipCardRenderer::timeKey(old);
+bool differOnlyInUnseenTime(ClipCardConfiguration old, const ClipCardConfiguration& config) {
+    if (old.referenceDate == config.referenceDate ||
+        !RelativeTimeFormatter::readsTheSame(config.item->createdAt, old.referenceDate, config.referenceDate)) {
+        return false;
+    }
     old.referenceDate = config.referenceDate;
-    return old == config && ClipCardRenderer::timeKey(config) == *timeBefore;
+    return old == config;
 }
 
 /// Whether a card's quick-paste number is all that changed, and the room that its key cap takes with it: when a clip
-/// arrives, that of every card on show moves by one. `timeBefore` is as above.
-bool differOnlyInKeyCap(ClipCardConfiguration old, const ClipCardConfiguration& config, qreal cardWidth,
-                        std::optional<std::string>& timeBefore) {
+/// arrives, that of every card on show moves by one.
+bool differOnlyInKeyCap(ClipCardConfiguration old, const ClipCardConfiguration& config, qreal cardWidth) {
     if (old.quickPasteLabel == config.quickPasteLabel ||
         CardFooter::quickPasteKeyRoom(old, cardWidth) != CardFooter::quickPasteKeyRoom(config, cardWidth)) {
         return false;
     }
     old.quickPasteLabel = config.quickPasteLabel;
-    return old == config || differOnlyInUnseenTime(std::move(old), config, timeBefore);
+    return old == config || differOnlyInUnseenTime(std::move(old), config);
 }
 
 std::optional<QRectF> united(const std::optional<QRectF>& one, const std::optional<QRectF>& other) {
@@ -66,21 +66,19 @@ ClipCardNSView::ClipCardNSView()
 
 void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store) {
     if (config_ == config) return;
-    if (config_ && differOnlyInUnseenTime(*config_, config, shownTime_)) {
+    if (config_ && differOnlyInUnseenTime(*config_, config)) {
         config_ = std::move(config);  // with the same time shown
         return;
     }
-    if (config_ && differOnlyInKeyCap(*config_, config, metrics().size.width(), shownTime_)) {
+    if (config_ && differOnlyInKeyCap(*config_, config, metrics().size.width())) {
         const QSizeF size = metrics().size;
         const std::optional<QRectF> before = ClipCardRenderer::quickPasteKeyRect(*config_, size);
-        config_ = std::move(config);
-        face_.bitmap = {};  // painted again over the kept face
+        config_ = std::move(config);  // the face stays, and the key cap is painted over it
         if (const auto keyCaps = united(before, ClipCardRenderer::quickPasteKeyRect(*config_, size))) {
             setNeedsDisplay(*keyCaps);
         }
         return;
     }
-    shownTime_.reset();
     const bool keepsFace = config_ && haveSameFace(*config_, config);
     const bool hoverChanged = config_ && config_->isHovered != config.isHovered;
     // A turned picture may keep its file name.
@@ -96,7 +94,6 @@ void ClipCardNSView::configure(ClipCardConfiguration config, TovrelStore& store)
 void ClipCardNSView::prepareForReuse() {
     StripCell::prepareForReuse();
     config_.reset();
-    shownTime_.reset();
     face_ = {};
     media_.clear();
 }
@@ -162,6 +159,7 @@ void ClipCardNSView::paintContent(QPainter& painter) {
     fillRounded(painter, card.bounds(), card.cornerRadius, surfaceColor_.value());
     CardMedia::paint(painter, *config_, card, media_.image(), media_.hasTransparency());
     drawBitmap(painter, {0, 0}, face(deviceScale(painter)));
+    ClipCardRenderer::paintQuickPasteKey(painter, *config_, card.size);
     if (config_->isSelected || config_->isPrimary) {
         strokeRounded(painter, inset(card.bounds(), kInnerRingInset, kInnerRingInset),
                       card.cornerRadius - kInnerRingInset, CardOutline::innerRingColor(*config_), kInnerRingWidth);

@@ -57,8 +57,6 @@ private:
     };
 
     std::optional<ClipCardConfiguration> config_;
-    /// The time that the card shows, once asked for.
-    std::optional<std::string> shownTime_;
     Face face_;
     ThumbnailSlot media_;
     AnimatedValue<QColor> surfaceColor_;

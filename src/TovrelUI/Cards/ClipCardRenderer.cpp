@@ -32,14 +32,14 @@ void paintKeptFace(QPainter& painter, const ClipCardConfiguration& config, const
     if (!config.isCompact) CardFooter::paint(painter, config, card);
 }
 
-void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
+void paintKeyCap(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     CardBody::paintQuickPasteKey(painter, config, card);
     CardFooter::paintQuickPasteKey(painter, config, card);
 }
 
 void paintFace(QPainter& painter, const ClipCardConfiguration& config, const CardMetrics& card) {
     paintKeptFace(painter, config, card);
-    paintQuickPasteKey(painter, config, card);
+    paintKeyCap(painter, config, card);
 }
 
 using FacePainting = void (*)(QPainter&, const ClipCardConfiguration&, const CardMetrics&);
@@ -120,13 +120,12 @@ QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scal
     const ClipItem& clip = *config.item;
     const std::string circumstances = bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale) +
                                       clip.sourceAppName + "|" + clip.sourceAppBundleID.value_or("");
-    QImage face = cache().findOrMake(cacheKey(config, size, scale) + circumstances,
-                                     [&] { return render(paintKeptFace, config, size, scale); });
-    if (!config.quickPasteLabel) return face;
-    face.detach();  // the kept one stays without the key cap
-    QPainter painter(&face);
-    paintQuickPasteKey(painter, config, CardMetrics::of(config.isCompact).resized(size));
-    return face;
+    return cache().findOrMake(cacheKey(config, size, scale) + circumstances,
+                              [&] { return render(paintKeptFace, config, size, scale); });
+}
+
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, QSizeF size) {
+    if (config.quickPasteLabel) paintKeyCap(painter, config, CardMetrics::of(config.isCompact).resized(size));
 }
 
 QImage renderDragPreview(const ClipCardConfiguration& config, QSizeF size, qreal scale, const QImage& media,

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSizeF>
 
+class QPainter;
+
 #include "TovrelUI/Cards/ClipCardConfiguration.h"
 #include "TovrelUI/Kit/BitmapCache.h"
 
@@ -22,9 +24,11 @@ std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal sca
 std::string timeKey(const ClipCardConfiguration& config);
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
-/// The same from the cache, where it is put if it is missing. The cache keeps faces without their quick-paste key
-/// cap, which is painted over a copy, so that a card whose number moves is not drawn again.
+/// The same without the quick-paste key cap, from the cache, where it is put if it is missing: a card whose number
+/// moves is not drawn again. `paintQuickPasteKey` paints the key cap over it.
 QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
+/// Paints the quick-paste key cap, if the card has one, from the face's top left corner.
+void paintQuickPasteKey(QPainter& painter, const ClipCardConfiguration& config, QSizeF size);
 
 /// Where the quick-paste key cap lies on the face, if it has one.
 std::optional<QRectF> quickPasteKeyRect(const ClipCardConfiguration& config, QSizeF size);

@@ -292,7 +292,11 @@ struct LayoutKey {
     TextAttributes attributes;
     QSizeF box;
 
-    bool operator==(const LayoutKey&) const = default;
+    /// Exact, since the box of one line is unbounded, and Qt's fuzzy comparison never finds infinities equal.
+    bool operator==(const LayoutKey& other) const {
+        return text == other.text && attributes == other.attributes && box.width() == other.box.width() &&
+               box.height() == other.box.height();
+    }
 };
 
 struct LayoutKeyHash {
@@ -301,6 +305,8 @@ struct LayoutKeyHash {
                           key.attributes.color.rgba());
     }
 };
+
+}  // namespace
 
 const TextLayout& rememberedLayout(const QString& text, const TextAttributes& attributes, QSizeF box) {
     // Never destroyed: a text layout outliving the application's fonts would crash the exit.
@@ -311,8 +317,6 @@ const TextLayout& rememberedLayout(const QString& text, const TextAttributes& at
     auto layout = std::make_unique<const TextLayout>(text, attributes, box);
     return *layouts.emplace(std::move(key), std::move(layout)).first->second;
 }
-
-}  // namespace
 
 qreal textWidth(const QString& text, const Font& font) {
     return rememberedLayout(text, {.font = font}, {TextLayout::kUnbounded, TextLayout::kUnbounded}).size().width();

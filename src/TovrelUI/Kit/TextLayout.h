@@ -94,6 +94,10 @@ private:
     bool isTruncated_ = false;
 };
 
+/// The layout of `text` in `box`, kept among a bounded number of others, since shaping costs more than anything else in
+/// painting a label. It lasts until the next call.
+const TextLayout& rememberedLayout(const QString& text, const TextAttributes& attributes, QSizeF box);
+
 /// The width of `text` on one line, rounded up to a whole pixel.
 qreal textWidth(const QString& text, const Font& font);
 

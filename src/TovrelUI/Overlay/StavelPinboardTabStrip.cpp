@@ -154,6 +154,14 @@ void StavelPinboardTabStrip::sync() {
     const bool isSearching = model_.searchQuery().isGlobalSearchActive();
     const std::optional<Uuid> active = model_.activePinboardID();
 
+    // Most model changes, such as each opening of the panel, leave the tabs as they are.
+    SyncedLook wanted{.pinboards = model_.pinboards(),
+                      .activeTab = isSearching ? std::nullopt : std::optional(active),
+                      .targetedPinboardID = targetedPinboardID_,
+                      .appearance = SystemAppearance::current()};
+    if (syncedLook_ == wanted) return syncEditor();
+    syncedLook_ = std::move(wanted);
+
     const QString historyTitle = TovrelL10n::clipboardTab();
     history_->setLook(ToolbarLooks::tabPill(historyTitle, std::nullopt, true, !isSearching && !active, false));
     history_->setDescription(historyTitle, historyTitle);

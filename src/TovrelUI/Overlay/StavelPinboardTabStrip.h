@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include "TovrelCore/Base/Uuid.h"
+#include "TovrelCore/Clips/Pinboard.h"
+#include "TovrelPlatform/Appearance/SystemAppearance.h"
 
 class QGraphicsOpacityEffect;
 
@@ -75,6 +77,16 @@ private:
     QGraphicsOpacityEffect* fade_ = nullptr;
     std::unique_ptr<PinboardEditorPopover> editor_;
     std::optional<Uuid> targetedPinboardID_;
+    /// What the tabs were last given their looks from.
+    struct SyncedLook {
+        std::vector<Pinboard> pinboards;
+        /// Absent while searching, when no tab is active; inside, none is the clipboard history.
+        std::optional<std::optional<Uuid>> activeTab;
+        std::optional<Uuid> targetedPinboardID;
+        SystemAppearance appearance;
+        bool operator==(const SyncedLook&) const = default;
+    };
+    std::optional<SyncedLook> syncedLook_;
     qreal balance_ = 0;
     qreal offset_ = 0;
 };

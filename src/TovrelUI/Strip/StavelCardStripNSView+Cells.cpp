@@ -65,7 +65,9 @@ void StavelCardStripNSView::placeCard(std::size_t index, bool forceReconfigure) 
     if (forceReconfigure || !card.currentConfig()) {
         card.configure(cardConfiguration(index), model_.store());
     } else {
-        card.configure(withInteractiveState(*card.currentConfig(), index), model_.store());
+        ClipCardConfiguration config = *card.currentConfig();
+        config.referenceDate = snapshot_->referenceDate;
+        card.configure(withInteractiveState(std::move(config), index), model_.store());
     }
 }
 

@@ -34,12 +34,14 @@ struct StripSnapshot {
     std::string searchHighlightQuery{};
     AccessibilityDisplayOptions accessibilityOptions{};
 
-    /// Whether the two differ at most in selection, hover and motion. Costs the same however long the list is.
+    /// Whether the two differ at most in selection, hover, motion and "now". Costs the same however long the list is.
+    /// A new "now" reaches the cards without a full commit: each card keeps what it shows while its time reads the
+    /// same.
     bool hasSameLayoutInputs(const StripSnapshot& other) const {
         return entries == other.entries && pinboards == other.pinboards && activePinboardID == other.activePinboardID &&
-               isCompact == other.isCompact && quickPasteSymbol == other.quickPasteSymbol &&
-               referenceDate == other.referenceDate && isDark == other.isDark && isRTL == other.isRTL &&
-               searchHighlightQuery == other.searchHighlightQuery && accessibilityOptions == other.accessibilityOptions;
+               isCompact == other.isCompact && quickPasteSymbol == other.quickPasteSymbol && isDark == other.isDark &&
+               isRTL == other.isRTL && searchHighlightQuery == other.searchHighlightQuery &&
+               accessibilityOptions == other.accessibilityOptions;
     }
 };
 

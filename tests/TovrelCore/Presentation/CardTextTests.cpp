@@ -97,6 +97,22 @@ TEST(CardTime, IsRelativeForAWeek) {
     }
 }
 
+TEST(CardTime, TellsWithoutFormattingWhetherANewReferenceChangesTheText) {
+    const Date date{1'800'000'000};
+    const double ages[] = {-120, -60, 0, 44, 45, 59, 60, 119, 120, 3599, 3600, 7199, 86'399, 86'400, 604'799, 604'800};
+    const double moves[] = {0, 0.5, 1, 15, 60, 3600, 86'400, 700'000};
+    for (const double age : ages) {
+        for (const double move : moves) {
+            const Date reference = date + age;
+            const Date later = reference + move;
+            EXPECT_EQ(RelativeTimeFormatter::readsTheSame(date, reference, later),
+                      RelativeTimeFormatter::string(date, reference, kEnglish, "Now") ==
+                          RelativeTimeFormatter::string(date, later, kEnglish, "Now"))
+                << age << " + " << move;
+        }
+    }
+}
+
 TEST(ColorCodes, RecognisesOnlyWholeCodes) {
     const std::pair<const char*, OptionalText> cases[] = {
         {" #1a2b3c ", "#1A2B3C"}, {"abcdef", "#ABCDEF"},      {"#123456", "#123456"},    {"123456", std::nullopt},

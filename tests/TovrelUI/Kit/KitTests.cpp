@@ -176,6 +176,15 @@ TEST(Text, TruncatesInTheMiddleOrAtTheTailOnOneLine) {
     EXPECT_LT(huge.lineText(0).size(), 100) << "only what can be seen is set";
 }
 
+TEST(Text, KeepsTheLayoutOfATextOnOneLineAsOfOneInABox) {
+    const TextAttributes attributes{.font = Font::system(12)};
+    for (const QSizeF box : {QSizeF(TextLayout::kUnbounded, TextLayout::kUnbounded), QSizeF(120, 20)}) {
+        const TextLayout* first = &rememberedLayout("10,000 matches", attributes, box);
+        EXPECT_EQ(&rememberedLayout("10,000 matches", attributes, box), first) << box.width();
+        EXPECT_NE(&rememberedLayout("10,001 matches", attributes, box), first) << box.width();
+    }
+}
+
 TEST(Text, ColoursItsRanges) {
     QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);

@@ -9,6 +9,8 @@
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
+#include "TovrelUI/Overlay/StavelPinboardTabStrip.h"
+#include "TovrelUI/Overlay/ToolbarControls.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/OpeningFrameCover.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
@@ -160,6 +162,41 @@ TEST_F(PanelController, TheProbeMeasuresOnlyOpeningsThatReachTheScreen) {
     }
     ASSERT_EQ(timings.size(), 2u);
     EXPECT_GT(timings[0].firstCommitMilliseconds, timings[0].showMilliseconds);
+}
+
+TEST_F(PanelController, AnOpeningShowsWhatChangedWhileItWasHidden) {
+    const Uuid pinboard = addPinboard("Work", {clips[0]});
+    model().reload();
+    const StavelCardStripNSView& strip = controller.cardStrip();
+    const StavelPinboardTabStrip& tabs = controller.overlay().tabStrip();
+    const auto shownPinboardName = [&] { return strip.snapshot()->pinboards.at(0).name; };
+    controller.show();
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::function<bool()> isShown;
+    } cases[] = {
+        {"a pinboard renamed", [&] { model().updatePinboard(pinboard, "Home", PinboardColor::sky); },
+         [&] { return tabs.tabFor(pinboard)->look().title == "Home" && shownPinboardName() == "Home"; }},
+        {"the selection moved", [&] { model().selectSingle(clips[8]->id); },
+         [&] {
+             return strip.snapshot()->primarySelectedID == model().primarySelectedID() &&
+                    strip.snapshot()->selectedItemIDs == model().selectedItemIDs();
+         }},
+        {"a clip deleted", [&] { model().deleteItems({clips[7]->id}); },
+         [&] { return strip.snapshot()->entries->size() == 9u; }},
+        {"a pinboard chosen", [&] { model().selectTab(pinboard); },
+         [&] { return tabs.tabFor(pinboard)->look().chrome.isActive && strip.snapshot()->entries->size() == 1u; }},
+    };
+    for (const auto& [change, apply, isShown] : cases) {
+        controller.hide();
+        drainEvents();
+        apply();
+        drainEvents();
+        controller.show();
+        EXPECT_TRUE(waitUntil(isShown)) << change;
+    }
 }
 
 TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {

@@ -86,18 +86,18 @@ void Label::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
-    const TextLayout layout = layoutIn(size());
+    const TextLayout& layout = layoutIn(size());
     layout.paint(painter, QPointF(0, qFloor((height() - layout.size().height()) / 2)));
 }
 
-TextLayout Label::layoutIn(QSizeF box) const {
+const TextLayout& Label::layoutIn(QSizeF box) const {
     const TextAttributes attributes{.font = style_.font,
                                     .color = resolved(style_.color),
                                     .alignment = style_.alignment,
                                     .lineBreak = style_.lineBreak,
                                     .maxLines = style_.maxLines,
                                     .lineSpacing = style_.lineSpacing};
-    return {text(), attributes, box};
+    return rememberedLayout(text(), attributes, box);
 }
 
 void Label::markAsHeading() {

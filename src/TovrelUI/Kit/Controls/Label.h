@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TextLayout layoutIn(QSizeF box) const;
+    const TextLayout& layoutIn(QSizeF box) const;
     bool isSelectable() const;
 
     LabelStyle style_;

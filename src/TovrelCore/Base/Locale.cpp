@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "TovrelCore/Base/Text.h"
 
@@ -26,6 +28,21 @@ std::string identifierFromEnvironment() {
     return kFallbackIdentifier;
 }
 
+/// Making a formatter costs far more than formatting with it, and labels format the same few kinds of number again and
+/// again. Formatters are immutable, but each thread keeps its own.
+const icu::number::LocalizedNumberFormatter& formatterFor(const std::string& identifier, int fractionDigits) {
+    thread_local std::map<std::pair<std::string, int>, icu::number::LocalizedNumberFormatter> formatters;
+    std::pair key(identifier, fractionDigits);
+    auto found = formatters.find(key);
+    if (found == formatters.end()) {
+        found = formatters
+                    .emplace(std::move(key), icu::number::NumberFormatter::withLocale(icu::Locale(identifier.c_str()))
+                                                 .precision(icu::number::Precision::fixedFraction(fractionDigits)))
+                    .first;
+    }
+    return found->second;
+}
+
 }  // namespace
 
 const Locale& Locale::current() {
@@ -40,11 +57,7 @@ std::string Locale::formatInteger(std::int64_t number) const {
 std::string Locale::formatDecimal(double number, int fractionDigits) const {
     UErrorCode status = U_ZERO_ERROR;
     std::string result;
-    icu::number::NumberFormatter::withLocale(icu::Locale(identifier.c_str()))
-        .precision(icu::number::Precision::fixedFraction(fractionDigits))
-        .formatDouble(number, status)
-        .toString(status)
-        .toUTF8String(result);
+    formatterFor(identifier, fractionDigits).formatDouble(number, status).toString(status).toUTF8String(result);
     // A malformed locale in the environment must not leave labels without their numbers.
     const bool canFallBack = U_FAILURE(status) && identifier != kFallbackIdentifier;
     return canFallBack ? Locale{kFallbackIdentifier}.formatDecimal(number, fractionDigits) : result;

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPainter>
 
 #include "TovrelPlatform/Qt/Strings.h"
@@ -66,7 +65,7 @@ KeyCapStyle keyHintStyle() {
 StavelSearchControlView::StavelSearchControlView(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      field_(new QLineEdit(this)),
+      field_(new LineEdit(this)),
       clear_(new ToolbarButton(this)),
       keyHint_(new KeyCap(toQt(platformText("⌘F")), keyHintStyle(), this)),
       filterToggle_(new ToolbarButton(this)) {
@@ -75,7 +74,7 @@ StavelSearchControlView::StavelSearchControlView(AppModel& model, QWidget* paren
     const QString placeholder = TovrelL10n::searchPlaceholder();
     field_->setFrame(false);
     field_->setFont(kFieldFont.toQFont());
-    field_->setPlaceholderText(placeholder);
+    field_->setPlaceholder(placeholder);
     field_->setAccessibleName(placeholder);
     field_->setMinimumWidth(kMinimumFieldWidth);
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);

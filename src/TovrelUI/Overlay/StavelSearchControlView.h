@@ -7,8 +7,8 @@
 
 #include "TovrelCore/Search/SearchQuery.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Kit/Controls/LineEdit.h"
 
-class QLineEdit;
 class QPainter;
 
 namespace quellio {
@@ -51,7 +51,7 @@ private:
     void paintShape(QPainter& painter, const SystemAppearance& appearance) const;
 
     AppModel& model_;
-    QLineEdit* field_;
+    LineEdit* field_;
     ToolbarButton* clear_;
     KeyCap* keyHint_;
     ToolbarButton* filterToggle_;

@@ -6,6 +6,7 @@
 #include "Support/EventLoop.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/Label.h"
+#include "TovrelUI/Kit/Controls/LineEdit.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
@@ -51,6 +52,51 @@ TEST(TextField, CutsWholeCharactersAndOnlyOnAnEdit) {
     EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷🇮🇹"));
     QTest::keyClicks(&field, "x");
     EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷"));
+}
+
+TEST(LineEdit, PaintsItsPlaceholderAsTheStockLineEditDoesAndTellsItToScreenReaders) {
+    const struct {
+        QString placeholder;
+        QString text;
+        int width;
+        qreal pointSize;
+        QMargins margins;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {"Search clips", "", 240, 13, {}, Qt::LeftToRight},
+        {"Search clips and pinboards by what they hold", "", 90, 13, {}, Qt::LeftToRight},
+        {"Name", "", 200, 11, {7, 0, 7, 0}, Qt::LeftToRight},
+        {"Name", "", 200, 11, {7, 0, 7, 0}, Qt::RightToLeft},
+        {"חיפוש", "", 200, 12, {}, Qt::RightToLeft},
+        {"Search clips", "typed", 240, 13, {}, Qt::LeftToRight},
+    };
+    for (const auto& [placeholder, text, width, pointSize, margins, direction] : cases) {
+        const auto prepare = [&](QLineEdit& field) {
+            QFont font = field.font();
+            font.setPointSizeF(pointSize);
+            field.setFont(font);
+            field.setFrame(false);
+            field.setTextMargins(margins);
+            field.setLayoutDirection(direction);
+            QPalette colors = field.palette();
+            colors.setColor(QPalette::PlaceholderText, QColor(0x47, 0x55, 0x69));
+            field.setPalette(colors);
+            field.setText(text);
+            field.resize(width, 22);
+        };
+        QLineEdit stock;
+        stock.setPlaceholderText(placeholder);
+        prepare(stock);
+        LineEdit kept;
+        kept.setPlaceholder(placeholder);
+        prepare(kept);
+        EXPECT_EQ(kept.grab().toImage(), stock.grab().toImage()) << placeholder.toStdString() << " at " << width;
+        QLineEdit blank;
+        prepare(blank);
+        EXPECT_EQ(blank.grab().toImage() == stock.grab().toImage(), !text.isEmpty()) << "the placeholder shows";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&kept)->text(QAccessible::Description),
+                  QAccessible::queryAccessibleInterface(&stock)->text(QAccessible::Description));
+    }
 }
 
 TEST(Label, AParagraphAsksForTheHeightOfItsLines) {

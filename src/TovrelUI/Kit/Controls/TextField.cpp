@@ -20,8 +20,8 @@ constexpr qreal kCornerRadius = 7;
 
 }  // namespace
 
-TextField::TextField(const QString& placeholder, QWidget* parent) : QLineEdit(parent) {
-    setPlaceholderText(placeholder);
+TextField::TextField(const QString& placeholder, QWidget* parent) : LineEdit(parent) {
+    setPlaceholder(placeholder);
     setAccessibleName(placeholder);
     setFont(TextStyle::kBody.toQFont());
     setFrame(false);
@@ -42,7 +42,7 @@ void TextField::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::Antialiasing);
         paintFieldBezel(painter, rect(), kCornerRadius, hasFocus());
     }
-    QLineEdit::paintEvent(event);
+    LineEdit::paintEvent(event);
 }
 
 void TextField::textWasEdited() {

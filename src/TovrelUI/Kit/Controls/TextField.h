@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 
-#include <QLineEdit>
+#include "TovrelUI/Kit/Controls/LineEdit.h"
 
 namespace quellio {
 
 /// A text field of one line with a rounded border.
-class TextField : public QLineEdit {
+class TextField : public LineEdit {
 public:
     explicit TextField(const QString& placeholder, QWidget* parent = nullptr);
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTextLayout>
+
+namespace quellio {
+
+/// A line edit that paints its placeholder from a kept layout, where the stock one shapes it twice at every paint; it
+/// looks the same, and screen readers hear the placeholder as its description as before.
+class LineEdit : public QLineEdit {
+public:
+    explicit LineEdit(QWidget* parent = nullptr);
+
+    void setPlaceholder(const QString& text);
+    const QString& placeholder() const { return placeholder_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    bool showsPlaceholder() const;
+    /// The placeholder laid out on one line, cut to `width` with an ellipsis, in the current font.
+    const QTextLayout& placeholderLayout(int width);
+
+    QString placeholder_;
+    bool isComposing_ = false;
+    QTextLayout kept_;
+    int keptWidth_ = -1;
+};
+
+}  // namespace quellio

@@ -1,5 +1,7 @@
 #include "TovrelUI/Kit/PaintFingerprint.h"
 
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include <QPaintEngine>
@@ -9,21 +11,18 @@
 namespace quellio {
 namespace {
 
-/// FNV-1a over the bytes of plain values.
+/// Mixes the bytes of plain values in, eight at a time: a frame paints thousands of them.
 class Hasher {
 public:
     template <typename T>
     void add(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t index = 0; index < sizeof(T); ++index) {
-            hash_ = (hash_ ^ bytes[index]) * 1'099'511'628'211ULL;
-        }
+        addBytes(&value, sizeof(T));
     }
 
     void add(const QString& text) {
         add(text.size());
-        for (const QChar character : text) add(character.unicode());
+        addBytes(text.constData(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     }
 
     void add(const QRectF& rect) {
@@ -114,6 +113,20 @@ public:
     std::uint64_t value() const { return hash_; }
 
 private:
+    void addBytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t offset = 0; offset < size; offset += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + offset, std::min(sizeof(word), size - offset));
+            mix(word);
+        }
+    }
+
+    void mix(std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E37'79B9'7F4A'7C15ULL;
+        hash_ ^= hash_ >> 29;
+    }
+
     std::uint64_t hash_ = 14'695'981'039'346'656'037ULL;
 };
 

@@ -146,6 +146,9 @@ QString StavelFilterRibbon::matchCountText() const {
 void StavelFilterRibbon::sync() {
     const SearchQuery& query = model_.searchQuery();
     const bool hasSecondary = StavelSearchControlView::hasSecondaryFilter(query);
+    const bool shown = model_.showAllFilters() || hasSecondary;
+    // Out of sight and staying there, as at most openings of the panel, the row is brought up to date when it shows.
+    if (!shown && !isShown_ && row_->isHidden()) return;
     const QString all = TovrelL10n::filterAll();
 
     const QString kindName = query.kindFilter ? toQt(displayName(*query.kindFilter)) : all;
@@ -179,7 +182,6 @@ void StavelFilterRibbon::sync() {
         return faded(SystemColors::label(appearance), appearance.increaseContrast ? 0.94 : 0.76);
     });
 
-    const bool shown = model_.showAllFilters() || hasSecondary;
     if (shown == isShown_) return;
     isShown_ = shown;
     reveal_.animateTo(shown ? 1 : 0, kRevealDuration);

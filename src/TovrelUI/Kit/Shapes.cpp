@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <QPaintEngine>
@@ -31,6 +32,27 @@ QImage resampleWithCorners(const QImage& image, QSizeF size, qreal radius, qreal
     return bitmap;
 }
 
+/// Whether a painter's clip lies so deep inside the rounded shape of `rect` that the shape's outline touches none of
+/// its pixels, as when a card is painted again only where its key cap changed; with a pixel to spare around both. Each
+/// of the shape's corners runs outside the circle that joins its ends, so the clip is tested against those circles: all
+/// four of its corners inside, and the shape convex.
+std::optional<QRectF> clipWellInside(const QPainter& painter, const QRectF& rect, qreal radius) {
+    if (!painter.hasClipping()) return std::nullopt;
+    constexpr qreal kSpare = 1;
+    const QRectF area = inset(painter.clipBoundingRect(), -kSpare, -kSpare);
+    const qreal room = std::max(std::min(rect.width(), rect.height()) / 2, 0.0);
+    const qreal reach = std::min(std::clamp(radius, 0.0, room) * kCornerReach, room);
+    const QRectF centres = inset(rect, reach, reach);
+    const auto isInside = [&](QPointF point) {
+        const QPointF nearest(std::clamp(point.x(), centres.left(), centres.right()),
+                              std::clamp(point.y(), centres.top(), centres.bottom()));
+        return QLineF(nearest, point).length() <= reach - kSpare;
+    };
+    const bool isWellInside = reach > kSpare && isInside(area.topLeft()) && isInside(area.topRight()) &&
+                              isInside(area.bottomLeft()) && isInside(area.bottomRight());
+    return isWellInside ? std::optional(area) : std::nullopt;
+}
+
 }  // namespace
 
 QPainterPath roundedPath(const QRectF& rect, qreal radius) {
@@ -54,10 +76,13 @@ QPainterPath roundedPath(const QRectF& rect, qreal radius) {
 
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& brush) {
     painter.setRenderHint(QPainter::Antialiasing);
+    // Inside the shape every pixel is covered whole, as by a rectangle over all of the clip.
+    if (const std::optional<QRectF> area = clipWellInside(painter, rect, radius)) return painter.fillRect(*area, brush);
     painter.fillPath(roundedPath(rect, radius), brush);
 }
 
 void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width) {
+    if (clipWellInside(painter, inset(rect, width, width), radius - width)) return;  // all of it inside the ring
     // A filled ring, since Qt draws pens of up to one pixel with a coarser rasteriser.
     QPainterPath ring = roundedPath(rect, radius);
     ring.addPath(roundedPath(inset(rect, width, width), radius - width));

@@ -8,6 +8,7 @@
 #include "TovrelUI/Kit/AnimatedValue.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/PressFeedback.h"
+#include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
@@ -85,6 +86,39 @@ TEST(Backdrop, IsASolidColourWhereThePersonAsksForAPlainerPicture) {
     const auto [opaqueTop, opaqueCorner] = middleOf({}, false);
     EXPECT_EQ(opaqueTop, QColor(0xF8FAFE));
     EXPECT_EQ(opaqueCorner.alpha(), 255) << "without a compositor the window's shape cuts the corners";
+}
+
+TEST(Shapes, ARoundedShapePaintedUnderAClipPaintsThereWhatItPaintsWhole) {
+    const QRectF card(0.5, 0.5, 256, 224);
+    const auto paint = [&](qreal scale, std::optional<QRect> clip) {
+        QImage image = makeBitmap({257, 225}, scale);
+        QPainter painter(&image);
+        if (clip) painter.setClipRect(*clip);
+        fillRounded(painter, card, 14, QColor(250, 250, 252));
+        strokeRounded(painter, inset(card, 2.5, 2.5), 11.5, QColor(10, 132, 255, 200), 1.5);
+        strokeRounded(painter, card, 14, QColor(0, 0, 0, 30), 1);
+        return image;
+    };
+    // Where a key cap lies, near a corner; deep inside; close in to a corner; across an edge; over the rings; inside
+    // them.
+    const QRect clips[] = {{200, 202, 44, 16}, {100, 100, 40, 20}, {236, 204, 16, 16},
+                           {100, 215, 40, 12}, {1, 100, 6, 20},    {20, 20, 200, 180}};
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        const QImage whole = paint(scale, std::nullopt);
+        for (const QRect& clip : clips) {
+            const QImage clipped = paint(scale, clip);
+            const QRect pixels(QPoint(qFloor(clip.left() * scale), qFloor(clip.top() * scale)),
+                               QPoint(qCeil((clip.right() + 1) * scale) - 1, qCeil((clip.bottom() + 1) * scale) - 1));
+            int differing = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb expected = pixels.contains(x, y) ? whole.pixel(x, y) : 0;
+                    differing += clipped.pixel(x, y) != expected && pixels.adjusted(1, 1, -1, -1).contains(x, y);
+                }
+            }
+            EXPECT_EQ(differing, 0) << "clip " << clip.x() << "," << clip.y() << " at " << scale;
+        }
+    }
 }
 
 TEST(Motion, ScalesAboutTheMiddle) {

@@ -53,6 +53,41 @@ std::optional<QRectF> clipWellInside(const QPainter& painter, const QRectF& rect
     return isWellInside ? std::optional(area) : std::nullopt;
 }
 
+constexpr BitmapCache::Limits kKeptShapeLimits{.count = 64, .bytes = 12 << 20};
+
+/// The rounded shape of `size` from the origin, or the ring of that width inside its edge.
+QPainterPath roundedShape(QSizeF size, qreal radius, qreal ringWidth) {
+    const QRectF rect({0, 0}, size);
+    QPainterPath shape = roundedPath(rect, radius);
+    if (ringWidth > 0) shape.addPath(roundedPath(inset(rect, ringWidth, ringWidth), radius - ringWidth));
+    return shape;
+}
+
+/// Cards paint the same few rounded shapes again and again, and filling an outline costs far more than copying a
+/// picture of it. A shape of one colour painted plainly onto whole device pixels comes from a kept picture: its pixels
+/// are the colour at the shape's coverage, which the copy blends as the fill itself would.
+bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal ringWidth, const QColor& color) {
+    const qreal scale = deviceScale(painter);
+    const QTransform& toDevice = painter.deviceTransform();
+    const bool isPlain = painter.device()->devType() == QInternal::Image && !painter.hasClipping() &&
+                         painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                         toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
+                         isOnWholeDevicePixels(painter, rect.topLeft());
+    if (!isPlain) return false;
+    static BitmapCache cache(kKeptShapeLimits);
+    const std::string key = bitmapKey(rect.width(), rect.height(), radius, ringWidth, scale, color.rgba64());
+    const QImage picture = cache.findOrMake(key, [&] {
+        QImage bitmap = makeBitmap(
+            QSizeF(std::ceil(rect.width() * scale) + 1, std::ceil(rect.height() * scale) + 1) / scale, scale);
+        QPainter shapePainter(&bitmap);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.fillPath(roundedShape(rect.size(), radius, ringWidth), color);
+        return bitmap;
+    });
+    painter.drawImage(rect.topLeft(), picture);
+    return true;
+}
+
 }  // namespace
 
 QPainterPath roundedPath(const QRectF& rect, qreal radius) {
@@ -78,15 +113,17 @@ void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QBru
     painter.setRenderHint(QPainter::Antialiasing);
     // Inside the shape every pixel is covered whole, as by a rectangle over all of the clip.
     if (const std::optional<QRectF> area = clipWellInside(painter, rect, radius)) return painter.fillRect(*area, brush);
+    if (brush.style() == Qt::SolidPattern && paintKeptShape(painter, rect, radius, 0, brush.color())) return;
     painter.fillPath(roundedPath(rect, radius), brush);
 }
 
 void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width) {
     if (clipWellInside(painter, inset(rect, width, width), radius - width)) return;  // all of it inside the ring
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (paintKeptShape(painter, rect, radius, width, color)) return;
     // A filled ring, since Qt draws pens of up to one pixel with a coarser rasteriser.
     QPainterPath ring = roundedPath(rect, radius);
     ring.addPath(roundedPath(inset(rect, width, width), radius - width));
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ring, color);
 }
 

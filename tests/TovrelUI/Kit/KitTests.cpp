@@ -121,6 +121,35 @@ TEST(Shapes, ARoundedShapePaintedUnderAClipPaintsThereWhatItPaintsWhole) {
     }
 }
 
+TEST(Shapes, AKeptRoundedShapePaintsWhatItsOutlineFills) {
+    const struct {
+        QRectF rect;
+        qreal radius;
+        QColor color;
+    } shapes[] = {{{2, 3, 256, 224}, 14, QColor(250, 250, 252)},
+                  {{4, 4, 255.5, 223.25}, 13, QColor(10, 132, 255, 200)},
+                  {{0, 0, 40.75, 18.5}, 9, QColor(0, 0, 0, 30)}};
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        for (const auto& [rect, radius, color] : shapes) {
+            for (const qreal ring : {0.0, 1.0, 1.5}) {
+                const auto paint = [&, rect = rect, radius = radius, color = color](bool plainly) {
+                    QImage image = makeBitmap({270, 240}, scale);
+                    image.fill(QColor(30, 60, 90, 120));
+                    QPainter painter(&image);
+                    // A clip over everything turns the kept picture off.
+                    if (!plainly) painter.setClipRect(QRectF(0, 0, 270, 240));
+                    ring > 0 ? strokeRounded(painter, rect, radius, color, ring)
+                             : fillRounded(painter, rect, radius, color);
+                    painter.end();
+                    return image;
+                };
+                EXPECT_EQ(paint(true), paint(false)) << rect.width() << " at " << scale << ", ring " << ring;
+                EXPECT_EQ(paint(true), paint(true)) << "from the kept picture";
+            }
+        }
+    }
+}
+
 TEST(Motion, ScalesAboutTheMiddle) {
     const QTransform pressed = TovrelMotion::centeredScaleTransform(0.985, {0, 0, 256, 224});
     EXPECT_NEAR(pressed.m11(), 0.985, 1e-9);

@@ -69,8 +69,11 @@ QPainterPath roundedShape(QSizeF size, qreal radius, qreal ringWidth) {
 bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal ringWidth, const QColor& color) {
     const qreal scale = deviceScale(painter);
     const QTransform& toDevice = painter.deviceTransform();
-    const bool isPlain = painter.device()->devType() == QInternal::Image && !painter.hasClipping() &&
-                         painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+    const bool isPremultipliedImage =
+        painter.device()->devType() == QInternal::Image &&
+        static_cast<const QImage*>(painter.device())->format() == QImage::Format_ARGB32_Premultiplied;
+    const bool isPlain = isPremultipliedImage && !painter.hasClipping() && painter.opacity() == 1 &&
+                         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
                          toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
                          isOnWholeDevicePixels(painter, rect.topLeft());
     if (!isPlain) return false;

@@ -49,11 +49,9 @@ QString lookUp(std::string_view key, const Locale& locale, const std::vector<std
                       [&] { return formatted(key, locale, arguments, count); });
 }
 
-/// Kept by the count alone, since formatting the number costs as much as the rest.
 QString counted(std::string_view key, std::int64_t count, std::string_view localeIdentifier) {
     const Locale locale = localeNamed(localeIdentifier);
-    return remembered(text::concat("#", cacheKeyOf(key, locale, {}, count)),
-                      [&] { return formatted(key, locale, {locale.formatInteger(count)}, count); });
+    return lookUp(key, locale, {locale.formatInteger(count)}, count);
 }
 
 }  // namespace

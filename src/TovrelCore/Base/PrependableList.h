@@ -16,6 +16,9 @@ namespace quellio {
 /// Copying or dropping a `std::shared_ptr` writes to a count that lies beside the object, somewhere on the heap. Over a
 /// long list each such write waits for memory; a walk asks for the count ahead of time with this. Only a hint:
 /// `std::make_shared` puts the counts just before the object, and a wrong guess does no harm.
+/// How many elements ahead a walk over a long list asks for the counts.
+inline constexpr std::size_t kUseCountPrefetchDistance = 24;
+
 template <typename T>
 void prefetchUseCount(const std::shared_ptr<T>& pointer) {
     const auto address = reinterpret_cast<std::uintptr_t>(pointer.get()) - sizeof(void*);
@@ -107,7 +110,6 @@ private:
     /// Room left in front of a new block, as a share of its elements: enough for many captures before the next copy.
     static constexpr std::size_t kRoomDivisor = 4;
     static constexpr std::size_t kLeastRoom = 16;
-    static constexpr std::size_t kPrefetchDistance = 24;
 
     /// Slots [firstConstructed, capacity) hold elements; the ones in front are free.
     struct Block {
@@ -118,8 +120,8 @@ private:
         ~Block() {
             const std::size_t first = firstConstructed.load();
             for (std::size_t index = capacity; index > first; --index) {
-                if (index - first > kPrefetchDistance) {
-                    prefetchUseCount(std::invoke(PointerOf{}, slots[index - 1 - kPrefetchDistance]));
+                if (index - first > kUseCountPrefetchDistance) {
+                    prefetchUseCount(std::invoke(PointerOf{}, slots[index - 1 - kUseCountPrefetchDistance]));
                 }
                 std::destroy_at(slots + index - 1);
             }

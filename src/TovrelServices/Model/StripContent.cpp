@@ -5,7 +5,7 @@
 #include <span>
 
 #include "TovrelCore/Base/Calendar.h"
-#include "TovrelCore/Clips/LongClipLists.h"
+#include "TovrelCore/Base/PrependableList.h"
 #include "TovrelCore/Presentation/ClipBurstGrouper.h"
 #include "TovrelCore/Search/SearchQueryEngine.h"
 #include "TovrelServices/Model/LoadedClips.h"
@@ -55,8 +55,8 @@ StripEntryList StripContent::entries() {
     } else {
         const ClipSequence& visible = *visible_;
         entries_ = std::make_shared<const StripEntries>(StripEntries::generated(visible.size(), [&](std::size_t index) {
-            if (index >= LongClipLists::kPrefetchDistance) {
-                prefetchUseCount(visible[index - LongClipLists::kPrefetchDistance]);
+            if (index >= kUseCountPrefetchDistance) {
+                prefetchUseCount(visible[index - kUseCountPrefetchDistance]);
             }
             return StavelStripEntry(visible[index]);
         }));

@@ -13,6 +13,12 @@ namespace {
 constexpr StavelPressButtonStyle kPressStyle{
     .pressedScale = 0.985, .pressedOpacity = 0.96, .reducedMotionOpacity = 0.93};
 
+/// The smallest rectangle of whole device pixels that holds `rect`.
+QRectF onWholeDevicePixels(const QRectF& rect, qreal scale) {
+    return {QPointF(std::floor(rect.left() * scale), std::floor(rect.top() * scale)) / scale,
+            QPointF(std::ceil(rect.right() * scale), std::ceil(rect.bottom() * scale)) / scale};
+}
+
 }  // namespace
 
 StripCell::StripCell() : press_(kPressStyle, [this] { setNeedsDisplay(); }) {}
@@ -53,8 +59,7 @@ const QImage& StripCell::picture(qreal scale) {
     // Whole device pixels around the cell and its shadow, which may move by a pixel as it is snapped to them, so that
     // the picture lands on the device pixels one to one.
     const QRectF bounds = inset(shadowBounds().united({{0, 0}, frame_.size()}), -1, -1);
-    const QRectF area(QPointF(std::floor(bounds.left() * scale), std::floor(bounds.top() * scale)) / scale,
-                      QPointF(std::ceil(bounds.right() * scale), std::ceil(bounds.bottom() * scale)) / scale);
+    const QRectF area = onWholeDevicePixels(bounds, scale);
     const std::size_t lookKey = outsideLookKey();
     if (picture_.bitmap.isNull() || picture_.generation != lookGeneration_ ||
         picture_.bitmap.devicePixelRatio() != scale || picture_.area != area || picture_.outsideLookKey != lookKey) {
@@ -71,9 +76,7 @@ const QImage& StripCell::picture(qreal scale) {
         stalePart_.reset();
     } else if (stalePart_) {
         // Whole device pixels, which are painted again as they would be in a whole new picture.
-        const QRectF stale = inset(*stalePart_, -1, -1).intersected(area);
-        const QRectF part(QPointF(std::floor(stale.left() * scale), std::floor(stale.top() * scale)) / scale,
-                          QPointF(std::ceil(stale.right() * scale), std::ceil(stale.bottom() * scale)) / scale);
+        const QRectF part = onWholeDevicePixels(inset(*stalePart_, -1, -1).intersected(area), scale);
         stalePart_.reset();
         QPainter painter(&picture_.bitmap);
         painter.translate(-area.topLeft());

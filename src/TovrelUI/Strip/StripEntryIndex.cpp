@@ -3,7 +3,7 @@
 namespace quellio {
 
 StripEntryIndex::StripEntryIndex(std::shared_ptr<const StripEntries> entries) : entries_(std::move(entries)) {
-    addTiles(0, entries_->size());
+    addTilesBefore(entries_->size());
 }
 
 StripEntryIndex::StripEntryIndex(std::shared_ptr<const StripEntries> entries, const StripEntryIndex& previous)
@@ -11,10 +11,10 @@ StripEntryIndex::StripEntryIndex(std::shared_ptr<const StripEntries> entries, co
     const std::optional<std::size_t> added =
         previous.entries_ ? entries_->countInFrontOf(*previous.entries_) : std::nullopt;
     if (!added) {
-        addTiles(0, entries_->size());
+        addTilesBefore(entries_->size());
         return;
     }
-    addTiles(0, *added);
+    addTilesBefore(*added);
     for (StripGeometry::Tile tile : previous.tiles_) {
         tile.index += *added;
         tiles_.push_back(tile);
@@ -22,8 +22,8 @@ StripEntryIndex::StripEntryIndex(std::shared_ptr<const StripEntries> entries, co
     lastFound_ = previous.lastFound_ + *added;
 }
 
-void StripEntryIndex::addTiles(std::size_t from, std::size_t end) {
-    for (std::size_t index = from; index < end; ++index) {
+void StripEntryIndex::addTilesBefore(std::size_t end) {
+    for (std::size_t index = 0; index < end; ++index) {
         const StavelStripEntry& entry = (*entries_)[index];
         if (entry.burst()) tiles_.push_back({.index = index, .isExpanded = entry.isExpanded()});
     }

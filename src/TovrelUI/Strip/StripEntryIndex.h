@@ -27,7 +27,8 @@ public:
     const std::vector<StripGeometry::Tile>& tiles() const { return tiles_; }
 
 private:
-    void addTiles(std::size_t from, std::size_t end);
+    /// Indexes the tiles among the entries before `end`.
+    void addTilesBefore(std::size_t end);
 
     std::shared_ptr<const StripEntries> entries_;
     std::vector<StripGeometry::Tile> tiles_;

@@ -8,6 +8,10 @@
 
 #include <QApplication>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Support/Core/TemporaryFolder.h"
 #include "Support/EventLoop.h"
 #include "Support/XServer.h"
@@ -56,5 +60,11 @@ int main(int argc, char** argv) {
     setWorkWhileWaiting(drainEvents);
     const int result = RUN_ALL_TESTS();
     setWorkWhileWaiting(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt's threads are detached, so the X connection's reader may still be ending when the leak check at exit stops
+    // every thread, and that can crash the checker. Here each thread is still waiting where it stays, and a check made
+    // now is the last one.
+    __lsan_do_leak_check();
+#endif
     return result;
 }

@@ -122,4 +122,20 @@ bool readsTheSame(Date date, Date reference, Date otherReference) {
     return readingOf(date, reference) == readingOf(date, otherReference);
 }
 
+std::optional<Date> nextChange(Date date, Date reference) {
+    if (date < kMinimumRelativeDate) return std::nullopt;
+    const double age = reference - date;
+    // The age at which the reading that holds now ends.
+    const auto end = [&]() -> std::optional<double> {
+        if (age < -kMaxFutureClockSkewSeconds) return -kMaxFutureClockSkewSeconds;
+        if (age < kJustNowSeconds) return kJustNowSeconds;
+        if (age < kHour) return (std::max(1.0, std::floor(age / kMinute)) + 1) * kMinute;
+        if (age < kDay) return (std::floor(age / kHour) + 1) * kHour;
+        if (age < kWeek) return std::min(kWeek, (std::floor(age / kDay) + 1) * kDay);
+        return std::nullopt;
+    }();
+    if (!end) return std::nullopt;
+    return date + *end;
+}
+
 }  // namespace quellio::RelativeTimeFormatter

@@ -24,6 +24,8 @@ std::string string(Date date, Date reference, const Locale& locale, std::string_
 CardHeaderTimestamp cardHeaderTimestamp(Date date, Date reference, const Locale& locale, std::string_view justNowLabel);
 /// Whether both functions tell `date` the same against both references, in any one locale; without formatting it.
 bool readsTheSame(Date date, Date reference, Date otherReference);
+/// The first reference after `reference` against which `date` reads otherwise; none when it never will.
+std::optional<Date> nextChange(Date date, Date reference);
 
 }  // namespace RelativeTimeFormatter
 }  // namespace quellio

@@ -151,15 +151,25 @@ Date AppModel::stavelReferenceDate() const {
 
 void AppModel::prepareForStavelShow(Date now) {
     state_->assign(state_->stavelReferenceDate, now);
-    if (std::exchange(state_->clearSearchOnNextStavelShow, false)) {
-        if (searchQuery().isActive()) setSearchQuery({});
-        setShowAllFilters(false);
-    }
+    clearSearchIfDue();
     refreshAccessibilityAccess();
     countFeature(UsageFeature::stavelOpened);
     if (!state_->hasLoadedStoreState) reload();
     applyRetentionIfDue(now);
     selectFirstResult();
+}
+
+void AppModel::stageNextStavelShow(Date now) {
+    if (!state_->hasLoadedStoreState) return;
+    state_->assign(state_->stavelReferenceDate, now);
+    clearSearchIfDue();
+    selectFirstResult();
+}
+
+void AppModel::clearSearchIfDue() {
+    if (!std::exchange(state_->clearSearchOnNextStavelShow, false)) return;
+    if (searchQuery().isActive()) setSearchQuery({});
+    setShowAllFilters(false);
 }
 
 }  // namespace quellio

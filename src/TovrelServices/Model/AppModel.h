@@ -149,6 +149,10 @@ public:
     Date stavelReferenceDate() const;
     /// Housekeeping just before the panel shows; ends with the first clip selected.
     void prepareForStavelShow(Date now = Date::now());
+    /// While the panel is hidden: makes what it shows what the next opening will show, as far as that follows from
+    /// the loaded clips (the cards' "now", a search that the opening clears, the first clip selected), so that it can
+    /// be painted ahead. The opening does all of it again.
+    void stageNextStavelShow(Date now = Date::now());
 
     // Selection and tabs
 
@@ -374,6 +378,8 @@ private:
 
     // The strip
     void selectFirstResult();
+    /// Once after a paste: the next opening starts without its search.
+    void clearSearchIfDue();
     void resetSearch();
     void dropQuickFilterWithoutChoice();
     void showInLoupe(ClipRef clip);

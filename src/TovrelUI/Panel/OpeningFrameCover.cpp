@@ -20,7 +20,6 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
 }
 
 void OpeningFrameCover::arm() {
-    pictureTaking_.cancel();
     hasPainted_ = false;
     setGeometry(content_.geometry());
     show();
@@ -30,8 +29,13 @@ void OpeningFrameCover::arm() {
 void OpeningFrameCover::disarm() {
     hide();
     hasPainted_ = false;
-    // Off the road of the next opening, and out of the way of whatever the hiding set off.
-    if (needsPicture_) pictureTaking_.start(0, [this] { takePicture(); });
+}
+
+void OpeningFrameCover::refreshPicture() {
+    if (window_.isVisible()) return;
+    const qreal scale = window_.devicePixelRatio();
+    const std::uint64_t fingerprint = paintFingerprint(content_, scale);
+    if (!hasPictureAt(scale) || fingerprint != fingerprint_) takePicture(scale, fingerprint);
 }
 
 bool OpeningFrameCover::eventFilter(QObject* watched, QEvent* event) {
@@ -68,13 +72,12 @@ bool OpeningFrameCover::hasPictureAt(qreal scale) const {
            picture_.size() == (QSizeF(content_.size()) * scale).toSize();
 }
 
-void OpeningFrameCover::takePicture() {
-    const qreal scale = window_.devicePixelRatio();
+void OpeningFrameCover::takePicture(qreal scale, std::uint64_t fingerprint) {
     const QSize pixels = (QSizeF(content_.size()) * scale).toSize();
     if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     picture_.setDevicePixelRatio(scale);
     picture_.fill(Qt::transparent);
-    fingerprint_ = paintFingerprint(content_, scale);
+    fingerprint_ = fingerprint;
     content_.render(&picture_, {}, {}, QWidget::DrawChildren);
     needsPicture_ = false;
 }

@@ -6,15 +6,13 @@
 #include <QImage>
 #include <QWidget>
 
-#include "TovrelPlatform/Async/DelayedCall.h"
-
 namespace quellio {
 
 /// Paints the first frame of each opening of a window in one blit, from a kept picture of the window's content, and
 /// steps aside at the next repaint, after which the content paints itself as always. Before each blit a fingerprint of
 /// the content's painting is compared with the one taken with the picture; a content that would paint any other way
-/// paints itself, and a new picture is taken once the window has hidden. What the cover shows is always what the
-/// content would paint. It takes no input and no focus. Main thread only.
+/// paints itself. The owner has the picture brought up to date while the window is hidden. What the cover shows is
+/// always what the content would paint. It takes no input and no focus. Main thread only.
 class OpeningFrameCover final : public QWidget {
 public:
     /// Lies over `content`, a child of `window`.
@@ -24,6 +22,9 @@ public:
     void arm();
     /// When the window hides.
     void disarm();
+    /// While the window is hidden: takes a new picture unless the kept one is what the content paints now. Costs a
+    /// fingerprint when it is, and a painting of the whole content when it is not.
+    void refreshPicture();
 
     /// How often a frame came from the picture.
     int picturesShown() const { return picturesShown_; }
@@ -34,7 +35,7 @@ protected:
 
 private:
     bool hasPictureAt(qreal scale) const;
-    void takePicture();
+    void takePicture(qreal scale, std::uint64_t fingerprint);
 
     QWidget& window_;
     QWidget& content_;
@@ -43,7 +44,6 @@ private:
     bool hasPainted_ = false;
     bool needsPicture_ = true;
     int picturesShown_ = 0;
-    DelayedCall pictureTaking_;
 };
 
 }  // namespace quellio

@@ -38,6 +38,9 @@ constexpr int kScreenInset = 14;
 constexpr QSize kLargestFrameWithoutInsets(244, 204);
 constexpr QRect kFrameWithoutScreen(0, 0, 1440, 900);
 
+/// How long after a card's time turns to its next reading the picture of the next opening is taken again.
+constexpr double kTimeTextChangeMargin = 0.05;
+
 constexpr qreal kRegularCornerRadius = 26;
 constexpr qreal kCompactCornerRadius = 20;
 
@@ -97,13 +100,17 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
     sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_, [this] { return loupeVisibleFrame(); });
     model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
     model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
-    // A sheet takes the loupe's place.
-    sheetObservation_ = model_.observe([this] {
+    modelObservation_ = model_.observe([this] {
+        // A sheet takes the loupe's place.
         if (model_.isLoupeOpen() && hasModalSheetPresented(model_)) updateLoupeVisibility();
+        stageNextOpeningSoon();
     });
+    appearanceObservation_ = SystemAppearance::observe([this] { stageNextOpeningSoon(); });
+    cardStrip_->onRepaintWhileHidden = [this] { stageNextOpeningSoon(); };
 }
 
 StavelPanelController::~StavelPanelController() {
+    cardStrip_->onRepaintWhileHidden = nullptr;
     model_.onRequestRegularStavelHeight = nullptr;
     model_.onLoupeVisibilityChanged = nullptr;
     model_.onLoupeAnchorNeedsUpdate = nullptr;
@@ -142,6 +149,7 @@ bool StavelPanelController::isInFront() const {
 void StavelPanelController::show() {
     if (isVisible()) return panel_->bringToFront();
 
+    staging_.cancel();
     openProbe_->begin();
     const std::optional<QRect> visibleFrame = visibleFrameForOpening();
     if (!visibleFrame) {
@@ -187,6 +195,28 @@ void StavelPanelController::hide() {
     panel_->hide();
     openingFrame_->disarm();
     dragController_->reset();  // last, or a panel that has faded out would flash up
+    stageNextOpeningSoon();
+}
+
+void StavelPanelController::stageNextOpeningSoon() {
+    // Off the road of the next opening, out of the way of whatever set it off, and once for any number of changes.
+    if (!isVisible() && !isStaging_) staging_.start(0, [this] { stageNextOpening(); });
+}
+
+void StavelPanelController::stageNextOpening() {
+    if (isVisible() || hasModalSheetPresented(model_)) return;
+    isStaging_ = true;
+    model_.stageNextStavelShow();
+    model_.flushChanges();
+    cardStrip_->commitPendingSnapshot();
+    cardStrip_->scrollPrimaryIntoViewIfNeeded();
+    openingFrame_->refreshPicture();
+    model_.flushChanges();  // what the painting set off is in the picture already
+    isStaging_ = false;
+    // The picture holds the cards' times, and must be taken again once one of them reads otherwise.
+    if (const std::optional<Date> next = cardStrip_->nextTimeTextChange()) {
+        staging_.start(std::max(0.0, *next - Date::now()) + kTimeTextChangeMargin, [this] { stageNextOpening(); });
+    }
 }
 
 void StavelPanelController::prewarmLayout() {
@@ -195,6 +225,7 @@ void StavelPanelController::prewarmLayout() {
     panel_->winId();
     // Painting once lays out the hidden content, and loads the fonts and symbols of the first cards.
     panel_->grab();
+    stageNextOpeningSoon();
 }
 
 void StavelPanelController::reclampToScreenParameters(std::optional<QRect> visibleFrameOverride) {

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "TovrelCore/Base/Signal.h"
+#include "TovrelPlatform/Async/DelayedCall.h"
 
 class QMouseEvent;
 
@@ -69,6 +70,10 @@ public:
 
 private:
     void installContent();
+    /// While the panel is hidden, brings what it shows, and the picture of its first frame, to what the next opening
+    /// will show.
+    void stageNextOpening();
+    void stageNextOpeningSoon();
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
     void handleClickInOtherApplication();
@@ -99,7 +104,10 @@ private:
     /// After the panel, which owns its window, so that it goes first.
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;
-    Subscription sheetObservation_;
+    Subscription modelObservation_;
+    Subscription appearanceObservation_;
+    DelayedCall staging_;
+    bool isStaging_ = false;
 };
 
 }  // namespace quellio

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Presentation/RelativeTimeFormatter.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Cards/BurstTileNSView.h"
@@ -87,7 +88,22 @@ void StavelCardStripNSView::placeTile(std::size_t index) {
 
 void StavelCardStripNSView::attach(StripCell& cell, std::size_t index) {
     cell.setFrame(geometry_.entryFrame(index));
-    cell.onNeedsDisplay = [this](const QRectF& area) { update(area.translated(documentOrigin()).toAlignedRect()); };
+    cell.onNeedsDisplay = [this](const QRectF& area) {
+        if (!isVisible() && onRepaintWhileHidden) onRepaintWhileHidden();
+        update(area.translated(documentOrigin()).toAlignedRect());
+    };
+}
+
+std::optional<Date> StavelCardStripNSView::nextTimeTextChange() const {
+    std::optional<Date> next;
+    if (!snapshot_) return next;
+    for (std::size_t index = placedRange_.first; index < placedRange_.end; ++index) {
+        const ClipRef& clip = (*snapshot_->entries)[index].item();
+        if (!clip) continue;  // a burst's tile tells no time
+        const std::optional<Date> change = RelativeTimeFormatter::nextChange(clip->createdAt, snapshot_->referenceDate);
+        if (change && (!next || *change < *next)) next = change;
+    }
+    return next;
 }
 
 ClipCardConfiguration StavelCardStripNSView::cardConfiguration(std::size_t index) const {

@@ -40,6 +40,8 @@ public:
 
     /// A hidden strip only keeps the newest snapshot, and commits it when it is shown again.
     void apply(Snapshot snapshot);
+    /// Commits the snapshot that a hidden strip keeps, as being shown does.
+    void commitPendingSnapshot();
     /// The committed one; absent before the first.
     const std::optional<Snapshot>& snapshot() const { return snapshot_; }
 
@@ -57,6 +59,10 @@ public:
     /// How the card at an index looks, whether or not it is in view.
     ClipCardConfiguration cardConfiguration(std::size_t index) const;
     const StripCellPool<ClipCardNSView>& cards() const { return cards_; }
+    /// When the time in the header of a card in view will next read otherwise; none when no such time will change.
+    std::optional<Date> nextTimeTextChange() const;
+    /// Called when a cell would be painted again while the strip is hidden, such as when its thumbnail has arrived.
+    std::function<void()> onRepaintWhileHidden;
 
     /// The middle of the primary card on the screen, or the nearer edge of the strip when that is out of sight.
     std::optional<double> selectedCardScreenMidX() const;
@@ -106,7 +112,6 @@ private:
     };
 
     // Snapshots and scrolling
-    void commitPendingSnapshot();
     void commitSnapshot(Snapshot snapshot);
     void updateDocumentGeometry();
     std::optional<std::size_t> findPrimaryEntry() const;

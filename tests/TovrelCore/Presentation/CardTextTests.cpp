@@ -113,6 +113,22 @@ TEST(CardTime, TellsWithoutFormattingWhetherANewReferenceChangesTheText) {
     }
 }
 
+TEST(CardTime, TellsWhenTheTextWillChangeNext) {
+    const Date date{1'800'000'000};
+    const double ages[] = {-3600, -61, -60, 0, 44.99, 45, 59, 60, 119, 120, 3599, 3600, 7199, 86'399, 86'400, 604'799};
+    for (const double age : ages) {
+        const Date reference = date + age;
+        const std::optional<Date> next = RelativeTimeFormatter::nextChange(date, reference);
+        ASSERT_TRUE(next) << age;
+        EXPECT_GT(*next, reference) << age;
+        EXPECT_TRUE(RelativeTimeFormatter::readsTheSame(date, reference, *next - 0.001)) << age;
+        EXPECT_FALSE(RelativeTimeFormatter::readsTheSame(date, reference, *next)) << age;
+    }
+    EXPECT_EQ(RelativeTimeFormatter::nextChange(date, date + 604'800), std::nullopt) << "a week old reads as a date";
+    const Date in1999{930'000'000};
+    EXPECT_EQ(RelativeTimeFormatter::nextChange(in1999, in1999), std::nullopt) << "so does a date before 2000";
+}
+
 TEST(ColorCodes, RecognisesOnlyWholeCodes) {
     const std::pair<const char*, OptionalText> cases[] = {
         {" #1a2b3c ", "#1A2B3C"}, {"abcdef", "#ABCDEF"},      {"#123456", "#123456"},    {"123456", std::nullopt},

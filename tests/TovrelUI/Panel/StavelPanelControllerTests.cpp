@@ -6,6 +6,7 @@
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "Support/TestImages.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
@@ -207,7 +208,7 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
     const auto reopen = [&](const std::function<void()>& change) {
         controller.hide();
         drainEvents();  // the picture is taken once the panel has hidden
-        change();
+        change();       // then the next opening comes at once
         const int before = frames;
         controller.show();
         return waitUntil([&] { return frames > before; });
@@ -236,6 +237,20 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
         {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, false},
         {"the panel's height", [&] { controller.updatePanelHeight(200); }, false},
         {"nothing after the height", [] {}, true},
+        // While it is hidden, the panel gets ready for the next opening, which shows the first clip selected.
+        {"a new clip a moment before", [&] { capture("newer"), drainEvents(); }, true},
+        {"another clip selected while it was hidden", [&] { model().selectSingle(clips[4]->id), drainEvents(); }, true},
+        {"the theme a moment before", [&] { SystemAppearance::setOverride(std::nullopt), drainEvents(); }, true},
+        {"a picture whose thumbnail came after it was copied",
+         [&] {
+             captureImage(filledImage({300, 200}, Qt::darkMagenta));
+             const StavelCardStripNSView& strip = content.cardStrip();
+             const QPointF middle = strip.mapTo(&content, strip.entryFrame(0).center().toPoint());
+             const QPoint pixel = (middle * panel.devicePixelRatio()).toPoint();
+             ASSERT_TRUE(waitUntil([&] { return paintedNow().pixelColor(pixel) == QColor(Qt::darkMagenta); }));
+             drainEvents();
+         },
+         true},
     };
     for (const auto& [change, apply, isFromPicture] : cases) {
         const int before = cover.picturesShown();

@@ -270,7 +270,8 @@ void StavelPinboardTabStrip::layoutTabs() {
     const qreal stack = visibleTabs + kSpacing + kPlusSide + trailingPad;
     const qreal left = overflows ? 0 : std::floor((width() - stack) / 2);
     viewport_->setGeometry(qRound(left), 0, qCeil(visibleTabs), kHeight);
-    plus_->move(qRound(left + visibleTabs + kSpacing), (kHeight - kPlusSide) / 2);
+    // Sized here, and not by its first showing, so that a picture of the hidden strip is what it shows.
+    plus_->setGeometry({QPoint(qRound(left + visibleTabs + kSpacing), (kHeight - kPlusSide) / 2), plus_->sizeHint()});
 
     if (overflows) {
         if (!fade_) {

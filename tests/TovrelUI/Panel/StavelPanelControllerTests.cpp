@@ -51,6 +51,17 @@ public:
         drainEvents();
     }
 
+    /// What the panel's content paints now, hidden or not.
+    QImage paintedNow() {
+        QWidget& content = controller.overlay();
+        QImage image(content.size() * panel.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(panel.devicePixelRatio());
+        image.fill(Qt::transparent);
+        content.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+    QImage shown() { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
     std::vector<ClipRef> clips = captureAll({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
     StavelPanelController controller{model()};
     KeyableOverlayPanel& panel = controller.panel();
@@ -200,6 +211,17 @@ TEST_F(PanelController, AnOpeningShowsWhatChangedWhileItWasHidden) {
     }
 }
 
+TEST_F(PanelController, ItsFirstOpeningComesFromThePictureTakenWhenItWasMadeReady) {
+    int frames = 0;
+    controller.openProbe().onMeasured = [&](const StavelOpenTiming&) { ++frames; };
+    controller.prewarmLayout();
+    drainEvents();
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return frames == 1; }));
+    EXPECT_EQ(controller.openingFrame().picturesShown(), 1);
+    EXPECT_EQ(shown(), paintedNow());
+}
+
 TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
     const OpeningFrameCover& cover = controller.openingFrame();
     StavelOverlayView& content = controller.overlay();
@@ -213,17 +235,8 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
         controller.show();
         return waitUntil([&] { return frames > before; });
     };
-    const auto paintedNow = [&] {
-        QImage image(content.size() * panel.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(panel.devicePixelRatio());
-        image.fill(Qt::transparent);
-        content.render(&image, {}, {}, QWidget::DrawChildren);
-        return image;
-    };
-    const auto shown = [&] { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
 
     ASSERT_TRUE(reopen([] {}));
-    EXPECT_EQ(cover.picturesShown(), 0) << "there is none before the first opening";
     const SystemAppearance dark{.isDark = true};
     const struct {
         const char* change;

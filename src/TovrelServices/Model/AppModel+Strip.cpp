@@ -151,7 +151,7 @@ Date AppModel::stavelReferenceDate() const {
 
 void AppModel::prepareForStavelShow(Date now) {
     state_->assign(state_->stavelReferenceDate, now);
-    clearSearchIfDue();
+    if (std::exchange(state_->clearSearchOnNextStavelShow, false)) resetSearchAfterPaste();
     refreshAccessibilityAccess();
     countFeature(UsageFeature::stavelOpened);
     if (!state_->hasLoadedStoreState) reload();
@@ -162,12 +162,12 @@ void AppModel::prepareForStavelShow(Date now) {
 void AppModel::stageNextStavelShow(Date now) {
     if (!state_->hasLoadedStoreState) return;
     state_->assign(state_->stavelReferenceDate, now);
-    clearSearchIfDue();
+    // The request itself stays until the panel shows.
+    if (state_->clearSearchOnNextStavelShow) resetSearchAfterPaste();
     selectFirstResult();
 }
 
-void AppModel::clearSearchIfDue() {
-    if (!std::exchange(state_->clearSearchOnNextStavelShow, false)) return;
+void AppModel::resetSearchAfterPaste() {
     if (searchQuery().isActive()) setSearchQuery({});
     setShowAllFilters(false);
 }

@@ -378,8 +378,8 @@ private:
 
     // The strip
     void selectFirstResult();
-    /// Once after a paste: the next opening starts without its search.
-    void clearSearchIfDue();
+    /// After a paste, the next opening starts without its search.
+    void resetSearchAfterPaste();
     void resetSearch();
     void dropQuickFilterWithoutChoice();
     void showInLoupe(ClipRef clip);

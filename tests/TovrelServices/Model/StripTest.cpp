@@ -232,5 +232,27 @@ TEST_F(ModelStrip, TheSearchOutlastsThePanelUnlessItEndedInAPaste) {
     EXPECT_THAT(selectedTexts(), ElementsAre("apple"));
 }
 
+TEST_F(ModelStrip, TheHiddenPanelIsStagedAsItsNextShowWillBe) {
+    captureAll({"apple", "banana", "cherry"});
+    model().setSearchText("an");
+    model().selectSingle(model().visibleItems()->back()->id);
+    const Date later = Date::now() + 600;
+    model().stageNextStavelShow(later);
+    EXPECT_THAT(visibleTexts(), ElementsAre("banana")) << "without a paste the search stays";
+    EXPECT_THAT(selectedTexts(), ElementsAre("banana"));
+    EXPECT_EQ(model().stavelReferenceDate(), later);
+
+    model().setSearchText("a");
+    model().selectSingle(model().visibleItems()->back()->id);
+    model().pasteSelected(false);
+    model().stageNextStavelShow();
+    EXPECT_THAT(visibleTexts(), ElementsAre("apple", "banana", "cherry"));
+    EXPECT_THAT(selectedTexts(), ElementsAre("apple"));
+    model().setSearchText("ch");
+    model().prepareForStavelShow();
+    EXPECT_THAT(visibleTexts(), ElementsAre("apple", "banana", "cherry"))
+        << "the paste's reset still comes at the show";
+}
+
 }  // namespace
 }  // namespace quellio

@@ -338,6 +338,7 @@ StavelOverlayView::StavelOverlayView(AppModel& model, Options options, QWidget* 
     toolbar->addWidget(tabs_, 1);
     toolbar->addWidget(rightControls_);
     toolbar->setObjectName("toolbar");
+    toolbar_ = toolbar;
 
     auto* column = new QVBoxLayout(this);
     // The panel's frame follows the model's height and the screen, never a minimum of the content.
@@ -424,10 +425,8 @@ void StavelOverlayView::sync() {
         notice_->setContent(toQt(notice->message), notice->actionTitle(), StavelNoticePill::Tone::error);
         notice_->setCompactMode(model_.isCompactMode());
     }
-    if (auto* toolbar = findChild<QHBoxLayout*>("toolbar")) {
-        toolbar->setContentsMargins(kToolbarSidePadding, kToolbarTopPadding, kToolbarSidePadding,
-                                    model_.isCompactMode() ? kCompactToolbarBottomPadding : kToolbarBottomPadding);
-    }
+    toolbar_->setContentsMargins(kToolbarSidePadding, kToolbarTopPadding, kToolbarSidePadding,
+                                 model_.isCompactMode() ? kCompactToolbarBottomPadding : kToolbarBottomPadding);
     if (border_->cornerRadius != cornerRadius()) {
         // Only the corners change the backdrop; the cards repaint themselves.
         border_->cornerRadius = cornerRadius();

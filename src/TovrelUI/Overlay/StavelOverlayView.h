@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
+
 #include "TovrelCore/Base/Signal.h"
 
 namespace quellio {
@@ -91,6 +93,7 @@ private:
     StavelSearchControlView* search_;
     StavelPinboardTabStrip* tabs_;
     QWidget* rightControls_;
+    QHBoxLayout* toolbar_;
     StavelQuickFilterStrip* quickFilters_;
     ToolbarButton* pausedBadge_;
     ToolbarButton* compactButton_;

@@ -112,12 +112,15 @@ void StavelSearchControlView::sync() {
     const QColor primary = SystemColors::label(appearance);
 
     if (const QString text = toQt(query.text); field_->text() != text) field_->setText(text);
-    QPalette colors = field_->palette();
-    colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, primary);
-    colors.setColor(QPalette::PlaceholderText,
-                    TovrelTokens::Toolbar::searchPlaceholderColor(appearance.isDark, highContrast));
-    field_->setPalette(colors);
+    const QColor placeholder = TovrelTokens::Toolbar::searchPlaceholderColor(appearance.isDark, highContrast);
+    if (QPalette colors = field_->palette(); colors.color(QPalette::Base) != Qt::transparent ||
+                                             colors.color(QPalette::Text) != primary ||
+                                             colors.color(QPalette::PlaceholderText) != placeholder) {
+        colors.setColor(QPalette::Base, Qt::transparent);
+        colors.setColor(QPalette::Text, primary);
+        colors.setColor(QPalette::PlaceholderText, placeholder);
+        field_->setPalette(colors);
+    }
 
     const bool isActive = query.isGlobalSearchActive();
     isFocused_ = model_.isSearchFocused();

@@ -62,6 +62,7 @@ TEST(LineEdit, PaintsItsPlaceholderAsTheStockLineEditDoesAndTellsItToScreenReade
         qreal pointSize;
         QMargins margins;
         Qt::LayoutDirection direction;
+        QColor ground = Qt::white;
     } cases[] = {
         {"Search clips", "", 240, 13, {}, Qt::LeftToRight},
         {"Search clips and pinboards by what they hold", "", 90, 13, {}, Qt::LeftToRight},
@@ -69,8 +70,13 @@ TEST(LineEdit, PaintsItsPlaceholderAsTheStockLineEditDoesAndTellsItToScreenReade
         {"Name", "", 200, 11, {7, 0, 7, 0}, Qt::RightToLeft},
         {"חיפוש", "", 200, 12, {}, Qt::RightToLeft},
         {"Search clips", "typed", 240, 13, {}, Qt::LeftToRight},
+        // A clear ground, as the search field and the text fields have.
+        {"Search clips", "", 240, 13, {}, Qt::LeftToRight, Qt::transparent},
+        {"Name", "", 200, 11, {7, 0, 7, 0}, Qt::RightToLeft, Qt::transparent},
+        {"Search clips", "typed", 240, 13, {}, Qt::LeftToRight, Qt::transparent},
+        {"Search clips", "", 240, 13, {}, Qt::LeftToRight, QColor(255, 255, 255, 1)},
     };
-    for (const auto& [placeholder, text, width, pointSize, margins, direction] : cases) {
+    for (const auto& [placeholder, text, width, pointSize, margins, direction, ground] : cases) {
         const auto prepare = [&](QLineEdit& field) {
             QFont font = field.font();
             font.setPointSizeF(pointSize);
@@ -80,6 +86,7 @@ TEST(LineEdit, PaintsItsPlaceholderAsTheStockLineEditDoesAndTellsItToScreenReade
             field.setLayoutDirection(direction);
             QPalette colors = field.palette();
             colors.setColor(QPalette::PlaceholderText, QColor(0x47, 0x55, 0x69));
+            colors.setColor(QPalette::Base, ground);
             field.setPalette(colors);
             field.setText(text);
             field.resize(width, 22);

@@ -50,8 +50,14 @@ const QTextLayout& LineEdit::placeholderLayout(int width) {
     return kept_;
 }
 
+bool LineEdit::paintsNothingOfItsOwn() const {
+    const QBrush& ground = palette().base();
+    return text().isEmpty() && !isComposing_ && !hasFocus() && !hasFrame() && ground.style() == Qt::SolidPattern &&
+           ground.color().alpha() == 0;
+}
+
 void LineEdit::paintEvent(QPaintEvent* event) {
-    QLineEdit::paintEvent(event);
+    if (!paintsNothingOfItsOwn()) QLineEdit::paintEvent(event);
     if (!showsPlaceholder()) return;
 
     // Where the stock line edit puts its placeholder: its contents less the text margins and its own, centred on a

@@ -6,7 +6,8 @@
 namespace quellio {
 
 /// A line edit that paints its placeholder from a kept layout, where the stock one shapes it twice at every paint; it
-/// looks the same, and screen readers hear the placeholder as its description as before.
+/// looks the same, and screen readers hear the placeholder as its description as before. While it would show nothing
+/// of its own, it leaves out the stock painting altogether.
 class LineEdit : public QLineEdit {
 public:
     explicit LineEdit(QWidget* parent = nullptr);
@@ -20,6 +21,9 @@ protected:
 
 private:
     bool showsPlaceholder() const;
+    /// Empty, without a frame, on a clear ground and with no caret: the stock painting would leave every pixel as it
+    /// is.
+    bool paintsNothingOfItsOwn() const;
     /// The placeholder laid out on one line, cut to `width` with an ellipsis, in the current font.
     const QTextLayout& placeholderLayout(int width);
 

@@ -1,12 +1,25 @@
 #include "TovrelUI/Panel/OpeningFrameCover.h"
 
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "TovrelUI/Kit/PaintFingerprint.h"
 
 namespace quellio {
+namespace {
+
+/// Threads that copy the picture into the frame while the main thread takes the fingerprint.
+constexpr int kCopyHelpers = 3;
+
+}  // namespace
 
 OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
     : QWidget(&window), window_(window), content_(content) {
@@ -14,6 +27,9 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Threads that stay, so that no opening waits for one to start.
+    copyHelper_.setMaxThreadCount(kCopyHelpers);
+    copyHelper_.setExpiryTimeout(-1);
     hide();
     window_.installEventFilter(this);
     content_.installEventFilter(this);
@@ -49,22 +65,140 @@ bool OpeningFrameCover::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+/// Copies pieces of the picture into the frame, in bands of rows that helper threads and the main thread take in turn.
+class OpeningFrameCover::RowCopy {
+public:
+    struct Pixels {
+        uchar* to;
+        qsizetype toStride;
+        const uchar* from;
+        qsizetype fromStride;
+        /// From a pixel of the frame to the same pixel of the picture.
+        QPoint offset;
+    };
+
+    /// `bands` are in the frame's pixels, each within the frame and, moved by the offset, within the picture.
+    RowCopy(Pixels pixels, std::vector<QRect> bands, QThreadPool& helpers)
+        : shared_(std::make_shared<Shared>(pixels, std::move(bands), helpers.maxThreadCount())) {
+        for (int helper = 0; helper < helpers.maxThreadCount(); ++helper) {
+            // Each helper keeps the state alive until it has said that it is done.
+            helpers.start([shared = shared_] {
+                shared->copyBands();
+                if (--shared->helpersLeft == 0) shared->helpersLeft.notify_one();
+            });
+        }
+    }
+
+    /// Copies what is left, or stops the copy; either way returns once no helper touches the frame any more.
+    void finish(bool complete) {
+        Shared& shared = *shared_;
+        if (complete) {
+            shared.copyBands();
+        } else {
+            shared.nextBand = shared.bands.size();
+        }
+        for (int left = shared.helpersLeft.load(); left != 0; left = shared.helpersLeft.load()) {
+            shared.helpersLeft.wait(left);
+        }
+    }
+
+private:
+    struct Shared {
+        Shared(Pixels pixels, std::vector<QRect> bands, int helpers)
+            : pixels(pixels), bands(std::move(bands)), helpersLeft(helpers) {}
+
+        void copyBands() {
+            for (std::size_t band = nextBand++; band < bands.size(); band = nextBand++) {
+                const QRect& rect = bands[band];
+                const std::size_t bytes = static_cast<std::size_t>(rect.width()) * 4;
+                for (int row = rect.top(); row <= rect.bottom(); ++row) {
+                    std::memcpy(pixels.to + row * pixels.toStride + rect.left() * 4,
+                                pixels.from + (row + pixels.offset.y()) * pixels.fromStride +
+                                    (rect.left() + pixels.offset.x()) * 4,
+                                bytes);
+                }
+            }
+        }
+
+        const Pixels pixels;
+        const std::vector<QRect> bands;
+        std::atomic<std::size_t> nextBand{0};
+        std::atomic<int> helpersLeft;
+    };
+
+    std::shared_ptr<Shared> shared_;
+};
+
 void OpeningFrameCover::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = painter.device()->devicePixelRatio();
     hasPainted_ = true;
-    if (hasPictureAt(scale) && paintFingerprint(content_, scale) == fingerprint_) {
-        // The window's frame starts out clear, so copying is the same as blending, and cheaper.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRect area = event->rect();
-        painter.drawImage(area.topLeft(), picture_,
-                          QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
-        ++picturesShown_;
-        return;
+    const QRect area = event->rect();
+    if (hasPictureAt(scale)) {
+        // The window's frame starts out clear, so copying is the same as blending, and cheaper. The copy goes ahead
+        // while the fingerprint is taken, and is undone when that does not match.
+        const std::unique_ptr<RowCopy> copy = startCopy(painter, *event, scale);
+        const bool matches = paintFingerprint(content_, scale) == fingerprint_;
+        if (copy) {
+            copy->finish(matches);
+        } else if (matches) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft(), picture_,
+                              QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
+        }
+        if (matches) {
+            ++picturesShown_;
+            return;
+        }
+        if (copy) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(area, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
     // A picture taken now would cost this opening one more copy of the whole window.
     content_.render(&painter, {}, event->region(), QWidget::DrawChildren);
     needsPicture_ = true;
+}
+
+std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainter& painter, const QPaintEvent& event,
+                                                                         qreal scale) {
+    // Only where the frame is a plain picture of the same kind, met in whole pixels, one to one.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto& frame = *static_cast<QImage*>(device);
+    const QTransform toFrame = painter.deviceTransform();
+    if (frame.format() != picture_.format() || toFrame.type() > QTransform::TxScale || toFrame.m11() != scale ||
+        toFrame.m22() != scale) {
+        return nullptr;
+    }
+    const QPointF origin = toFrame.map(QPointF());
+    const QPoint offset = -origin.toPoint();
+    if (QPointF(origin.toPoint()) != origin) return nullptr;
+    // What the event paints, and nothing else, cut into bands of rows.
+    constexpr int kBandRows = 32;
+    std::vector<QRect> bands;
+    for (const QRect& rect : event.region()) {
+        const QRectF mapped = toFrame.mapRect(QRectF(rect));
+        const QRect pixels = mapped.toRect();
+        if (QRectF(pixels) != mapped || !frame.rect().contains(pixels) ||
+            !picture_.rect().contains(pixels.translated(offset))) {
+            return nullptr;
+        }
+        for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
+            bands.emplace_back(QPoint(pixels.left(), top),
+                               QPoint(pixels.right(), std::min(top + kBandRows - 1, pixels.bottom())));
+        }
+    }
+    // Written where the frame's painter writes, which made the frame its own when it began. Asking for writable bits
+    // again would count as a change of the image; a frame shared with another image is left to the painter.
+    if (!frame.isDetached()) return nullptr;
+    const RowCopy::Pixels pixels{.to = const_cast<uchar*>(frame.constBits()),
+                                 .toStride = frame.bytesPerLine(),
+                                 .from = picture_.constBits(),
+                                 .fromStride = picture_.bytesPerLine(),
+                                 .offset = offset};
+    return std::make_unique<RowCopy>(pixels, std::move(bands), copyHelper_);
 }
 
 bool OpeningFrameCover::hasPictureAt(qreal scale) const {

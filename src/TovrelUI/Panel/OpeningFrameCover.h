@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace quellio {
@@ -34,7 +35,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class RowCopy;
+
     bool hasPictureAt(qreal scale) const;
+    /// Starts copying the picture into the frame that `painter` paints, where that can be done row by row.
+    std::unique_ptr<RowCopy> startCopy(QPainter& painter, const QPaintEvent& event, qreal scale);
     void takePicture(qreal scale, std::uint64_t fingerprint);
 
     QWidget& window_;
@@ -44,6 +49,7 @@ private:
     bool hasPainted_ = false;
     bool needsPicture_ = true;
     int picturesShown_ = 0;
+    QThreadPool copyHelper_;
 };
 
 }  // namespace quellio

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "Support/EventLoop.h"
@@ -61,6 +63,19 @@ public:
         return image;
     }
     QImage shown() { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+    /// What the X server holds of the panel's window, against what its content paints within the window's shape.
+    void expectOnScreenAsPainted(const char* change) {
+        const QImage screen =
+            panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage painted = paintedNow();
+        if (!panel.mask().isEmpty()) {
+            QPainter painter(&painted);
+            painter.setClipRegion(QRegion(panel.rect()) - panel.mask());
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(panel.rect(), Qt::transparent);
+        }
+        EXPECT_EQ(screen, painted) << change;
+    }
 
     std::vector<ClipRef> clips = captureAll({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
     StavelPanelController controller{model()};
@@ -220,6 +235,7 @@ TEST_F(PanelController, ItsFirstOpeningComesFromThePictureTakenWhenItWasMadeRead
     ASSERT_TRUE(waitUntil([&] { return frames == 1; }));
     EXPECT_EQ(controller.openingFrame().picturesShown(), 1);
     EXPECT_EQ(shown(), paintedNow());
+    expectOnScreenAsPainted("the first opening");
 }
 
 TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
@@ -271,6 +287,7 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
         EXPECT_EQ(cover.picturesShown() > before, isFromPicture) << change;
         EXPECT_TRUE(cover.isVisible()) << change;
         EXPECT_EQ(shown(), paintedNow()) << change;
+        expectOnScreenAsPainted(change);
     }
 
     // The next frame is the content's own.

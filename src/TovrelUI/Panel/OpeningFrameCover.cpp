@@ -27,9 +27,8 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    // Threads that stay, so that no opening waits for one to start.
-    copyHelper_.setMaxThreadCount(kCopyHelpers);
-    copyHelper_.setExpiryTimeout(-1);
+    copyHelpers_.setMaxThreadCount(kCopyHelpers);
+    copyHelpers_.setExpiryTimeout(-1);
     hide();
     window_.installEventFilter(this);
     content_.installEventFilter(this);
@@ -198,7 +197,7 @@ std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainte
                                  .from = picture_.constBits(),
                                  .fromStride = picture_.bytesPerLine(),
                                  .offset = offset};
-    return std::make_unique<RowCopy>(pixels, std::move(bands), copyHelper_);
+    return std::make_unique<RowCopy>(pixels, std::move(bands), copyHelpers_);
 }
 
 bool OpeningFrameCover::hasPictureAt(qreal scale) const {

@@ -10,10 +10,11 @@
 namespace quellio {
 
 /// Paints the first frame of each opening of a window in one blit, from a kept picture of the window's content, and
-/// steps aside at the next repaint, after which the content paints itself as always. Before each blit a fingerprint of
-/// the content's painting is compared with the one taken with the picture; a content that would paint any other way
-/// paints itself. The owner has the picture brought up to date while the window is hidden. What the cover shows is
-/// always what the content would paint. It takes no input and no focus. Main thread only.
+/// steps aside at the next repaint, after which the content paints itself as always. While the blit goes ahead, on
+/// helper threads, a fingerprint of the content's painting is compared with the one taken with the picture; a content
+/// that would paint any other way has the blit undone and paints itself. The owner has the picture brought up to date
+/// while the window is hidden. What the cover shows is always what the content would paint. It takes no input and no
+/// focus. Called on the main thread only.
 class OpeningFrameCover final : public QWidget {
 public:
     /// Lies over `content`, a child of `window`.
@@ -49,7 +50,8 @@ private:
     bool hasPainted_ = false;
     bool needsPicture_ = true;
     int picturesShown_ = 0;
-    QThreadPool copyHelper_;
+    /// Threads of their own, which stay, so that no opening waits for one to start.
+    QThreadPool copyHelpers_;
 };
 
 }  // namespace quellio

@@ -13,12 +13,12 @@
 
 namespace quellio {
 
-/// Copying or dropping a `std::shared_ptr` writes to a count that lies beside the object, somewhere on the heap. Over a
-/// long list each such write waits for memory; a walk asks for the count ahead of time with this. Only a hint:
-/// `std::make_shared` puts the counts just before the object, and a wrong guess does no harm.
 /// How many elements ahead a walk over a long list asks for the counts.
 inline constexpr std::size_t kUseCountPrefetchDistance = 24;
 
+/// Copying or dropping a `std::shared_ptr` writes to a count that lies beside the object, somewhere on the heap. Over a
+/// long list each such write waits for memory; a walk asks for the count ahead of time with this. Only a hint:
+/// `std::make_shared` puts the counts just before the object, and a wrong guess does no harm.
 template <typename T>
 void prefetchUseCount(const std::shared_ptr<T>& pointer) {
     const auto address = reinterpret_cast<std::uintptr_t>(pointer.get()) - sizeof(void*);

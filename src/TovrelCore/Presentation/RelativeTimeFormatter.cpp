@@ -123,19 +123,23 @@ bool readsTheSame(Date date, Date reference, Date otherReference) {
 }
 
 std::optional<Date> nextChange(Date date, Date reference) {
-    if (date < kMinimumRelativeDate) return std::nullopt;
-    const double age = reference - date;
     // The age at which the reading that holds now ends.
-    const auto end = [&]() -> std::optional<double> {
-        if (age < -kMaxFutureClockSkewSeconds) return -kMaxFutureClockSkewSeconds;
-        if (age < kJustNowSeconds) return kJustNowSeconds;
-        if (age < kHour) return (std::max(1.0, std::floor(age / kMinute)) + 1) * kMinute;
-        if (age < kDay) return (std::floor(age / kHour) + 1) * kHour;
-        if (age < kWeek) return std::min(kWeek, (std::floor(age / kDay) + 1) * kDay);
-        return std::nullopt;
-    }();
-    if (!end) return std::nullopt;
-    return date + *end;
+    const Reading reading = readingOf(date, reference);
+    switch (reading.kind) {
+        case Reading::Kind::absolute: {
+            // A date too far ahead reads relatively once the clock comes near it; an old one never does again.
+            const bool isAhead = date >= kMinimumRelativeDate && reference - date < -kMaxFutureClockSkewSeconds;
+            return isAhead ? std::optional(date - kMaxFutureClockSkewSeconds) : std::nullopt;
+        }
+        case Reading::Kind::justNow: return date + kJustNowSeconds;
+        case Reading::Kind::relative: {
+            const double unit = reading.unit == UDAT_REL_UNIT_MINUTE ? kMinute
+                                : reading.unit == UDAT_REL_UNIT_HOUR ? kHour
+                                                                     : kDay;
+            return date + std::min(kWeek, (reading.count + 1) * unit);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quellio::RelativeTimeFormatter

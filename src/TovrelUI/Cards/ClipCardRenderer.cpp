@@ -57,6 +57,12 @@ std::string keyCapRoom(const ClipCardConfiguration& config, QSizeF size) {
     return width ? QString::number(*width, 'g', 17).toStdString() : "";
 }
 
+/// The part of the key that the configuration's reference date takes part in.
+std::string timeKey(const ClipCardConfiguration& config) {
+    return RelativeTimeFormatter::string(config.item->createdAt, config.referenceDate, Locale::current(),
+                                         fromQt(TovrelL10n::justNow()));
+}
+
 std::string digit(bool flag) {
     return flag ? "1" : "0";
 }
@@ -93,11 +99,6 @@ std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal sca
     };
     const std::string query = text::lowercased(text::trimmed(config.searchHighlightQuery));
     return text::joined(segments, "|") + (query.empty() ? "" : "|q:" + query);
-}
-
-std::string timeKey(const ClipCardConfiguration& config) {
-    return RelativeTimeFormatter::string(config.item->createdAt, config.referenceDate, Locale::current(),
-                                         fromQt(TovrelL10n::justNow()));
 }
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {

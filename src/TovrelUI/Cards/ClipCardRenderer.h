@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QSizeF>
 
-class QPainter;
-
 #include "TovrelUI/Cards/ClipCardConfiguration.h"
 #include "TovrelUI/Kit/BitmapCache.h"
+
+class QPainter;
 
 /// Turns a card's configuration into its face: header, body and footer on a transparent bitmap. Main thread only.
 namespace quellio::ClipCardRenderer {
@@ -20,8 +20,6 @@ BitmapCache& cache();
 /// Differs whenever the kept face would: hover and selection take no part, unless the header shows the selection mark,
 /// and the quick-paste keys only by the room that they take.
 std::string cacheKey(const ClipCardConfiguration& config, QSizeF size, qreal scale);
-/// The part of the key that the configuration's reference date takes part in.
-std::string timeKey(const ClipCardConfiguration& config);
 
 QImage renderChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale);
 /// The same without the quick-paste key cap, from the cache, where it is put if it is missing: a card whose number

@@ -55,12 +55,17 @@ std::optional<QRectF> clipWellInside(const QPainter& painter, const QRectF& rect
 
 constexpr BitmapCache::Limits kKeptShapeLimits{.count = 64, .bytes = 12 << 20};
 
+/// The ring of `width` inside the edge of the rounded shape of `rect`.
+QPainterPath ringPath(const QRectF& rect, qreal radius, qreal width) {
+    QPainterPath ring = roundedPath(rect, radius);
+    ring.addPath(roundedPath(inset(rect, width, width), radius - width));
+    return ring;
+}
+
 /// The rounded shape of `size` from the origin, or the ring of that width inside its edge.
 QPainterPath roundedShape(QSizeF size, qreal radius, qreal ringWidth) {
     const QRectF rect({0, 0}, size);
-    QPainterPath shape = roundedPath(rect, radius);
-    if (ringWidth > 0) shape.addPath(roundedPath(inset(rect, ringWidth, ringWidth), radius - ringWidth));
-    return shape;
+    return ringWidth > 0 ? ringPath(rect, radius, ringWidth) : roundedPath(rect, radius);
 }
 
 /// Cards paint the same few rounded shapes again and again, and filling an outline costs far more than copying a
@@ -125,9 +130,7 @@ void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QC
     painter.setRenderHint(QPainter::Antialiasing);
     if (paintKeptShape(painter, rect, radius, width, color)) return;
     // A filled ring, since Qt draws pens of up to one pixel with a coarser rasteriser.
-    QPainterPath ring = roundedPath(rect, radius);
-    ring.addPath(roundedPath(inset(rect, width, width), radius - width));
-    painter.fillPath(ring, color);
+    painter.fillPath(ringPath(rect, radius, width), color);
 }
 
 void fillHairline(QPainter& painter, const QRectF& rect, const QColor& color) {

@@ -37,16 +37,12 @@ std::string cacheKeyOf(std::string_view key, const Locale& locale, const std::ve
     return cacheKey;
 }
 
-QString formatted(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
-                  std::optional<std::int64_t> count) {
-    static const StringCatalog catalog(tovrelUI());
-    return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
-}
-
 QString lookUp(std::string_view key, const Locale& locale, const std::vector<std::string>& arguments,
                std::optional<std::int64_t> count = std::nullopt) {
-    return remembered(cacheKeyOf(key, locale, arguments, count),
-                      [&] { return formatted(key, locale, arguments, count); });
+    return remembered(cacheKeyOf(key, locale, arguments, count), [&] {
+        static const StringCatalog catalog(tovrelUI());
+        return toQt(StringCatalog::fill(platformText(catalog.format(key, locale, count)), arguments));
+    });
 }
 
 QString counted(std::string_view key, std::int64_t count, std::string_view localeIdentifier) {

@@ -7,9 +7,9 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
-
 #include "TovrelCore/Base/Signal.h"
+
+class QHBoxLayout;
 
 namespace quellio {
 

@@ -138,26 +138,22 @@ void OpeningFrameCover::paintEvent(QPaintEvent* event) {
         // while the fingerprint is taken, and is undone when that does not match.
         const std::unique_ptr<RowCopy> copy = startCopy(painter, *event, scale);
         const bool matches = paintFingerprint(content_, scale) == fingerprint_;
-        if (copy) {
-            copy->finish(matches);
-        } else if (matches) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(area.topLeft(), picture_,
-                              QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
-        }
+        if (copy) copy->finish(matches);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (matches) {
+            if (!copy) {
+                painter.drawImage(area.topLeft(), picture_,
+                                  QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
+            }
             ++picturesShown_;
             return;
         }
-        if (copy) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(area, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
+        if (copy) painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    // A picture taken now would cost this opening one more copy of the whole window.
+    // A picture taken now would cost this opening one more copy of the whole window; it is taken once the window has
+    // hidden.
     content_.render(&painter, {}, event->region(), QWidget::DrawChildren);
-    needsPicture_ = true;
 }
 
 std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainter& painter, const QPaintEvent& event,
@@ -201,7 +197,7 @@ std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainte
 }
 
 bool OpeningFrameCover::hasPictureAt(qreal scale) const {
-    return !needsPicture_ && picture_.devicePixelRatio() == scale &&
+    return !picture_.isNull() && picture_.devicePixelRatio() == scale &&
            picture_.size() == (QSizeF(content_.size()) * scale).toSize();
 }
 
@@ -212,7 +208,6 @@ void OpeningFrameCover::takePicture(qreal scale, std::uint64_t fingerprint) {
     picture_.fill(Qt::transparent);
     fingerprint_ = fingerprint;
     content_.render(&picture_, {}, {}, QWidget::DrawChildren);
-    needsPicture_ = false;
 }
 
 }  // namespace quellio

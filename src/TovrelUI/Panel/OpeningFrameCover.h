@@ -48,7 +48,6 @@ private:
     QImage picture_;
     std::uint64_t fingerprint_ = 0;
     bool hasPainted_ = false;
-    bool needsPicture_ = true;
     int picturesShown_ = 0;
     /// Threads of their own, which stay, so that no opening waits for one to start.
     QThreadPool copyHelpers_;

@@ -53,6 +53,18 @@ std::optional<QRectF> clipWellInside(const QPainter& painter, const QRectF& rect
     return isWellInside ? std::optional(area) : std::nullopt;
 }
 
+/// Whether the painter has no clip, or one rectangle of whole device pixels, which cuts a copied picture exactly as it
+/// cuts a fill.
+bool clipsWholeDevicePixels(const QPainter& painter) {
+    if (!painter.hasClipping()) return true;
+    const QRectF bounds = painter.clipBoundingRect();
+    QPainterPath box;
+    box.addRect(bounds);
+    if (painter.clipPath() != box) return false;
+    const QRectF device = painter.deviceTransform().mapRect(bounds);
+    return device == QRectF(device.toRect());
+}
+
 constexpr BitmapCache::Limits kKeptShapeLimits{.count = 64, .bytes = 12 << 20};
 
 /// The ring of `width` inside the edge of the rounded shape of `rect`.
@@ -77,7 +89,7 @@ bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal r
     const bool isPremultipliedImage =
         painter.device()->devType() == QInternal::Image &&
         static_cast<const QImage*>(painter.device())->format() == QImage::Format_ARGB32_Premultiplied;
-    const bool isPlain = isPremultipliedImage && !painter.hasClipping() && painter.opacity() == 1 &&
+    const bool isPlain = isPremultipliedImage && clipsWholeDevicePixels(painter) && painter.opacity() == 1 &&
                          painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
                          toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
                          isOnWholeDevicePixels(painter, rect.topLeft());

@@ -46,6 +46,11 @@ void OpeningFrameCover::disarm() {
     hasPainted_ = false;
 }
 
+void OpeningFrameCover::stepAsideUnlessCurrent() {
+    const qreal scale = window_.devicePixelRatio();
+    if (isVisible() && (!hasPictureAt(scale) || paintFingerprint(content_, scale) != fingerprint_)) hide();
+}
+
 void OpeningFrameCover::refreshPicture() {
     if (window_.isVisible()) return;
     const qreal scale = window_.devicePixelRatio();

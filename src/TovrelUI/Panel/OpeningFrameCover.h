@@ -24,6 +24,10 @@ public:
     void arm();
     /// When the window hides.
     void disarm();
+    /// Once the window has been shown, before its first frame: steps aside when the picture is no longer what the
+    /// content paints. Taking the fingerprint also makes the pictures that the content keeps of its parts, so that a
+    /// frame that the content paints itself mostly copies them. Costs a fingerprint.
+    void stepAsideUnlessCurrent();
     /// While the window is hidden: takes a new picture unless the kept one is what the content paints now. Costs a
     /// fingerprint when it is, and a painting of the whole content when it is not.
     void refreshPicture();

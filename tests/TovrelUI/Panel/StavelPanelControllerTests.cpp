@@ -254,22 +254,27 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
 
     ASSERT_TRUE(reopen([] {}));
     const SystemAppearance dark{.isDark = true};
+    // How the first frame comes about: from the picture; painted by the cover, whose picture turned out to differ; or
+    // by the content, since the cover knew before the frame that its picture shows other cards.
+    enum class First { picture, cover, content };
     const struct {
         const char* change;
         std::function<void()> apply;
-        bool isFromPicture;
+        First first;
     } cases[] = {
-        {"nothing", [] {}, true},
-        {"the theme", [&] { SystemAppearance::setOverride(dark); }, false},
-        {"nothing after the theme", [] {}, true},
-        {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, false},
-        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, false},
-        {"the panel's height", [&] { controller.updatePanelHeight(200); }, false},
-        {"nothing after the height", [] {}, true},
+        {"nothing", [] {}, First::picture},
+        {"the theme", [&] { SystemAppearance::setOverride(dark); }, First::cover},
+        {"nothing after the theme", [] {}, First::picture},
+        {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, First::content},
+        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, First::content},
+        {"the panel's height", [&] { controller.updatePanelHeight(200); }, First::cover},
+        {"nothing after the height", [] {}, First::picture},
         // While it is hidden, the panel gets ready for the next opening, which shows the first clip selected.
-        {"a new clip a moment before", [&] { capture("newer"), drainEvents(); }, true},
-        {"another clip selected while it was hidden", [&] { model().selectSingle(clips[4]->id), drainEvents(); }, true},
-        {"the theme a moment before", [&] { SystemAppearance::setOverride(std::nullopt), drainEvents(); }, true},
+        {"a new clip a moment before", [&] { capture("newer"), drainEvents(); }, First::picture},
+        {"another clip selected while it was hidden", [&] { model().selectSingle(clips[4]->id), drainEvents(); },
+         First::picture},
+        {"the theme a moment before", [&] { SystemAppearance::setOverride(std::nullopt), drainEvents(); },
+         First::picture},
         {"a picture whose thumbnail came after it was copied",
          [&] {
              captureImage(filledImage({300, 200}, Qt::darkMagenta));
@@ -279,13 +284,13 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
              ASSERT_TRUE(waitUntil([&] { return paintedNow().pixelColor(pixel) == QColor(Qt::darkMagenta); }));
              drainEvents();
          },
-         true},
+         First::picture},
     };
-    for (const auto& [change, apply, isFromPicture] : cases) {
+    for (const auto& [change, apply, first] : cases) {
         const int before = cover.picturesShown();
         ASSERT_TRUE(reopen(apply)) << change;
-        EXPECT_EQ(cover.picturesShown() > before, isFromPicture) << change;
-        EXPECT_TRUE(cover.isVisible()) << change;
+        EXPECT_EQ(cover.picturesShown() > before, first == First::picture) << change;
+        EXPECT_EQ(cover.isVisible(), first != First::content) << change;
         EXPECT_EQ(shown(), paintedNow()) << change;
         expectOnScreenAsPainted(change);
     }

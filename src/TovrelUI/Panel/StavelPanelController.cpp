@@ -175,7 +175,7 @@ void StavelPanelController::show() {
     sheets_->panelDidShow();  // a sheet that was open when the panel hid comes back with what was typed in it
     // Other cards than the picture's, say of a clip that came in this very turn, are painted while the window manager
     // maps the panel.
-    if (model_.stripEntries().get() != stagedEntries_) openingFrame_->stepAsideUnlessCurrent();
+    if (model_.stripEntries() != stagedEntries_.lock()) openingFrame_->stepAsideUnlessCurrent();
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
               " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
     openProbe_->showReturned();
@@ -215,7 +215,7 @@ void StavelPanelController::stageNextOpening() {
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
     openingFrame_->refreshPicture();
     model_.flushChanges();  // what the painting set off is in the picture already
-    stagedEntries_ = model_.stripEntries().get();
+    stagedEntries_ = model_.stripEntries();
     isStaging_ = false;
     // The picture holds the cards' times, and must be taken again once one of them reads otherwise.
     if (const std::optional<Date> next = cardStrip_->nextTimeTextChange()) {

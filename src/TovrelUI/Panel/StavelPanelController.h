@@ -108,8 +108,8 @@ private:
     Subscription appearanceObservation_;
     DelayedCall staging_;
     bool isStaging_ = false;
-    /// The cards that the opening's picture was last got ready with, told apart only by identity.
-    const void* stagedEntries_ = nullptr;
+    /// The cards that the opening's picture was last got ready with, told apart by identity.
+    std::weak_ptr<const void> stagedEntries_;
 };
 
 }  // namespace quellio

@@ -37,8 +37,10 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
     applyRetentionIfDue(now);
     enqueueCapturedItemIfStackOpen(stored.id);
 
-    const ClipRef loaded = itemByID(stored.id);
-    return loaded ? loaded : makeClipRef(std::move(stored));
+    ClipRef loaded = itemByID(stored.id);
+    if (!loaded) loaded = makeClipRef(std::move(stored));
+    state_->captured.send();
+    return loaded;
 }
 
 // A copy is made with the panel hidden, so a toast inside it would go unseen and the copy would seem kept.

@@ -49,6 +49,10 @@ void AppModel::flushChanges() {
     state_->changes.flush();
 }
 
+Subscription AppModel::observeCaptures(std::function<void()> onCapture) {
+    return state_->captured.connect(std::move(onCapture));
+}
+
 const std::vector<std::string>& AppModel::startupDiagnostics() const {
     return state_->startupDiagnostics;
 }

@@ -84,6 +84,8 @@ public:
     [[nodiscard]] Subscription observe(std::function<void()> onChange);
     /// Tells the observers of pending changes now, for a window that must be up to date in its first frame.
     void flushChanges();
+    /// `onCapture` runs at the end of each capture that kept a clip, inside it, once the loaded clips hold it.
+    [[nodiscard]] Subscription observeCaptures(std::function<void()> onCapture);
 
     // The loaded store
 

@@ -52,6 +52,7 @@ struct AppModel::State {
     const Dependencies dependencies;
     const std::shared_ptr<bool> lifetime = std::make_shared<bool>();
     ChangeNotifier changes;
+    Signal<> captured;
     std::vector<std::string> startupDiagnostics;
 
     TovrelSettings settings;

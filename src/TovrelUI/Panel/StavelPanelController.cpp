@@ -105,6 +105,11 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
         if (model_.isLoupeOpen() && hasModalSheetPresented(model_)) updateLoupeVisibility();
         stageNextOpeningSoon();
     });
+    // A copy is what most often comes right before the shortcut, so the hidden panel gets ready for it inside the
+    // capture: an opening in the same turn would otherwise paint the whole strip anew.
+    captureObservation_ = model_.observeCaptures([this] {
+        if (!isVisible() && !isStaging_) stageNextOpening();
+    });
     appearanceObservation_ = SystemAppearance::observe([this] { stageNextOpeningSoon(); });
     cardStrip_->onRepaintWhileHidden = [this] { stageNextOpeningSoon(); };
 }

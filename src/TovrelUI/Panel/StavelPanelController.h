@@ -105,6 +105,7 @@ private:
     std::unique_ptr<LoupePanelController> loupe_;
     std::unique_ptr<ItemSheetPresenter> sheets_;
     Subscription modelObservation_;
+    Subscription captureObservation_;
     Subscription appearanceObservation_;
     DelayedCall staging_;
     bool isStaging_ = false;

@@ -39,6 +39,18 @@ TEST_F(ModelCapture, KeepsTheListNewestFirstWithEachContentOnce) {
     EXPECT_EQ(*model().visibleItems(), *model().items());
 }
 
+TEST_F(ModelCapture, TellsOfEachKeptClipOnceTheLoadedClipsHoldIt) {
+    std::vector<std::string> shownFirst;
+    const Subscription captures =
+        model().observeCaptures([&] { shownFirst.push_back(model().items()->front()->plainText); });
+    captureAt(start + 1, "first");
+    captureAt(start + 2, "second");
+    captureAt(start + 3, "first");  // the same content, moved to the front
+    store.execute("PRAGMA query_only = ON;");
+    EXPECT_EQ(captureAt(start + 4, "not kept"), nullptr);
+    EXPECT_THAT(shownFirst, ElementsAre("first", "second", "first"));
+}
+
 TEST_F(ModelCapture, LeavesRichPayloadsInTheStore) {
     const ClipRef clip =
         capture(ClipItem{.kind = ClipKind::richText, .plainText = "bold", .htmlString = "<b>bold</b>"});

@@ -266,7 +266,9 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
         {"the theme", [&] { SystemAppearance::setOverride(dark); }, First::cover},
         {"nothing after the theme", [] {}, First::picture},
         {"the search text", [&] { model().setSearchQuery({.text = "b"}); }, First::content},
-        {"a new clip", [&] { model().setSearchQuery({}), capture("new"); }, First::content},
+        {"the search text cleared", [&] { model().setSearchQuery({}); }, First::content},
+        // A copy gets the hidden panel ready at once.
+        {"a new clip", [&] { capture("new"); }, First::picture},
         {"the panel's height", [&] { controller.updatePanelHeight(200); }, First::cover},
         {"nothing after the height", [] {}, First::picture},
         // While it is hidden, the panel gets ready for the next opening, which shows the first clip selected.

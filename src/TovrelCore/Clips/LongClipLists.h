@@ -12,8 +12,9 @@ namespace quellio::LongClipLists {
 /// For a loop that copies the references.
 void forEach(std::span<const ClipRef> clips, const auto& visit) {
     for (std::size_t index = 0; index < clips.size(); ++index) {
-        if (index + kUseCountPrefetchDistance < clips.size())
+        if (index + kUseCountPrefetchDistance < clips.size()) {
             prefetchUseCount(clips[index + kUseCountPrefetchDistance]);
+        }
         visit(clips[index]);
     }
 }

@@ -108,7 +108,7 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
     // A copy is what most often comes right before the shortcut, so the hidden panel gets ready for it inside the
     // capture: an opening in the same turn would otherwise paint the whole strip anew.
     captureObservation_ = model_.observeCaptures([this] {
-        if (!isVisible() && !isStaging_) stageNextOpening();
+        if (!isStaging_) stageNextOpening();
     });
     appearanceObservation_ = SystemAppearance::observe([this] { stageNextOpeningSoon(); });
     cardStrip_->onRepaintWhileHidden = [this] { stageNextOpeningSoon(); };
@@ -213,6 +213,7 @@ void StavelPanelController::stageNextOpeningSoon() {
 
 void StavelPanelController::stageNextOpening() {
     if (isVisible() || hasModalSheetPresented(model_)) return;
+    staging_.cancel();  // what was asked for soon is done now
     isStaging_ = true;
     model_.stageNextStavelShow();
     model_.flushChanges();

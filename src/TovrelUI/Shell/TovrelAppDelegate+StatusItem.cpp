@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -55,12 +54,10 @@ void TovrelAppDelegate::refreshStatusItem() {
     if (!statusItem_) {
         statusItem_ = std::make_unique<QSystemTrayIcon>();
         statusItem_->setContextMenu(statusMenu_.get());
-        // Trays differ in which click opens the menu, so every click does.
+        // As on every Linux desktop: a left click toggles the panel like the shortcut, a right click opens the menu.
         QObject::connect(statusItem_.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) {
-                                 statusMenu_->popup(QCursor::pos());
-                             }
+                             if (reason == QSystemTrayIcon::Trigger) toggleStavelMenuAction();
                          });
         appearanceObserver_ = SystemAppearance::observe([this] { refreshStatusItem(); });
     }

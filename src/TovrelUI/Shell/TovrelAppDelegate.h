@@ -65,6 +65,8 @@ public:
 
     // The status item and its menu
     void refreshStatusItem();
+    /// While the settings show it.
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
     void refreshHotkeys(bool alertOnFailure);
 
     // Windows

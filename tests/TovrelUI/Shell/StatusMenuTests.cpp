@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "Support/Core/Wait.h"
 #include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
 
 namespace quellio {
@@ -85,6 +87,29 @@ TEST_F(StatusMenuTest, OffersItsEntriesInOrderAndEachPauseTurnsIntoResumeAndBack
     // The menu is rebuilt on every change, and the submenus it built before have gone with their entries.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu.findChildren<QMenu*>().size(), 1);
+}
+
+bool isPanelShown() {
+    return std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
+        return dynamic_cast<const KeyableOverlayPanel*>(window) && window->isVisible();
+    });
+}
+
+TEST_F(StatusMenuTest, ALeftClickOnTheTrayIconTogglesThePanelAndOnlyARightClickOpensTheMenu) {
+    launch();
+    QSystemTrayIcon* item = delegate_->statusItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(isPanelShown());
+    for (const auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::DoubleClick}) {
+        Q_EMIT item->activated(reason);
+        QApplication::processEvents();
+        EXPECT_FALSE(isPanelShown()) << reason;
+    }
+    Q_EMIT item->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(waitUntil(isPanelShown));
+    EXPECT_FALSE(statusMenu()->isVisible());
+    Q_EMIT item->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(waitUntil([] { return !isPanelShown(); }));
 }
 
 TEST_F(StatusMenuTest, AShortcutHeldElsewhereLeadsTheMenuAndItsEntryOpensTheShortcutsTab) {

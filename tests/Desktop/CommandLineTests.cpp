@@ -50,6 +50,29 @@ TEST(CommandLine, RefusalsEndAtOnceWithTheirStatusAndText) {
     EXPECT_FALSE(fs::exists(home.storeFolder()));
 }
 
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplayAndStartNothing) {
+    const QuellioHome home;
+    CommandResult result = runQuellio(home, {"--help"}, false);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.output, StartsWith("Usage: quellio [FLAG]... [BACKUP]...\n"));
+    for (const char* flag : {"--help", "--version", "--show-on-launch", "--demo-store DIR", "--demo-seed",
+                             "--smoke-test", "--generate-icon DIR"}) {
+        EXPECT_THAT(result.output, testing::ContainsRegex(std::string("\n  ") + flag + "  +[a-z]")) << flag;
+    }
+    for (const char* flag : {"--capture-screenshots", "--import-paste-pins"}) {
+        EXPECT_THAT(result.output, testing::ContainsRegex(std::string("\n  ") + flag +
+                                                          " +a developer flag: refused by release builds"));
+    }
+    // Help wins over what would start the program or refuse it.
+    EXPECT_EQ(runQuellio(home, {"--smoke-test", "--help", "--capture-screenshots"}, false).output, result.output);
+
+    result = runQuellio(home, {"--version"}, false);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_THAT(result.output, testing::MatchesRegex("Quellio [0-9]+\\.[0-9]+\\.[0-9]+ \\(Build [0-9]+\\)\n"));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_FALSE(fs::exists(home.storeFolder()));
+}
+
 TEST(CommandLine, TheIconSetIsWrittenWithoutADisplayAndBeforeAnyRefusal) {
     const QuellioHome home;
     const fs::path icons = home.folder / "deep" / "icons";

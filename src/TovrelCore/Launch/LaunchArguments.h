@@ -11,6 +11,8 @@ namespace quellio {
 struct LaunchArguments {
     /// As they were given, the executable first.
     std::vector<std::string> all;
+    bool asksForHelp = false;
+    bool asksForVersion = false;
     std::optional<std::filesystem::path> iconsetDirectory;
     /// The first of the developer commands, which this build refuses.
     std::optional<std::string> firstDebugOnlyCLIFlag;
@@ -23,5 +25,8 @@ struct LaunchArguments {
 
     static LaunchArguments parse(std::vector<std::string> arguments);
 };
+
+/// What `--help` prints: a usage line, then every flag on a line of its own.
+std::string commandLineHelp();
 
 }  // namespace quellio

@@ -14,6 +14,7 @@
 #include "TovrelPlatform/Session/DesktopSession.h"
 #include "TovrelPlatform/Session/SessionEvents.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
+#include "TovrelServices/Model/AppVersionInfo.h"
 #include "TovrelUI/Kit/Controls/ApplicationStyle.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
 
@@ -32,6 +33,16 @@ std::optional<int> answerWithoutLaunching(const LaunchArguments& arguments) {
             writeLine(std::string("Failed to write iconset: ") + error.what());
             return kFailure;
         }
+    }
+    if (arguments.asksForHelp) {
+        const std::string help = commandLineHelp();
+        writeLine(std::string_view(help).substr(0, help.size() - 1), true);
+        return kSuccess;
+    }
+    if (arguments.asksForVersion) {
+        const AppVersionInfo version = AppVersionInfo::current();
+        writeLine("Quellio " + version.shortVersion + " (Build " + version.buildNumber + ")", true);
+        return kSuccess;
     }
     if (arguments.firstDebugOnlyCLIFlag) {
         writeLine("Quellio release builds do not expose developer CLI flag " + *arguments.firstDebugOnlyCLIFlag + ".");

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <set>
+
+#include <QRegularExpression>
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/Wait.h"
@@ -110,9 +113,64 @@ TEST(DesktopInstall, AnInstalledQuellioFindsItsFilesAndTheDesktopFindsIt) {
     ASSERT_TRUE(launcher);
     EXPECT_EQ(launcher->value("Exec"), "\"" + (prefix / "bin/quellio").string() + "\" %F");
     EXPECT_EQ(launcher->value("MimeType"), "application/x-quellio-backup;application/x-tovrel-backup;");
-    for (const char* size : {"16x16", "32x32", "128x128", "256x256", "512x512"}) {
-        EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor" / size / "apps/app.quellio.Quellio.png")) << size;
+    // Task bars and docks pair our windows with the entry by their class.
+    {
+        const QuellioHome firstLaunch(/*isLinked=*/false, /*isFirstLaunch=*/true);
+        RunningQuellio quellio(firstLaunch);
+        ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "welcome"; })) << quellio.errors();
+        const std::string windowClass =
+            outputOf({"xprop", "-id", std::to_string(userInput::focusedWindow()), "WM_CLASS"});
+        EXPECT_EQ(windowClass, "WM_CLASS(STRING) = \"quellio\", \"" + launcher->value("StartupWMClass") + "\"\n");
     }
+    for (const char* icon : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256", "512x512"}) {
+        EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor" / icon / "apps/app.quellio.Quellio.png")) << icon;
+    }
+    EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/app.quellio.Quellio.svg"));
+    EXPECT_THAT(readFile(prefix / "share/mime/icons"), HasSubstr("application/x-quellio-backup:app.quellio.Quellio"));
+
+    // Removing what the manifest lists removes Quellio: only the desktop's caches, which it rebuilt, are left.
+    std::set<fs::path> listed;
+    for (const QString& line : QString::fromStdString(readFile(build / "install_manifest.txt")).split('\n')) {
+        if (!line.isEmpty()) listed.insert(line.toStdString());
+    }
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(prefix)) {
+        const std::string relative = file.path().lexically_relative(prefix).string();
+        const bool isCache = relative == "share/applications/mimeinfo.cache" ||
+                             (relative.starts_with("share/mime/") && !relative.starts_with("share/mime/packages/"));
+        if (file.is_regular_file() && !isCache) {
+            EXPECT_TRUE(listed.contains(file.path())) << relative;
+        }
+    }
+
+    // The desktop's own checks pass where they are installed.
+    const fs::path metainfo = prefix / "share/metainfo/app.quellio.Quellio.metainfo.xml";
+    ASSERT_TRUE(fs::exists(metainfo));
+    const std::pair<const char*, std::vector<std::string>> validators[] = {
+        {"/usr/bin/desktop-file-validate", {(prefix / "share/applications/app.quellio.Quellio.desktop").string()}},
+        {"/usr/bin/appstreamcli", {"validate", "--no-net", metainfo.string()}},
+    };
+    for (const auto& [validator, arguments] : validators) {
+        if (!fs::exists(validator)) continue;
+        std::vector<std::string> command{validator};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const CommandResult result = runCommand(command);
+        EXPECT_EQ(result.status, 0) << validator << "\n" << result.output << result.errors;
+    }
+
+    // The manual page tells every flag that --help does.
+    const std::string manual = outputOf({"gzip", "-dc", (prefix / "share/man/man1/quellio.1.gz").string()});
+    const std::string help = outputOf({(prefix / "bin/quellio").string(), "--help"});
+    static const QRegularExpression flagLine(R"(^  (--[a-z-]+))", QRegularExpression::MultilineOption);
+    int flags = 0;
+    for (const QRegularExpressionMatch& match : flagLine.globalMatch(QString::fromStdString(help))) {
+        const std::string roff = match.captured(1).replace("-", "\\-").toStdString();
+        const bool isTold =
+            manual.find("\n.B " + roff) != std::string::npos || manual.find("\n.BI " + roff) != std::string::npos;
+        EXPECT_TRUE(isTold) << roff;
+        ++flags;
+    }
+    EXPECT_GE(flags, 9);
+
     const std::string globs = readFile(prefix / "share/mime/globs2");
     EXPECT_THAT(globs, HasSubstr("application/x-quellio-backup:*.quelliobackup"));
     EXPECT_THAT(globs, HasSubstr("application/x-tovrel-backup:*.tovrelbackup"));

@@ -65,29 +65,57 @@ QPainterPath outline() {
     return path;
 }
 
-void paintMark(QPainter& painter, const Mark& mark, QColor domeColor, QColor barColor) {
-    const QPointF radius(mark.domeRadius, mark.domeRadius);
-    QPainterPath dome(mark.domeCentre);
-    dome.arcTo(QRectF(mark.domeCentre - radius, mark.domeCentre + radius), 0, 180);
-    painter.fillPath(dome, domeColor);
+struct MarkPaths {
+    QPainterPath dome, bar;
+};
 
-    QPainterPath bar;
-    bar.addRoundedRect(mark.bar, mark.bar.height() / 2, mark.bar.height() / 2);
-    painter.fillPath(bar, barColor);
+MarkPaths markPaths(const Mark& mark) {
+    const QPointF radius(mark.domeRadius, mark.domeRadius);
+    MarkPaths paths{.dome = QPainterPath(mark.domeCentre), .bar = {}};
+    paths.dome.arcTo(QRectF(mark.domeCentre - radius, mark.domeCentre + radius), 0, 180);
+    paths.bar.addRoundedRect(mark.bar, mark.bar.height() / 2, mark.bar.height() / 2);
+    return paths;
+}
+
+struct Layer {
+    QPainterPath path;
+    QColor color;
+};
+
+/// The icon, `size` units square, from the bottom layer up: what every rendering of it draws.
+std::array<Layer, 3> iconLayers(qreal size) {
+    const qreal margin = size * kIconMarginShare;
+    const qreal unit = (size - 2 * margin) / kIconMark.grid;
+    const QTransform toIcon = QTransform().translate(margin, margin).scale(unit, unit);
+    const MarkPaths mark = markPaths(kIconMark);
+    return {{{toIcon.map(outline()), kBackground}, {toIcon.map(mark.dome), kDome}, {toIcon.map(mark.bar), kBar}}};
 }
 
 void drawIcon(QPainter& painter, qreal size) {
-    const qreal margin = size * kIconMarginShare;
-    const qreal unit = (size - 2 * margin) / kIconMark.grid;
-    painter.translate(margin, margin);
-    painter.scale(unit, unit);
-    painter.fillPath(outline(), kBackground);
-    paintMark(painter, kIconMark, kDome, kBar);
+    for (const auto& [path, color] : iconLayers(size)) painter.fillPath(path, color);
 }
 
 void drawGlyph(QPainter& painter, qreal size) {
     painter.scale(size / kGlyphMark.grid, size / kGlyphMark.grid);
-    paintMark(painter, kGlyphMark, Qt::black, Qt::black);
+    const MarkPaths mark = markPaths(kGlyphMark);
+    painter.fillPath(mark.dome, Qt::black);
+    painter.fillPath(mark.bar, Qt::black);
+}
+
+/// A path in SVG's words. Qt's paths hold only moves, lines and cubic curves, whose control points follow them.
+std::string svgPathData(const QPainterPath& path) {
+    std::string data;
+    for (int index = 0; index < path.elementCount(); ++index) {
+        const QPainterPath::Element element = path.elementAt(index);
+        switch (element.type) {
+            case QPainterPath::MoveToElement: data += index == 0 ? "M" : "ZM"; break;
+            case QPainterPath::LineToElement: data += 'L'; break;
+            case QPainterPath::CurveToElement: data += 'C'; break;
+            case QPainterPath::CurveToDataElement: data += ' '; break;
+        }
+        data += QString("%1 %2").arg(element.x, 0, 'f', 2).arg(element.y, 0, 'f', 2).toStdString();
+    }
+    return data + 'Z';
 }
 
 /// A null image when there is no memory for it.
@@ -130,6 +158,17 @@ Bytes makeAppIconPNG(int size) {
         throw AppIconFactoryError::pngEncodingFailed(std::to_string(size) + "x" + std::to_string(size) + ".png");
     }
     return png.data().toStdString();
+}
+
+std::string makeAppIconSVG() {
+    constexpr int kSize = 512;
+    const std::string side = std::to_string(kSize);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side +
+                      "\" viewBox=\"0 0 " + side + " " + side + "\">\n";
+    for (const auto& [path, color] : iconLayers(kSize)) {
+        svg += "  <path fill=\"" + color.name().toStdString() + "\" d=\"" + svgPathData(path) + "\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 void writeIconset(const std::filesystem::path& directory) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <QImage>
 
@@ -30,6 +31,9 @@ QImage makeMenuBarIcon(qreal size, qreal scale = 1);
 
 /// Throws AppIconFactoryError. Needs no display.
 Bytes makeAppIconPNG(int size);
+
+/// The same icon as a scalable picture, for the desktop's icon theme. Needs no display.
+std::string makeAppIconSVG();
 
 /// Writes the ten files of the icon set, creating the folder. Needs no display. Throws on the first failure.
 void writeIconset(const std::filesystem::path& directory);

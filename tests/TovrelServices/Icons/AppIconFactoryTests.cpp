@@ -1,17 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include "Support/Core/TemporaryFolder.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 
 namespace quellio {
 namespace {
 
-TEST(AppIconFactory, DrawsTheDomeAboveTheBarOnARoundedSquare) {
-    const QImage icon = QImage::fromData(QByteArray::fromStdString(AppIconFactory::makeAppIconPNG(1000)));
+void expectDomeAboveBarOnARoundedSquare(const QImage& icon) {
     const std::pair<QPoint, QRgb> samples[] = {
         {{500, 340}, 0xFFE08A5A}, {{500, 640}, 0xFFFBF5EF}, {{500, 565}, 0xFF202537}, {{85, 500}, 0xFF202537},
         {{75, 500}, 0},           {{100, 100}, 0},          {{900, 900}, 0}};
     for (const auto& [point, color] : samples) EXPECT_EQ(icon.pixel(point), color) << point.x() << ", " << point.y();
+}
+
+TEST(AppIconFactory, DrawsTheDomeAboveTheBarOnARoundedSquare) {
+    expectDomeAboveBarOnARoundedSquare(
+        QImage::fromData(QByteArray::fromStdString(AppIconFactory::makeAppIconPNG(1000))));
+}
+
+TEST(AppIconFactory, TheScalableIconIsTheSameDrawing) {
+    QSvgRenderer svg(QByteArray::fromStdString(AppIconFactory::makeAppIconSVG()));
+    ASSERT_TRUE(svg.isValid());
+    QImage icon(1000, 1000, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    svg.render(&painter);
+    painter.end();
+    expectDomeAboveBarOnARoundedSquare(icon);
 }
 
 TEST(AppIconFactory, WritesTenFilesAndReplacesOldOnes) {

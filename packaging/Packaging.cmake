@@ -1,4 +1,5 @@
-# How Quellio reaches a person's desktop: `cmake --install` into a prefix or the relocatable Quellio.app.
+# How Quellio reaches a person's desktop: `cmake --install` into a prefix, the Debian package made from the same rules
+# (`cpack -G DEB`, which scripts/package runs), or the relocatable Quellio.app.
 include(GNUInstallDirs)
 
 set(packaging "${PROJECT_SOURCE_DIR}/packaging")
@@ -63,6 +64,7 @@ install(FILES "${packaging}/app.quellio.Quellio.xml" DESTINATION "${CMAKE_INSTAL
 install(DIRECTORY "${icons_folder}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${manual}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${packaging}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quellio")
 # The launcher entry names the executable where it is installed, which is known only now. It goes into the install
 # manifest like every other file, so that removing the files listed there removes Quellio from the launcher too.
 install(CODE "
@@ -76,7 +78,8 @@ install(CODE [[
     configure_file("${template}" "${entry}" @ONLY)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")
 ]])
-# The desktop reads its caches, not the files: bring them up to date, unless this is staging for a package.
+# The desktop reads its caches, not the files: bring them up to date, unless this is staging for a package, whose
+# installation has Debian's triggers do it.
 install(CODE [[
     if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
         find_program(update_mime update-mime-database)
@@ -89,3 +92,5 @@ install(CODE [[
         endif()
     endif()
 ]])
+
+include("${packaging}/DebianPackage.cmake")

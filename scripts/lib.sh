@@ -3,10 +3,10 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${QUELLIO_JOBS:-$(nproc)}
 
-# Installs those packages of packages.txt that are missing.
+# Installs those packages of packages.txt, and those named, that are missing.
 install_packages() {
     local wanted installed missing sudo=()
-    wanted=$(grep -vE '^(#|$)' "$root/scripts/packages.txt" | sort -u)
+    wanted=$( (grep -vE '^(#|$)' "$root/scripts/packages.txt" && for name in "$@"; do echo "$name"; done) | sort -u)
     installed=$(dpkg-query -W -f '${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort -u)
     mapfile -t missing < <(comm -23 <(echo "$wanted") <(echo "$installed"))
     ((${#missing[@]})) || return 0

@@ -47,6 +47,11 @@ constexpr Wording kPhrases[] = {
     {"Enable Accessibility", "Use an X11 Session"},
     {"Grant Direct Paste Access…", "Set Up Direct Paste…"},
 
+    // The classic preset's Ctrl+Shift+V is what every terminal pastes with.
+    {"Standard shortcut when Quellio is your only clipboard manager.",
+     "The usual shortcut when Quellio is your only clipboard manager. It takes Ctrl+Shift+V from every terminal, "
+     "which pastes with it."},
+
     {"System Settings → Login Items", "your desktop's startup applications"},
     {"System Settings", "desktop settings"},
     {"Items from iPhone or iPad (Universal Clipboard)", "Items marked as coming from another device"},

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "TovrelCore/Permission/DirectPastePermissionCopy.h"
+#include "TovrelCore/Shortcuts/GlobalShortcutPreset.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 
 namespace quellio {
@@ -27,6 +28,9 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
         {"Show menu bar icon", "Show system tray icon"},
         {"NSPasteboard\nMonitor", "Clipboard\nMonitor"},
         {"SQLite WAL +\nVision OCR", "SQLite WAL +\nOCR"},
+        {summary(GlobalShortcutPreset::classic).data(),  // a literal, ended by a null
+         "The usual shortcut when Quellio is your only clipboard manager. It takes Ctrl+Shift+V from every terminal, "
+         "which pastes with it."},
     };
     for (const auto& [written, shown] : cases) {
         EXPECT_EQ(platformText(written), shown);

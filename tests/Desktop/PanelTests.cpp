@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +22,27 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+
+/// Answered within this time, a key or a click was not held up by the owner of the clipboard, which Qt's own clipboard
+/// waits for five seconds and more.
+constexpr double kPromptSeconds = 0.1;
+
+/// The ids of our windows on screen, menus included.
+std::set<std::string> shownWindowIDs() {
+    std::set<std::string> ids;
+    std::istringstream lines(outputOf({"xdotool", "search", "--onlyvisible", "--class", "quellio"}));
+    for (std::string id; std::getline(lines, id);) ids.insert(id);
+    return ids;
+}
+
+/// Right-clicks at `point` and answers whether a menu of ours came at once, and went again at once on Escape.
+bool rightClickOpensAMenuThatEscapeCloses(QPoint point) {
+    const std::set<std::string> before = shownWindowIDs();
+    userInput::click(point, 3);
+    if (!waitUntil([&] { return shownWindowIDs().size() > before.size(); }, kPromptSeconds)) return false;
+    userInput::press("Escape");
+    return waitUntil([&] { return shownWindowIDs() == before; }, kPromptSeconds);
+}
 
 /// The program running beside an editor that has copied "one", "two" and "three", in that order, and holds the last
 /// of them selected, so that a paste replaces it and a second paste would show.
@@ -279,6 +302,40 @@ TEST_F(DesktopPanel, ASheetKeepsItsDraftThroughTheShortcutAndAFailedSave) {
     EXPECT_THAT(storedTexts(), ElementsAre("two", "one")) << "and brings nothing back";
     userInput::press("Escape");
     EXPECT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
+}
+
+TEST_F(DesktopPanel, AClipboardOwnerThatNeverDeliversHoldsUpNoPasteAndNoRightClickInTheSearchFieldOrTheSheet) {
+    const ChildProcess hung({builtProgram("peer-ClipboardOwner").string(), "UTF8_STRING=@hang"});
+    ASSERT_TRUE(waitUntil([&] { return hung.output().find("TARGETS") != std::string::npos; }));
+
+    openPanel();
+    userInput::press("ctrl+f");
+    userInput::press("ctrl+v");
+    userInput::press("Escape");  // out of the search field
+    userInput::press("Escape");  // and away
+    EXPECT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }, kPromptSeconds)) << "after Ctrl+V in the search field";
+
+    openPanel();
+    const std::optional<QRect> panel = shownWindow("panel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(rightClickOpensAMenuThatEscapeCloses(panel->topLeft() + QPoint(100, 28))) << "in the search field";
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+
+    openPanel();
+    const std::uint32_t panelFocus = userInput::focusedWindow();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    userInput::press("ctrl+v");
+    userInput::press("Escape");
+    EXPECT_TRUE(waitUntil([&] { return userInput::focusedWindow() == panelFocus; }, kPromptSeconds))
+        << "after Ctrl+V in the edit sheet";
+
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
+    EXPECT_TRUE(rightClickOpensAMenuThatEscapeCloses(shownWindow("sheet")->center())) << "in the edit sheet";
+    userInput::press("Escape");
+    EXPECT_TRUE(waitUntil([&] { return userInput::focusedWindow() == panelFocus; }));
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ bool PasteboardContents::hasType(std::string_view type) const {
     return std::ranges::find(types_, type) != types_.end();
 }
 
+bool PasteboardContents::hasString() const {
+    return std::ranges::any_of(kStringTargets, [this](std::string_view target) { return hasType(target); });
+}
+
 std::optional<PasteboardPayload> PasteboardContents::data(std::string_view type, std::size_t maxBytes) const {
     // Some owners answer whatever they are asked for with the only data they have.
     if (!hasType(type)) return std::nullopt;

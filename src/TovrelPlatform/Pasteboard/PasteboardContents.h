@@ -45,6 +45,8 @@ public:
     /// The owner's list in its own order, followed by the markers that it implies.
     const std::vector<std::string>& types() const { return types_; }
     bool hasType(std::string_view type) const;
+    /// Whether `string` has a type to read.
+    bool hasString() const;
 
     /// The text and the HTML are valid UTF-8, and are measured as such.
     std::optional<PasteboardPayload> string(std::size_t maxBytes = kNoLimit) const;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "TovrelUI/Kit/Controls/TextField.h"
+#include "TovrelUI/Kit/Controls/TextPasting.h"
 
 namespace quellio {
 namespace {
@@ -35,6 +36,8 @@ SheetTextEditor::SheetTextEditor(Font font, std::string text, QWidget* parent)
     length_ = static_cast<int>(draft_.shown().size());
     setFocusProxy(editor_);
     editor_->installEventFilter(this);
+    // The mouse and the context menu reach the editor through its viewport.
+    editor_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -69,6 +72,7 @@ bool SheetTextEditor::isBlank() const {
 }
 
 bool SheetTextEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (textPasting::intercept(*editor_, *event)) return true;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();  // the focus ring
     return QWidget::eventFilter(watched, event);
 }

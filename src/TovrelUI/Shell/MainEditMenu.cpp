@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "TovrelUI/Kit/Controls/TextPasting.h"
+
 namespace quellio::MainEditMenu {
 namespace {
 
 struct EditCommand {
     const char* title;
-    /// A slot that the text fields and editors of Qt all have.
+    /// A slot that the text fields and editors of Qt all have. Pasting goes through our own pasteboard instead.
     const char* slot;
     QKeySequence::StandardKey keys;
 };
@@ -24,8 +26,12 @@ void add(QMenu& menu, const EditCommand& command) {
     action->setShortcut(command.keys);
     // The menu shows the keys; the fields themselves answer them, so they must not become a second shortcut.
     action->setShortcutContext(Qt::WidgetShortcut);
-    QObject::connect(action, &QAction::triggered, [slot = command.slot] {
-        if (QWidget* field = QApplication::focusWidget()) QMetaObject::invokeMethod(field, slot);
+    QObject::connect(action, &QAction::triggered, [command] {
+        QWidget* field = QApplication::focusWidget();
+        if (!field) return;
+        // Qt's own paste waits for the clipboard's owner, which may never answer.
+        if (command.keys == QKeySequence::Paste) return textPasting::paste(*field);
+        QMetaObject::invokeMethod(field, command.slot);
     });
 }
 

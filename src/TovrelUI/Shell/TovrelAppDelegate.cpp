@@ -31,6 +31,7 @@
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
+#include "TovrelUI/Kit/Controls/TextPasting.h"
 #include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/PermissionGuide/PermissionGuideController.h"
@@ -68,6 +69,7 @@ TovrelAppDelegate::TovrelAppDelegate(LaunchArguments arguments, std::optional<Up
 
 TovrelAppDelegate::~TovrelAppDelegate() {
     applicationWillTerminate();
+    textPasting::usePasteboard(nullptr);
     // The members go in reverse order, so the model must no longer reach those that have gone before it.
     if (model_) static_cast<AppModelCallbacks&>(*model_) = {};
 }
@@ -208,6 +210,7 @@ bool TovrelAppDelegate::seedDemoStore(TovrelStore& store) {
 
 void TovrelAppDelegate::makeDirectPasteService(const fs::path& storeFolder, bool hasDemoStore) {
     pasteboard_ = Pasteboard::openGeneral();
+    textPasting::usePasteboard(pasteboard_.get());
     exporter_ = std::make_unique<ClipFileExporter>(exportsFolder(storeFolder, hasDemoStore));
     directPaste_ = std::make_unique<DirectPasteService>(*pasteboard_, *exporter_);
 }

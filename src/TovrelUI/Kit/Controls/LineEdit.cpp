@@ -5,6 +5,8 @@
 #include <QStyleOptionFrame>
 #include <QtMath>
 
+#include "TovrelUI/Kit/Controls/TextPasting.h"
+
 namespace quellio {
 namespace {
 
@@ -17,6 +19,10 @@ constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
     kept_.setCacheEnabled(true);
+}
+
+bool LineEdit::event(QEvent* event) {
+    return textPasting::intercept(*this, *event) || QLineEdit::event(event);
 }
 
 void LineEdit::setPlaceholder(const QString& text) {

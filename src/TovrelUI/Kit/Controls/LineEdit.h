@@ -16,6 +16,7 @@ public:
     const QString& placeholder() const { return placeholder_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 

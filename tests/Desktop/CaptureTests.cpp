@@ -36,6 +36,19 @@ ChildProcess copyWithOwner(const std::vector<std::string>& assignments) {
     return ChildProcess(command);
 }
 
+/// Whether an application owns the clipboard, which another could then paste from.
+bool isClipboardOwned() {
+    return runCommand({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}).status == 0;
+}
+
+/// Pastes into the editor over what it holds, and answers what it holds then.
+std::string pasteInto(const EditorWindow& editor, std::string_view expected) {
+    editor.activate();
+    userInput::press("ctrl+a");
+    userInput::press("ctrl+v");
+    return editor.waitForText(expected);
+}
+
 TEST(DesktopCapture, EachKindOfCopyGivesItsRowAndAPictureOfWordsItsText) {
     const QuellioHome home;
     const EditorWindow editor;
@@ -151,6 +164,42 @@ TEST(DesktopCapture, AHungOwnerOrACorruptImageLosesNothingElseAndAKillLosesNoSto
     ASSERT_TRUE(again.waitUntilCapturing()) << again.errors();
     EXPECT_TRUE(again.waitForClip("the last copy"));
     EXPECT_TRUE(again.waitForClip("after a hung owner"));
+}
+
+TEST(DesktopCapture, ACopyOutlivesTheApplicationThatMadeItButASecretDoesNot) {
+    const QuellioHome home;
+    const EditorWindow reader("Reader");
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    {
+        ChildProcess owner = copyWithOwner({"UTF8_STRING=left behind"});
+        ASSERT_TRUE(quellio.waitForClip("left behind")) << quellio.errors();
+        owner.signal(SIGKILL);
+        ASSERT_TRUE(owner.wait());
+    }
+    EXPECT_EQ(pasteInto(reader, "left behind"), "left behind") << "after an owner that went without a word";
+
+    // Copied and gone at once, as GTK and Qt applications go, asking the clipboard manager to keep the copy first.
+    ChildProcess handedOver = copyWithOwner({"--hand-over", "UTF8_STRING=handed over"});
+    ASSERT_TRUE(handedOver.wait());
+    EXPECT_EQ(handedOver.output(), "TARGETS\nUTF8_STRING\nkept\n");
+    EXPECT_EQ(pasteInto(reader, "handed over"), "handed over") << "after an owner that handed its copy over";
+    {
+        EditorWindow writer("Writer");
+        userInput::type("copied in a Qt editor");
+        userInput::press("ctrl+a");
+        userInput::press("ctrl+c");
+        ASSERT_TRUE(writer.quit());
+    }
+    EXPECT_EQ(pasteInto(reader, "copied in a Qt editor"), "copied in a Qt editor");
+
+    ChildProcess vault =
+        copyWithOwner({"--hand-over", "UTF8_STRING=hinted-secret", "x-kde-passwordManagerHint=secret"});
+    ASSERT_TRUE(vault.wait());
+    EXPECT_EQ(vault.output(), "TARGETS\nrefused\n");
+    EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << "neither the secret nor an older clip is put back";
+    EXPECT_EQ(quellio.clips().front().plainText, "copied in a Qt editor");
 }
 
 }  // namespace

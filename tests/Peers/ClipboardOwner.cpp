@@ -2,6 +2,9 @@
 //
 //     peer-ClipboardOwner TARGET=DATA...   DATA may be @hang, @refuse, @die (in mid-transfer) or @endless
 //     peer-ClipboardOwner --copies COUNT MILLISECONDS   copies "copy 0", "copy 1" and so on at that pace
+//     peer-ClipboardOwner --hand-over TARGET=DATA...    copies, and quits at once as GTK and Qt applications quit:
+//         it asks the clipboard manager to keep the copy and serves it until the manager answers, then prints
+//         "kept" or "refused" ("no manager" when there is none)
 
 #include <poll.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "TovrelPlatform/X11/SelectionOwner.h"
 
@@ -30,8 +34,23 @@ public:
         wellBehaved_.take(x_.atom("CLIPBOARD"), offer_);
     }
 
+    /// Answers whether the manager kept the copy; nothing when there is no manager, or it never answers.
+    std::optional<bool> handOver() {
+        const xcb_atom_t manager = x_.atom("CLIPBOARD_MANAGER");
+        if (x_.selectionOwner(manager) == XCB_NONE) return std::nullopt;
+        std::vector<xcb_atom_t> targets;
+        for (const std::string& type : offer_.types()) targets.push_back(x_.atom(type));
+        const xcb_atom_t property = x_.atom("PEER_SAVE_TARGETS");
+        xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, wellBehaved_.window(), property, XCB_ATOM_ATOM, 32,
+                            targets.size(), targets.data());
+        xcb_convert_selection(x_.get(), wellBehaved_.window(), manager, x_.atom("SAVE_TARGETS"), property,
+                              XCB_CURRENT_TIME);
+        serveUntil(Clock::now() + std::chrono::seconds(10));
+        return handOverAnswer_;
+    }
+
     void serveUntil(Clock::time_point end) {
-        while (Clock::now() < end && !x_.isBroken()) {
+        while (Clock::now() < end && !x_.isBroken() && !handOverAnswer_) {
             while (const XEvent event = x_.pollEvent()) handle(*event);
             x_.flush();
             pollfd socket{x_.fileDescriptor(), POLLIN, 0};
@@ -43,6 +62,9 @@ private:
     void handle(const xcb_generic_event_t& event) {
         if (eventType(event) == XCB_SELECTION_REQUEST) {
             answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+        } else if (eventType(event) == XCB_SELECTION_NOTIFY) {
+            const auto& answer = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+            if (answer.target == x_.atom("SAVE_TARGETS")) handOverAnswer_ = answer.property != XCB_NONE;
         } else if (eventType(event) == XCB_PROPERTY_NOTIFY) {
             const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (change.window == stream_.requestor && change.state == XCB_PROPERTY_DELETE) sendPiece();
@@ -87,6 +109,7 @@ private:
     PasteboardItem offer_;
     xcb_selection_request_event_t stream_{};
     int piecesBeforeDeath_ = -1;
+    std::optional<bool> handOverAnswer_;
 };
 
 }  // namespace
@@ -104,6 +127,11 @@ int main(int argc, char** argv) {
             owner.copy({"UTF8_STRING=copy " + std::to_string(index)});
             owner.serveUntil(Clock::now() + std::chrono::milliseconds(std::stoi(arguments[2])));
         }
+    } else if (arguments[0] == "--hand-over") {
+        owner.copy({arguments.begin() + 1, arguments.end()});
+        const std::optional<bool> kept = owner.handOver();
+        std::cout << (!kept ? "no manager" : *kept ? "kept" : "refused") << std::endl;
+        return 0;
     } else {
         owner.copy(arguments);
     }

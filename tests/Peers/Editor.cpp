@@ -1,4 +1,5 @@
 // A text editor for tests to type and paste into: peer-Editor <report folder> <window class>
+// Ctrl+Q quits it as an application quits, handing what it copied to the clipboard manager.
 // It prints its window's id, and keeps the folder up to date:
 //   text           what it holds
 //   types          the types that the last paste offered, one a line
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QShortcut>
 
 namespace {
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Editor editor(reportFolder);
     editor.setGeometry(100, 60, 600, 300);
+    const QShortcut quit(QKeySequence::Quit, &editor, &QApplication::quit);
     editor.show();
     std::printf("%llu\n", editor.winId());
     std::fflush(stdout);

@@ -26,6 +26,12 @@ void EditorWindow::activate() const {
     if (!userInput::activate(window_)) throw std::runtime_error("The editor did not get the keyboard");
 }
 
+bool EditorWindow::quit() {
+    activate();
+    userInput::press("ctrl+q");
+    return process_.wait() == 0;
+}
+
 std::string EditorWindow::text() const {
     return readFile(reports_ / "text");
 }

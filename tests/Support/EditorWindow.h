@@ -27,6 +27,8 @@ public:
     bool hasKeyboard() const;
     /// Brings it to the front again. Throws when that fails.
     void activate() const;
+    /// Quits it with its keys, as a person would, and answers whether it has ended.
+    [[nodiscard]] bool quit();
 
     std::string text() const;
     /// Waits for this text, and answers what the editor holds in the end: `EXPECT_EQ(editor.waitForText("a"), "a")`.

@@ -31,8 +31,14 @@ public:
     /// Offers our last write as the primary selection too, which is all that some terminals can paste.
     virtual bool mirrorToPrimarySelection() = 0;
 
+    /// Answers a `handOverRequested` once the change of that count has been read as far as it is kept, or turned down.
+    virtual void finishHandOver(int /*changeCount*/, bool /*isKept*/) {}
+
     /// Fires from the event loop, never inside `write`, when `contents` has something new.
     Signal<> changed;
+    /// The owner of the change of this count is about to quit, and waits for its copy to be kept until
+    /// `finishHandOver`, or a while.
+    Signal<int> handOverRequested;
 };
 
 }  // namespace quellio

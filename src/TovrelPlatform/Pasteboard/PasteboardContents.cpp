@@ -50,8 +50,8 @@ PasteboardPayload PasteboardPayload::limited(Bytes bytes, std::size_t maxBytes) 
     return {.bytes = std::move(bytes), .size = size};
 }
 
-PasteboardContents::PasteboardContents(int changeCount, std::vector<std::string> targets)
-    : changeCount_(changeCount), types_(std::move(targets)) {
+PasteboardContents::PasteboardContents(int changeCount, std::vector<std::string> targets, bool isAbandoned)
+    : changeCount_(changeCount), types_(std::move(targets)), isAbandoned_(isAbandoned && types_.empty()) {
     if (hasType(SelectionTarget::kPasswordManagerHint)) types_.emplace_back(kConcealedType);
 }
 

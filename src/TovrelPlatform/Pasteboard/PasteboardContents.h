@@ -37,10 +37,13 @@ class PasteboardContents {
 public:
     static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-    PasteboardContents(int changeCount, std::vector<std::string> targets);
+    /// `isAbandoned`: the owner went away and left the pasteboard empty.
+    PasteboardContents(int changeCount, std::vector<std::string> targets, bool isAbandoned = false);
     virtual ~PasteboardContents() = default;
 
     int changeCount() const { return changeCount_; }
+    /// The application that copied has quit, or closed its window, without handing its copy to anyone.
+    bool isAbandoned() const { return isAbandoned_; }
 
     /// The owner's list in its own order, followed by the markers that it implies.
     const std::vector<std::string>& types() const { return types_; }
@@ -62,6 +65,7 @@ private:
 
     int changeCount_;
     std::vector<std::string> types_;
+    bool isAbandoned_;
 };
 
 }  // namespace quellio

@@ -34,8 +34,12 @@ public:
     /// Gives up on stalled transfers, and tells when to do so again.
     TransferClock::time_point expireTransfers();
 
-private:
     using Request = xcb_selection_request_event_t;
+    /// Tells the reader that its answer is in `property`, or with none that there is no answer.
+    void answer(const Request& request, xcb_atom_t property);
+    void sendNumbers(const Request& request, xcb_atom_t type, const std::vector<std::uint32_t>& numbers);
+
+private:
     using Destination = std::pair<xcb_window_t, xcb_atom_t>;
 
     struct Transfer {
@@ -48,10 +52,8 @@ private:
 
     void sendTargets(const Request& request, const PasteboardItem& offer);
     void sendRepresentation(const Request& request, const PasteboardItem& offer);
-    void sendNumbers(const Request& request, xcb_atom_t type, const std::vector<std::uint32_t>& numbers);
     void sendBytes(const Request& request, const std::shared_ptr<const Bytes>& bytes);
     void writeProperty(Destination destination, xcb_atom_t type, std::string_view bytes);
-    void answer(const Request& request, xcb_atom_t property);
     Transfers::iterator endTransfer(Transfers::iterator transfer);
 
     XConnection& x_;

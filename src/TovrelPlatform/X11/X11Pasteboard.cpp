@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <utility>
 
 #include "TovrelPlatform/Pasteboard/SelectionTargets.h"
 
@@ -59,8 +60,8 @@ std::optional<Answer> awaitAnswer(TaskInbox& inbox, std::function<void(std::func
 /// May outlive the pasteboard, which it touches only from tasks of the pasteboard's own thread.
 class X11Pasteboard::Contents final : public PasteboardContents {
 public:
-    Contents(X11Pasteboard& pasteboard, std::vector<std::string> targets)
-        : PasteboardContents(pasteboard.changeCount_, std::move(targets)),
+    Contents(X11Pasteboard& pasteboard, std::vector<std::string> targets, bool isAbandoned = false)
+        : PasteboardContents(pasteboard.changeCount_, std::move(targets), isAbandoned),
           pasteboard_(pasteboard),
           inbox_(pasteboard.inbox_) {}
 
@@ -90,6 +91,7 @@ X11Pasteboard::X11Pasteboard(std::unique_ptr<XConnection> connection)
     : x_(std::move(connection)),
       inbox_(std::make_shared<TaskInbox>()),
       clipboard_(x_->atom("CLIPBOARD")),
+      clipboardManager_(x_->atom("CLIPBOARD_MANAGER")),
       reader_(*x_, clipboard_),
       owner_(*x_, inbox_),
       ownerChangeEventType_(subscribeToOwnerChanges(*x_, clipboard_)),
@@ -121,15 +123,23 @@ bool X11Pasteboard::mirrorToPrimarySelection() {
     return awaitAnswer<bool>(*inbox_, mirror).value_or(false);
 }
 
+void X11Pasteboard::finishHandOver(int changeCount, bool isKept) {
+    inbox_->post([this, changeCount, isKept] { answerHandOvers(changeCount, isKept); });
+}
+
 void X11Pasteboard::run() {
+    // Another manager may hold it; the last to ask wins, as with the clipboard itself.
+    xcb_set_selection_owner(x_->get(), owner_.window(), clipboardManager_, XCB_CURRENT_TIME);
     while (!inbox_->isClosed() && !x_->isBroken()) {
         inbox_->runPending();
-        const auto deadline = std::min(reader_.expireTransfers(), owner_.expireTransfers());
+        const auto deadline = std::min({reader_.expireTransfers(), owner_.expireTransfers(), expireHandOvers()});
         if (!dispatchEvents()) waitForWork(deadline);
     }
     // Whoever still waits for an answer learns that none will come.
     inbox_->close();
     reader_.abandonAll();
+    for (const HandOver& handOver : std::exchange(handOvers_, {})) owner_.answer(handOver.request, XCB_NONE);
+    x_->flush();
 }
 
 void X11Pasteboard::waitForWork(TransferClock::time_point deadline) const {
@@ -160,7 +170,8 @@ void X11Pasteboard::dispatch(const xcb_generic_event_t& event) {
     } else if (type == XCB_SELECTION_NOTIFY) {
         reader_.handle(reinterpret_cast<const xcb_selection_notify_event_t&>(event));
     } else if (type == XCB_SELECTION_REQUEST) {
-        owner_.handle(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+        const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+        request.selection == clipboardManager_ ? handleManagerRequest(request) : owner_.handle(request);
     } else if (type == XCB_SELECTION_CLEAR) {
         owner_.handle(reinterpret_cast<const xcb_selection_clear_event_t&>(event));
     } else if (type == XCB_PROPERTY_NOTIFY) {
@@ -178,19 +189,61 @@ void X11Pasteboard::handleOwnerChange(const xcb_xfixes_selection_notify_event_t&
         lastOwnChangeCount_ = changeCount_;
         owner_.setAcquisitionTime(event.selection_timestamp);
     }
-    if (event.owner == XCB_NONE) return publishTargets({});
+    // An owner that quits without handing its copy over leaves the clipboard empty.
+    if (event.owner == XCB_NONE) {
+        return publishTargets({}, event.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
+    }
     reader_.request(x_->atom("TARGETS"), lastChangeTime_, kMaxTargetListBytes,
                     [this](auto atoms) { publishTargets(targetNames(*x_, std::move(atoms))); });
 }
 
-void X11Pasteboard::publishTargets(std::vector<std::string> targets) {
+void X11Pasteboard::publishTargets(std::vector<std::string> targets, bool isAbandoned) {
     {
         const std::lock_guard lock(contentsMutex_);
-        contents_ = std::make_shared<Contents>(*this, std::move(targets));
+        contents_ = std::make_shared<Contents>(*this, std::move(targets), isAbandoned);
     }
     postToMainThread([this, lifetime = lifetime_.token()] {
         if (!lifetime.expired()) changed.send();
     });
+}
+
+// What we keep of a copy is what the capture reads of it, so the owner is told that it may go once the capture is done.
+void X11Pasteboard::handleManagerRequest(const xcb_selection_request_event_t& request) {
+    if (request.target == x_->atom("TARGETS")) {
+        return owner_.sendNumbers(request, XCB_ATOM_ATOM, {x_->atom("TARGETS"), x_->atom("SAVE_TARGETS")});
+    }
+    if (request.target != x_->atom("SAVE_TARGETS")) return owner_.answer(request, XCB_NONE);
+    const int changeCount = changeCount_;
+    handOvers_.push_back({.request = request, .changeCount = changeCount, .deadline = nextTransferDeadline()});
+    postToMainThread([this, changeCount, lifetime = lifetime_.token()] {
+        if (!lifetime.expired()) handOverRequested.send(changeCount);
+    });
+}
+
+// Refused, the owner knows that its copy is not kept.
+void X11Pasteboard::answerHandOvers(int changeCount, bool isKept) {
+    std::erase_if(handOvers_, [&](const HandOver& handOver) {
+        if (handOver.changeCount != changeCount) return false;
+        const xcb_atom_t property =
+            handOver.request.property == XCB_NONE ? handOver.request.target : handOver.request.property;
+        owner_.answer(handOver.request, isKept ? property : XCB_NONE);
+        return true;
+    });
+}
+
+// A hand-over that the capture has not finished in time is refused.
+TransferClock::time_point X11Pasteboard::expireHandOvers() {
+    const auto now = TransferClock::now();
+    auto nextDeadline = TransferClock::time_point::max();
+    std::erase_if(handOvers_, [&](const HandOver& handOver) {
+        if (handOver.deadline > now) {
+            nextDeadline = std::min(nextDeadline, handOver.deadline);
+            return false;
+        }
+        owner_.answer(handOver.request, XCB_NONE);
+        return true;
+    });
+    return nextDeadline;
 }
 
 }  // namespace quellio

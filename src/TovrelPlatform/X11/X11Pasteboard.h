@@ -15,6 +15,9 @@ namespace quellio {
 
 /// The CLIPBOARD selection. A thread of its own does all the talking on a connection of its own, so a hung peer cannot
 /// hold up the main thread, and a busy main thread cannot hold up a paste.
+///
+/// It is also the desktop's clipboard manager (CLIPBOARD_MANAGER): an application that quits asks it to keep its copy
+/// (SAVE_TARGETS), and waits until the capture has read what it keeps.
 class X11Pasteboard final : public Pasteboard {
 public:
     /// Throws `std::runtime_error` when the server cannot report changes of the clipboard.
@@ -25,9 +28,17 @@ public:
     std::shared_ptr<const PasteboardContents> contents() const override;
     std::optional<int> write(const std::vector<PasteboardItem>& items) override;
     bool mirrorToPrimarySelection() override;
+    void finishHandOver(int changeCount, bool isKept) override;
 
 private:
     class Contents;
+
+    /// An application that waits for us to keep its copy.
+    struct HandOver {
+        xcb_selection_request_event_t request;
+        int changeCount;
+        TransferClock::time_point deadline;
+    };
 
     // On the pasteboard's thread.
     void run();
@@ -35,16 +46,21 @@ private:
     bool dispatchEvents();
     void dispatch(const xcb_generic_event_t& event);
     void handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event);
-    void publishTargets(std::vector<std::string> targets);
+    void publishTargets(std::vector<std::string> targets, bool isAbandoned = false);
+    void handleManagerRequest(const xcb_selection_request_event_t& request);
+    void answerHandOvers(int changeCount, bool isKept);
+    TransferClock::time_point expireHandOvers();
 
     std::unique_ptr<XConnection> x_;
     std::shared_ptr<TaskInbox> inbox_;
     xcb_atom_t clipboard_;
+    xcb_atom_t clipboardManager_;
     SelectionReader reader_;
     SelectionOwner owner_;
     std::uint8_t ownerChangeEventType_;
     xcb_timestamp_t lastChangeTime_ = XCB_CURRENT_TIME;
     int lastOwnChangeCount_ = 0;
+    std::vector<HandOver> handOvers_;
 
     // Shared with the main thread.
     std::atomic<int> changeCount_ = 0;

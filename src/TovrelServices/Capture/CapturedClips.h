@@ -17,6 +17,8 @@ struct DecodedImagePayload;
 struct CaptureMetadata {
     SourceApplication source{};
     Date capturedAt{};
+    /// Of the pasteboard change that the clip was read from.
+    int changeCount = 0;
 };
 
 /// A colour, a link, rich text or plain text, whichever the text turns out to be.

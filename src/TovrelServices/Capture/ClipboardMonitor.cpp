@@ -1,7 +1,9 @@
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <utility>
 
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Privacy/PrivacyFilter.h"
@@ -67,6 +69,10 @@ void ClipboardMonitor::start() {
         [this](const RunningApplication& application) { handleApplicationActivated(asSource(application)); });
     // An owner may be gone again before the next tick.
     pasteboardChanges_ = pasteboard_.changed.connect([this] { pollPasteboard(); });
+    handOvers_ = pasteboard_.handOverRequested.connect([this](int changeCount) {
+        pendingHandOver_ = changeCount;
+        pollPasteboard();
+    });
     timer_.start(kPollInterval);
     ocrScheduler_.scheduleLaunchOCRWork();
 }
@@ -74,21 +80,28 @@ void ClipboardMonitor::start() {
 void ClipboardMonitor::stop() {
     timer_.stop();
     pasteboardChanges_.reset();
+    handOvers_.reset();
     activations_.reset();
     captures_.cancel();
     pendingCaptures_ = 0;
+    if (const auto handOver = std::exchange(pendingHandOver_, std::nullopt)) {
+        pasteboard_.finishHandOver(*handOver, false);
+    }
     ocrScheduler_.stop();
 }
 
 void ClipboardMonitor::pollPasteboard() {
-    if (pasteboard_.changeCount() == lastObservedChangeCount_) return;
-    const ContentsRef contents = settledContents();
-    if (!contents) return;
-
-    const auto decision =
-        attributionTracker_.resolveForPoll(options_.frontmostAppProvider(), ignoredBundleIDs(), options_.clock());
-    lastObservedChangeCount_ = contents->changeCount();
-    if (const auto* source = std::get_if<SourceApplication>(&decision)) processPasteboardChange(contents, *source);
+    if (pasteboard_.changeCount() != lastObservedChangeCount_) {
+        if (const ContentsRef contents = settledContents()) {
+            const auto decision = attributionTracker_.resolveForPoll(options_.frontmostAppProvider(),
+                                                                     ignoredBundleIDs(), options_.clock());
+            lastObservedChangeCount_ = contents->changeCount();
+            if (const auto* source = std::get_if<SourceApplication>(&decision)) {
+                processPasteboardChange(contents, *source);
+            }
+        }
+    }
+    settleHandOver();
 }
 
 void ClipboardMonitor::handleApplicationActivated(SourceApplication application) {
@@ -111,6 +124,12 @@ void ClipboardMonitor::handleApplicationActivated(SourceApplication application)
 ClipboardMonitor::ContentsRef ClipboardMonitor::settledContents() {
     ContentsRef contents = pasteboard_.contents();
     if (!contents || !contents->types().empty()) return contents;
+    if (contents->isAbandoned()) {
+        // Nobody will fill it: seen at once.
+        lastObservedChangeCount_ = contents->changeCount();
+        offerAgainWhatItsOwnerLeft(*contents);
+        return nullptr;
+    }
     if (emptyChange_.changeCount != contents->changeCount()) emptyChange_ = {.changeCount = contents->changeCount()};
     return ++emptyChange_.looks > kMaxLooksAtEmptyChange ? contents : nullptr;
 }
@@ -127,10 +146,28 @@ bool ClipboardMonitor::mayCapture(const PasteboardContents& contents, const Sour
     return model_.settings().makePrivacyFilter(model_.pauseState()).shouldCapture(types, source.bundleID, Date::now());
 }
 
+// The owner has quit without handing its copy over. What the latest capture stored of that copy, and only that, is
+// offered again as our own write; anything else was not ours to keep.
+void ClipboardMonitor::offerAgainWhatItsOwnerLeft(const PasteboardContents& contents) {
+    if (!lastCapture_ || lastCapture_->changeCount + 1 != contents.changeCount()) return;
+    const ClipRef clip = model_.itemByID(std::exchange(lastCapture_, std::nullopt)->clipID);
+    if (clip) model_.directPaste().copyToPasteboard(std::array{clip}, false, model_.store());
+}
+
+// The owner is told that it may quit once its change has been captured or turned down.
+void ClipboardMonitor::settleHandOver() {
+    if (!pendingHandOver_) return;
+    const int changeCount = *pendingHandOver_;
+    const bool isSuperseded = pasteboard_.changeCount() != changeCount;
+    if (!isSuperseded && (lastObservedChangeCount_ != changeCount || pendingCaptures_ > 0)) return;
+    pendingHandOver_.reset();
+    pasteboard_.finishHandOver(changeCount, !isSuperseded && lastCapture_ && lastCapture_->changeCount == changeCount);
+}
+
 void ClipboardMonitor::processPasteboardChange(const ContentsRef& contents, const SourceApplication& source) {
     if (!mayCapture(*contents, source)) return;
 
-    const CaptureMetadata metadata{.source = source, .capturedAt = Date::now()};
+    const CaptureMetadata metadata{.source = source, .capturedAt = Date::now(), .changeCount = contents->changeCount()};
     const bool isFromFileManager = contents->hasType(PasteboardType::kFileURL) && isFileManager(source);
     ++pendingCaptures_;
     runInBackground(
@@ -138,12 +175,12 @@ void ClipboardMonitor::processPasteboardChange(const ContentsRef& contents, cons
         [=, limits = options_.limits] { return snapshotPasteboard(*contents, metadata, limits, isFromFileManager); },
         [this, metadata](std::optional<CapturedPasteboard> captured) {
             --pendingCaptures_;
-            if (!captured) return;
-            if (auto* clip = std::get_if<ClipItem>(&*captured)) {
-                commitCapturedItem(std::move(*clip));
-            } else {
+            if (auto* clip = captured ? std::get_if<ClipItem>(&*captured) : nullptr) {
+                commitCapturedItem(std::move(*clip), metadata.changeCount);
+            } else if (captured) {
                 scheduleImageCapture(std::get<ImageSources>(std::move(*captured)), metadata);
             }
+            settleHandOver();
         });
 }
 
@@ -151,6 +188,7 @@ void ClipboardMonitor::scheduleImageCapture(ImageSources sources, const CaptureM
     auto finish = [this, filePath = sources.filePath, metadata](std::optional<DecodedImagePayload> decoded) {
         --pendingCaptures_;
         finishImageCapture(std::move(decoded), filePath, metadata);
+        settleHandOver();
     };
     auto decode = [sources = std::move(sources), maxFileBytes = options_.limits.maxImageFileBytes,
                    fileLoader = options_.imageFileLoader, wanted = captures_.token()]() mutable {
@@ -163,10 +201,10 @@ void ClipboardMonitor::scheduleImageCapture(ImageSources sources, const CaptureM
 void ClipboardMonitor::finishImageCapture(std::optional<DecodedImagePayload> decoded,
                                           const std::optional<std::string>& filePath, const CaptureMetadata& metadata) {
     if (!decoded || !saveImageFile(*decoded)) {
-        if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata));
+        if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata), metadata.changeCount);
         return;
     }
-    const ClipRef stored = commitCapturedItem(capturedImageClip(*decoded, filePath, metadata));
+    const ClipRef stored = commitCapturedItem(capturedImageClip(*decoded, filePath, metadata), metadata.changeCount);
     if (!stored) return;
     ClipThumbnailService::shared().loadStoredImage(imageFilenameForContentHash(decoded->contentHash), model_.store(),
                                                    ClipThumbnailService::kCardMaxPixel, captures_,
@@ -184,12 +222,19 @@ bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
     }
 }
 
-ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip) {
+ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip, int changeCount) {
     // Captures finish in any order, and a slow one must not push a later copy of the same content back in time.
     const ClipList clips = model_.items();
     const auto same = std::ranges::find(*clips, clip.contentHash, &ClipItem::contentHash);
     if (same != clips->end()) clip.createdAt = std::max(clip.createdAt, (*same)->createdAt);
-    return model_.handleCapturedItem(clip, Date::now());
+    ClipRef stored = model_.handleCapturedItem(clip, Date::now());
+    if (!stored || (lastCapture_ && lastCapture_->changeCount > changeCount)) return stored;
+    lastCapture_ = Capture{.changeCount = changeCount, .clipID = stored->id};
+    // Its owner may have quit while it was on its way.
+    if (const ContentsRef contents = pasteboard_.contents(); contents && contents->isAbandoned()) {
+        offerAgainWhatItsOwnerLeft(*contents);
+    }
+    return stored;
 }
 
 }  // namespace quellio

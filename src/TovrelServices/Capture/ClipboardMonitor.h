@@ -42,15 +42,23 @@ private:
         int looks = 0;
     };
 
+    /// The clip that the latest capture stored, and the change that it came from.
+    struct Capture {
+        int changeCount = 0;
+        Uuid clipID;
+    };
+
     ContentsRef settledContents();
     ClipboardAttributionTracker::BundleIDs ignoredBundleIDs() const;
     bool mayCapture(const PasteboardContents& contents, const SourceApplication& source);
+    void offerAgainWhatItsOwnerLeft(const PasteboardContents& contents);
+    void settleHandOver();
     void processPasteboardChange(const ContentsRef& contents, const SourceApplication& source);
     void scheduleImageCapture(ImageSources sources, const CaptureMetadata& metadata);
     void finishImageCapture(std::optional<DecodedImagePayload> decoded, const std::optional<std::string>& filePath,
                             const CaptureMetadata& metadata);
     bool saveImageFile(const DecodedImagePayload& image);
-    ClipRef commitCapturedItem(ClipItem clip);
+    ClipRef commitCapturedItem(ClipItem clip, int changeCount);
 
     AppModel& model_;
     CaptureOptions options_;
@@ -62,9 +70,13 @@ private:
 
     QTimer timer_;
     Subscription pasteboardChanges_;
+    Subscription handOvers_;
     Subscription activations_;
     TaskScope captures_;
     int pendingCaptures_ = 0;
+    std::optional<Capture> lastCapture_;
+    /// The change whose owner waits for us to keep it.
+    std::optional<int> pendingHandOver_;
 };
 
 }  // namespace quellio

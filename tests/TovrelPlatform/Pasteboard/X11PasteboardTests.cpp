@@ -206,5 +206,30 @@ TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {
     EXPECT_EQ(paste("UTF8_STRING", "primary"), "ours");
 }
 
+TEST_F(X11PasteboardTest, AnOwnerThatQuitsWaitsUntilItsCopyIsKeptOrForAWhileAndThenLeavesTheClipboardAbandoned) {
+    std::optional<int> handOver;
+    const Subscription subscription = pasteboard->handOverRequested.connect([&](int count) { handOver = count; });
+    const auto handOverBy = [](const std::string& copy) {
+        return ChildProcess({builtProgram("peer-ClipboardOwner"), "--hand-over", "UTF8_STRING=" + copy});
+    };
+
+    ChildProcess kept = handOverBy("kept");
+    ASSERT_TRUE(waitUntil([&] { return handOver.has_value(); }));
+    EXPECT_EQ(*handOver, pasteboard->changeCount());
+    EXPECT_FALSE(waitUntil([&] { return kept.output().ends_with("kept\n"); }, 0.5)) << "it waits for the word";
+    pasteboard->finishHandOver(*handOver, true);
+    ASSERT_EQ(kept.wait(), 0);
+    EXPECT_EQ(kept.output(), "TARGETS\nkept\n");
+    EXPECT_TRUE(waitUntil([&] {
+        const Contents contents = pasteboard->contents();
+        return contents && contents->isAbandoned() && contents->types().empty();
+    }));
+
+    // Nobody gives the word.
+    ChildProcess refused = handOverBy("refused");
+    ASSERT_EQ(refused.wait(), 0);
+    EXPECT_EQ(refused.output(), "TARGETS\nrefused\n");
+}
+
 }  // namespace
 }  // namespace quellio

@@ -6,7 +6,6 @@
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/TovrelInputLimits.h"
 #include "TovrelPlatform/Qt/Strings.h"
-#include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Controls/Label.h"
@@ -111,8 +110,8 @@ private:
     QColor color_;
 };
 
-PinboardEditorPopover::PinboardEditorPopover(AppModel& model, std::optional<Pinboard> existing, QWidget* parent)
-    : OverlayWindow(OverlayRole::popover, parent),
+PinboardEditorPopover::PinboardEditorPopover(AppModel& model, std::optional<Pinboard> existing, QWidget& panel)
+    : WindowOverPanel(OverlayRole::popover, panel),
       model_(model),
       existing_(std::move(existing)),
       color_(existing_ ? existing_->color : PinboardColor::indigo),
@@ -177,18 +176,16 @@ QString PinboardEditorPopover::chipText() const {
     return chip_->text();
 }
 
-void PinboardEditorPopover::placeAbove(const QWidget& anchor) {
+void PinboardEditorPopover::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
     adjustSize();
-    const QRect anchorFrame(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    const QRect anchorFrame = anchor_ ? QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()) : panelFrame;
     QRect frame(QPoint(0, 0), size());
     frame.moveCenter(QPoint(anchorFrame.center().x(), 0));
     frame.moveBottom(anchorFrame.top() - kGapToAnchor);
-    if (const std::optional<Screen> screen = screens::containing(anchorFrame.center())) {
-        const QRect room =
-            screen->visibleFrame.marginsRemoved(QMargins(kScreenMargin, kScreenMargin, kScreenMargin, kScreenMargin));
-        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
-        frame.moveTop(std::max(frame.top(), room.top()));
-    }
+    const QRect room =
+        visibleFrame.marginsRemoved(QMargins(kScreenMargin, kScreenMargin, kScreenMargin, kScreenMargin));
+    frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
+    frame.moveTop(std::max(frame.top(), room.top()));
     setGeometry(frame);
     const qreal least = kCornerRadius + kArrowWidth / 2;
     arrowX_ = std::clamp<qreal>(anchorFrame.center().x() - frame.left(), least, frame.width() - least);
@@ -257,7 +254,7 @@ void PinboardEditorPopover::paintEvent(QPaintEvent*) {
 }
 
 void PinboardEditorPopover::showEvent(QShowEvent* event) {
-    OverlayWindow::showEvent(event);
+    WindowOverPanel::showEvent(event);
     // The window manager maps the window a moment later; until then the field cannot take the keyboard.
     focusAttemptsLeft_ = kFocusAttempts;
     tryToTakeKeyboard();

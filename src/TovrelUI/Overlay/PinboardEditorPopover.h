@@ -3,10 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "TovrelCore/Clips/Pinboard.h"
-#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 
 namespace quellio {
 
@@ -19,17 +20,17 @@ class PressButton;
 /// and Cancel and Create (or Save). It is a window of its own above the panel, pointing at the tab or the plus that it
 /// belongs to, and it takes the keyboard; what was typed for it before it could is waiting in
 /// `PinboardPopoverKeyboard`. It closes by changing the model, whose state the tab strip follows. Main thread only.
-class PinboardEditorPopover : public OverlayWindow {
+class PinboardEditorPopover : public WindowOverPanel {
 public:
     static constexpr int kWidth = 296;
 
-    /// `parent` is the panel; `existing` is the pinboard to edit, none for a new one.
-    PinboardEditorPopover(AppModel& model, std::optional<Pinboard> existing, QWidget* parent);
+    /// `existing` is the pinboard to edit, none for a new one.
+    PinboardEditorPopover(AppModel& model, std::optional<Pinboard> existing, QWidget& panel);
     ~PinboardEditorPopover() override;
 
     const std::optional<Pinboard>& existing() const { return existing_; }
-    /// Stands above `anchor`, pointing at its top edge, inside the screen's visible frame.
-    void placeAbove(const QWidget& anchor);
+    /// The tab or the plus that the editor stands above, pointing at its top edge.
+    void setAnchor(const QWidget& anchor) { anchor_ = &anchor; }
 
     void submit();
     void cancel();
@@ -42,6 +43,7 @@ public:
     QString chipText() const;
 
 protected:
+    void placeOverPanel(QRect panelFrame, QRect visibleFrame) override;
     QPainterPath outline() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -59,6 +61,7 @@ private:
     TextField* name_;
     std::vector<PressButton*> swatches_;
     PushButton* confirm_;
+    QPointer<const QWidget> anchor_;
     QTimer focusTimer_;
     /// Where the arrow under the body points, from the left edge.
     qreal arrowX_ = kWidth / 2.0;

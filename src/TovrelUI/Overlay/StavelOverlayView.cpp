@@ -495,9 +495,8 @@ void StavelOverlayView::syncSheets() {
     hadModalSheet_ = hasModalSheet;
 
     if (model_.isPresentingShortcutsSheet() && !shortcutsSheet_) {
-        shortcutsSheet_ = std::make_unique<StavelShortcutsSheet>(model_, window());
-        shortcutsSheet_->placeAbove(*window());
-        shortcutsSheet_->show();
+        shortcutsSheet_ = std::make_unique<StavelShortcutsSheet>(model_, *window());
+        shortcutsSheet_->present();
     } else if (!model_.isPresentingShortcutsSheet() && shortcutsSheet_) {
         shortcutsSheet_.reset();
     }

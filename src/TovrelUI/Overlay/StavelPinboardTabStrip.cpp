@@ -215,9 +215,9 @@ void StavelPinboardTabStrip::syncEditor() {
     if (matches) return;
     editor_.reset();
     if (!anchor) return;
-    editor_ = std::make_unique<PinboardEditorPopover>(model_, wanted, window());
-    editor_->placeAbove(*anchor);
-    editor_->show();
+    editor_ = std::make_unique<PinboardEditorPopover>(model_, wanted, *window());
+    editor_->setAnchor(*anchor);
+    editor_->present();
 }
 
 void StavelPinboardTabStrip::setOpticalTrailingBalance(qreal balance) {

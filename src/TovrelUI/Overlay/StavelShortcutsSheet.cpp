@@ -1,11 +1,12 @@
 #include "TovrelUI/Overlay/StavelShortcutsSheet.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
 #include "TovrelPlatform/Qt/Strings.h"
-#include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/KeyCap.h"
@@ -54,8 +55,8 @@ QVBoxLayout* rowsColumn(const std::vector<StavelShortcutsSheet::Row>& rows, QWid
 
 }  // namespace
 
-StavelShortcutsSheet::StavelShortcutsSheet(AppModel& model, QWidget* parent)
-    : OverlayWindow(OverlayRole::sheet, parent), model_(model), navigation_(new QVBoxLayout) {
+StavelShortcutsSheet::StavelShortcutsSheet(AppModel& model, QWidget& panel)
+    : WindowOverPanel(OverlayRole::sheet, panel), model_(model), navigation_(new QVBoxLayout) {
     setWindowTitle("Keyboard Shortcuts");
     setCornerRadius(kCornerRadius);
     setFixedWidth(kWidth);
@@ -113,20 +114,16 @@ void StavelShortcutsSheet::fillNavigationColumn() {
     for (const Row& each : shown_) navigation_->addWidget(rowView(each, this));
 }
 
-void StavelShortcutsSheet::placeAbove(const QWidget& panel) {
+void StavelShortcutsSheet::placeOverPanel(QRect panelFrame, QRect room) {
     // Measured at the sheet's own width, so that long labels take their second line.
     resize(kWidth, layout()->totalHeightForWidth(kWidth));
-    const QRect panelFrame = panel.geometry();
     QRect frame(QPoint(0, 0), size());
     frame.moveCenter(QPoint(panelFrame.center().x(), 0));
     frame.moveBottom(panelFrame.top() - kGapToPanel);
-    if (const std::optional<Screen> screen = screens::containing(panelFrame.center())) {
-        const QRect room = screen->visibleFrame;
-        // No window is taller than the work area; one that does not fit above the panel covers it.
-        frame.setHeight(std::min(frame.height(), room.height()));
-        if (frame.top() < room.top()) frame.moveTop(room.top());
-        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
-    }
+    // No window is taller than the work area; one that does not fit above the panel covers it.
+    frame.setHeight(std::min(frame.height(), room.height()));
+    if (frame.top() < room.top()) frame.moveTop(room.top());
+    frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
     setGeometry(frame);
 }
 

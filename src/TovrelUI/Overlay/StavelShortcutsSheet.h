@@ -6,7 +6,7 @@ class QVBoxLayout;
 #include <vector>
 
 #include "TovrelCore/Base/Signal.h"
-#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 
 namespace quellio {
 
@@ -14,7 +14,7 @@ class AppModel;
 
 /// The panel's reference card of its keys, in two columns. The two modifiers that the person chooses are shown as
 /// they are set, and follow the settings while the card is open. It performs no command; "Done" and Escape close it.
-class StavelShortcutsSheet : public OverlayWindow {
+class StavelShortcutsSheet : public WindowOverPanel {
 public:
     static constexpr int kWidth = 580;
 
@@ -25,18 +25,17 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    /// `parent` is the panel.
-    StavelShortcutsSheet(AppModel& model, QWidget* parent);
+    StavelShortcutsSheet(AppModel& model, QWidget& panel);
 
     static std::vector<Row> navigationRows(const AppModel& model);
     static std::vector<Row> organizationRows();
 
-    /// Stands above `panel`, inside its screen's visible frame.
-    void placeAbove(const QWidget& panel);
     /// The rows as the sheet shows them now.
     std::vector<Row> shownNavigationRows() const { return shown_; }
 
 protected:
+    /// Stands above the panel, inside the visible frame.
+    void placeOverPanel(QRect panelFrame, QRect visibleFrame) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -23,6 +23,7 @@
 #include "TovrelUI/Panel/StavelEventMonitor.h"
 #include "TovrelUI/Panel/StavelKeyMap.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 #include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 #include "TovrelUI/Strip/StripAccessibilityBridge.h"
@@ -97,7 +98,7 @@ StavelPanelController::StavelPanelController(AppModel& model, Options options)
     model_.onRequestRegularStavelHeight = [this] { updatePanelHeight(TovrelSettings::kDefaultPanelHeight); };
 
     loupe_ = std::make_unique<LoupePanelController>(model_);
-    sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_, [this] { return loupeVisibleFrame(); });
+    sheets_ = std::make_unique<ItemSheetPresenter>(model_, *panel_);
     model_.onLoupeVisibilityChanged = [this](bool) { updateLoupeVisibility(); };
     model_.onLoupeAnchorNeedsUpdate = [this] { repositionLoupe(); };
     modelObservation_ = model_.observe([this] {
@@ -177,7 +178,7 @@ void StavelPanelController::show() {
     model_.flushChanges();
     keyMap_->panelDidShow();
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
-    sheets_->panelDidShow();  // a sheet that was open when the panel hid comes back with what was typed in it
+    WindowOverPanel::presentAll(*panel_);  // a sheet open when the panel hid comes back with what was typed in it
     // Other cards than the picture's, say of a clip that came in this very turn, are painted while the window manager
     // maps the panel.
     if (model_.stripEntries() != stagedEntries_.lock()) openingFrame_->stepAsideUnlessCurrent();
@@ -198,7 +199,7 @@ void StavelPanelController::hide() {
     panel_->focusResults();
     model_.setSearchFocused(false);
     model_.setShowAllFilters(false);
-    sheets_->panelDidHide();
+    WindowOverPanel::hideAll(*panel_);  // before the panel, so that the keyboard goes back through it
     PinboardPopoverKeyboard::pendingText().clear();
     panel_->hide();
     openingFrame_->disarm();

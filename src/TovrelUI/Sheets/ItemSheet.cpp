@@ -11,11 +11,11 @@
 
 namespace quellio {
 
-ItemSheet::ItemSheet(AppModel& model, QWidget& panel) : OverlayWindow(OverlayRole::sheet, &panel), model_(model) {
+ItemSheet::ItemSheet(AppModel& model, QWidget& panel) : WindowOverPanel(OverlayRole::sheet, panel), model_(model) {
     setCornerRadius(kCornerRadius);
 }
 
-void ItemSheet::place(QRect panelFrame, QRect visibleFrame) {
+void ItemSheet::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
     adjustSize();
     QRect frame(QPoint(), size().boundedTo(visibleFrame.size()));
     frame.moveCenter(panelFrame.center());
@@ -24,6 +24,11 @@ void ItemSheet::place(QRect panelFrame, QRect visibleFrame) {
     frame.moveTop(
         std::clamp(frame.top(), visibleFrame.top(), visibleFrame.top() + visibleFrame.height() - frame.height()));
     if (geometry() != frame) setGeometry(frame);
+}
+
+void ItemSheet::showEvent(QShowEvent* event) {
+    WindowOverPanel::showEvent(event);
+    setFocus();  // the sheet's field
 }
 
 void ItemSheet::paintEvent(QPaintEvent*) {

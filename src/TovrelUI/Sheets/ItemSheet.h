@@ -2,16 +2,15 @@
 
 #include <QSize>
 
-#include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 
 namespace quellio {
 
 class AppModel;
 
-/// A sheet of the card panel: a window of its own above the panel that takes the keyboard while it shows and gives
-/// it back when it hides. It is shown and hidden with the panel, and closed by clearing its member of the model,
-/// which is what `dismiss` does. Main thread only.
-class ItemSheet : public OverlayWindow {
+/// A sheet of a clip, centred on the card panel. It is closed by clearing its member of the model, which is what
+/// `dismiss` does. Main thread only.
+class ItemSheet : public WindowOverPanel {
 public:
     static constexpr qreal kCornerRadius = 14;
 
@@ -20,11 +19,11 @@ public:
     /// Ends the presentation: clears the model's member for this sheet, which closes it.
     virtual void dismiss() = 0;
 
-    /// Centred on the panel, inside `visibleFrame`.
-    void place(QRect panelFrame, QRect visibleFrame);
-
 protected:
+    /// Centred on the panel, inside `visibleFrame`.
+    void placeOverPanel(QRect panelFrame, QRect visibleFrame) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     AppModel& model_;
 };

@@ -7,20 +7,11 @@
 
 namespace quellio {
 
-ItemSheetPresenter::ItemSheetPresenter(AppModel& model, QWidget& panel, std::function<QRect()> visibleFrame)
-    : model_(model), panel_(panel), visibleFrame_(std::move(visibleFrame)) {
+ItemSheetPresenter::ItemSheetPresenter(AppModel& model, QWidget& panel) : model_(model), panel_(panel) {
     observation_ = model_.observe([this] { update(); });
 }
 
 ItemSheetPresenter::~ItemSheetPresenter() = default;
-
-template <typename Action>
-void ItemSheetPresenter::forEach(Action&& action) {
-    for (ItemSheet* sheet :
-         std::initializer_list<ItemSheet*>{edit_.get(), rename_.get(), newItem_.get(), preview_.get()}) {
-        if (sheet) action(*sheet);
-    }
-}
 
 void ItemSheetPresenter::update() {
     // A sheet lives as long as its member of the model is set, and a new clip in the member opens a new sheet.
@@ -28,40 +19,25 @@ void ItemSheetPresenter::update() {
     if (!editing || (edit_ && edit_->item()->id != editing->id)) edit_.reset();
     if (editing && !edit_) {
         edit_ = std::make_unique<EditItemSheet>(model_, panel_, editing);
-        present(*edit_);
+        edit_->present();
     }
     const ClipRef renaming = model_.renamingItem();
     if (!renaming || (rename_ && rename_->item()->id != renaming->id)) rename_.reset();
     if (renaming && !rename_) {
         rename_ = std::make_unique<RenameItemSheet>(model_, panel_, renaming);
-        present(*rename_);
+        rename_->present();
     }
     const ClipRef previewing = model_.previewingItem();
     if (!previewing || (preview_ && preview_->item()->id != previewing->id)) preview_.reset();
     if (previewing && !preview_) {
         preview_ = std::make_unique<PreviewItemSheet>(model_, panel_, previewing);
-        present(*preview_);
+        preview_->present();
     }
     if (!model_.isPresentingNewItem()) newItem_.reset();
     if (model_.isPresentingNewItem() && !newItem_) {
         newItem_ = std::make_unique<NewItemSheet>(model_, panel_);
-        present(*newItem_);
+        newItem_->present();
     }
-}
-
-void ItemSheetPresenter::present(ItemSheet& sheet) {
-    if (!panel_.isVisible()) return;
-    sheet.place(panel_.geometry(), visibleFrame_());
-    sheet.show();
-    sheet.setFocus();
-}
-
-void ItemSheetPresenter::panelDidShow() {
-    forEach([this](ItemSheet& sheet) { present(sheet); });
-}
-
-void ItemSheetPresenter::panelDidHide() {
-    forEach([](ItemSheet& sheet) { sheet.hide(); });
 }
 
 }  // namespace quellio

@@ -12,6 +12,7 @@
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 #include "TovrelUI/Sheets/EditItemSheet.h"
 #include "TovrelUI/Sheets/ItemSheetPresenter.h"
 #include "TovrelUI/Sheets/PreviewItemSheet.h"
@@ -47,7 +48,7 @@ public:
     }
 
     KeyableOverlayPanel panel;
-    ItemSheetPresenter sheets{model(), panel, [] { return QRect(0, 0, 1440, 900); }};
+    ItemSheetPresenter sheets{model(), panel};
 };
 
 TEST_F(Sheets, SavesAnUntouchedTextByteForByteAndKeepsItAroundAnEdit) {
@@ -114,11 +115,11 @@ TEST_F(Sheets, HideWithThePanelAndComeBackWithTheDraft) {
     EXPECT_TRUE(panel.owns(&sheet));
     typeAtEnd(*sheet.editor(), " and more");
 
-    sheets.panelDidHide();
+    WindowOverPanel::hideAll(panel);
     panel.hide();
     EXPECT_FALSE(sheet.isVisible());
     panel.show();
-    sheets.panelDidShow();
+    WindowOverPanel::presentAll(panel);
     ASSERT_EQ(sheets.editSheet(), &sheet);
     EXPECT_TRUE(waitUntil([&] { return sheet.isVisible(); }));
     EXPECT_EQ(sheet.editor()->text(), "kept and more");

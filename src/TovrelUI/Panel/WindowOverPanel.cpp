@@ -1,0 +1,39 @@
+#include "TovrelUI/Panel/WindowOverPanel.h"
+
+#include <vector>
+
+#include "TovrelPlatform/Windows/Screens.h"
+
+namespace quellio {
+namespace {
+
+std::vector<WindowOverPanel*> windowsOver(const QWidget& panel) {
+    std::vector<WindowOverPanel*> windows;
+    for (QObject* child : panel.children()) {
+        if (auto* window = dynamic_cast<WindowOverPanel*>(child)) windows.push_back(window);
+    }
+    return windows;
+}
+
+}  // namespace
+
+WindowOverPanel::WindowOverPanel(OverlayRole role, QWidget& panel) : OverlayWindow(role, &panel), panel_(panel) {}
+
+void WindowOverPanel::present() {
+    if (!panel_.isVisible()) return;
+    const QRect panelFrame = panel_.geometry();
+    std::optional<Screen> screen = screens::containing(panelFrame.center());
+    if (!screen) screen = screens::active();
+    placeOverPanel(panelFrame, screen ? screen->visibleFrame : panelFrame);
+    show();
+}
+
+void WindowOverPanel::hideAll(const QWidget& panel) {
+    for (WindowOverPanel* window : windowsOver(panel)) window->hide();
+}
+
+void WindowOverPanel::presentAll(const QWidget& panel) {
+    for (WindowOverPanel* window : windowsOver(panel)) window->present();
+}
+
+}  // namespace quellio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+
+#include "TovrelPlatform/Windows/OverlayWindow.h"
+
+namespace quellio {
+
+/// A window of ours that stands over the card panel and takes the keyboard: an item sheet, the shortcuts sheet or the
+/// pinboard editor. It shows only while the panel does. Whatever hides the panel hides it first, keeping what was typed
+/// in it, so that the keyboard goes back through the panel to the window it came from; the next opening brings it back,
+/// placed anew over the panel, with the keyboard. It lives as long as its member of the model is set. Main thread only.
+class WindowOverPanel : public OverlayWindow {
+public:
+    WindowOverPanel(OverlayRole role, QWidget& panel);
+
+    /// Shows the window over the panel now, or, while the panel is hidden, at its next opening.
+    void present();
+
+    /// Hides every window over `panel`. Call it before the panel hides.
+    static void hideAll(const QWidget& panel);
+    /// Brings them back over `panel`, which has just been shown.
+    static void presentAll(const QWidget& panel);
+
+protected:
+    /// Places the window over the panel's frame, inside the visible frame of the panel's screen.
+    virtual void placeOverPanel(QRect panelFrame, QRect visibleFrame) = 0;
+
+private:
+    QWidget& panel_;
+};
+
+}  // namespace quellio

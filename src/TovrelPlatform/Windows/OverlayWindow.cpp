@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "TovrelPlatform/X11/MainXConnection.h"
@@ -57,6 +58,43 @@ private:
     std::function<void()> onClick_;
 };
 
+bool takesKeyboard(OverlayRole role) {
+    return role == OverlayRole::panel || role == OverlayRole::sheet || role == OverlayRole::popover;
+}
+
+/// Qt has an open menu grab the whole keyboard, which would keep our own hot keys from us: pressed with a menu of the
+/// panel open, they would reach the menu and hide nothing. A menu of an overlay that has the keyboard gets its keys
+/// through that overlay all the same, since Qt hands every key to the open menu, so the grab is let go again each time
+/// Qt takes it: when a menu opens, and when a submenu closes and leaves its menu open.
+class MenuKeyboardGrabLifter : public QObject {
+public:
+    MenuKeyboardGrabLifter() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && isMenuOfKeyboardOverlay(watched)) {
+            // Qt takes the grab once the menu is mapped, after its show event.
+            QTimer::singleShot(0, this, [] {
+                const XConnection* qt = mainXConnection::ofQt();
+                if (!qt || !isMenuOfKeyboardOverlay(QApplication::activePopupWidget())) return;
+                xcb_ungrab_keyboard(qt->get(), XCB_CURRENT_TIME);
+                qt->flush();
+            });
+        }
+        return false;
+    }
+
+private:
+    static bool isMenuOfKeyboardOverlay(QObject* object) {
+        const auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || widget->windowType() != Qt::Popup) return false;
+        for (const QWidget* owner = widget->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (const auto* overlay = dynamic_cast<const OverlayWindow*>(owner)) return takesKeyboard(overlay->role());
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 OverlayWindow::OverlayWindow(OverlayRole role, QWidget* parent)
@@ -69,6 +107,8 @@ OverlayWindow::OverlayWindow(OverlayRole role, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (takesKeyboard()) [[maybe_unused]]
+        static const auto* lifter = new MenuKeyboardGrabLifter;
 }
 
 OverlayWindow::~OverlayWindow() {
@@ -76,7 +116,7 @@ OverlayWindow::~OverlayWindow() {
 }
 
 bool OverlayWindow::takesKeyboard() const {
-    return role_ == OverlayRole::panel || role_ == OverlayRole::sheet || role_ == OverlayRole::popover;
+    return quellio::takesKeyboard(role_);
 }
 
 void OverlayWindow::setVisible(bool visible) {

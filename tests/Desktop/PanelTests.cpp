@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -277,6 +278,97 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetAndTurnedBack) {
     ASSERT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "40"; }));
+}
+
+TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndReturnsWithIt) {
+    const QPoint firstCard(14 + 16 + 128, 1080 - 14 - 328 / 2);
+    // Right on the tab of the pinboard shown, which is filled with its colour, on the toolbar's row.
+    const auto clickActivePinboardTab = [&] {
+        const QRect panel = shownWindow("panel").value_or(QRect());
+        const int row = panel.top() + 29;
+        std::optional<QPoint> tab;
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage line = QGuiApplication::primaryScreen()->grabWindow(0, 0, row, 1920, 1).toImage();
+            for (int x = panel.left(); x < panel.right() && !tab; ++x) {
+                const QColor pixel = line.pixelColor(x, 0);
+                if (pixel.blue() - pixel.green() > 100 && pixel.red() < 120) tab = QPoint(x + 20, row);
+            }
+            return tab.has_value();
+        }));
+        userInput::click(*tab, 3);
+    };
+    const std::string database = (home.storeFolder() / "quellio.sqlite").string();
+    const auto pinboardNames = [&] { return outputOf({"sqlite3", database, "SELECT name FROM pinboards;"}); };
+
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+        /// Empty for a menu, which closes for good.
+        std::string role;
+        std::string draft;
+        std::function<bool()> draftIsKept;
+    };
+    const Case cases[] = {
+        {"a card's menu", [&] { userInput::click(firstCard, 3); }, "", "", nullptr},
+        {"the edit sheet", [] { userInput::press("ctrl+e"); }, "sheet", "kept ",
+         [&] {
+             clickDefaultButton();
+             return waitUntil([&] { return newest("plain_text") == "kept three"; });
+         }},
+        {"the shortcuts sheet", [] { userInput::press("ctrl+slash"); }, "sheet", "", nullptr},
+        {"the new pinboard's editor", [] { userInput::press("ctrl+shift+n"); }, "popover", "Board",
+         [&] {
+             userInput::press("Return");
+             return waitUntil([&] { return pinboardNames() == "Board\n"; });
+         }},
+        {"a tab's menu", clickActivePinboardTab, "", "", nullptr},
+        {"the pinboard's editor",
+         [&] {
+             clickActivePinboardTab();
+             ASSERT_TRUE(waitUntil([] { return std::ranges::count(shownWindowRoles(), "") == 1; }))
+                 << testing::PrintToString(shownWindowRoles());
+             userInput::press("Down");
+             userInput::press("Return");
+         },
+         "popover", "s",
+         [&] {
+             userInput::press("Return");
+             return waitUntil([&] { return pinboardNames() == "Boards\n"; });
+         }},
+    };
+
+    std::string typed;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.window);
+        openPanel();
+        each.open();
+        ASSERT_TRUE(waitUntil([&] { return std::ranges::count(shownWindowRoles(), each.role) == 1; }))
+            << quellio.errors();
+        userInput::type(each.draft);
+
+        userInput::press("super+shift+v");
+        EXPECT_TRUE(waitUntil([&] { return shownWindowRoles().empty(); })) << "no window of ours stays";
+        ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+        typed += "x";
+        userInput::type("x");
+        EXPECT_EQ(editor.waitForText(typed), typed) << "the next key reaches the editor";
+
+        openPanel();
+        if (each.role.empty()) {
+            EXPECT_THAT(shownWindowRoles(), ElementsAre("panel")) << "a menu does not come back";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return shownWindow(each.role).has_value(); })) << "it comes back";
+            EXPECT_EQ(focusedWindowRole(), each.role) << "with the keyboard";
+            if (each.draftIsKept) {
+                EXPECT_TRUE(each.draftIsKept()) << "and with what was typed in it";
+            } else {
+                userInput::press("Escape");
+            }
+            ASSERT_TRUE(waitUntil([&] { return !shownWindow(each.role); }));
+        }
+        userInput::press("Escape");
+        ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+    }
 }
 
 TEST_F(DesktopPanel, ASheetKeepsItsDraftThroughTheShortcutAndAFailedSave) {

@@ -84,6 +84,8 @@ std::string outputOf(const std::vector<std::string>& command);
 /// The frame on screen of the program's shown window whose `WM_WINDOW_ROLE` is `role`, managed or not; none while there
 /// is no such window.
 std::optional<QRect> shownWindow(const std::string& role);
+/// The roles of all the program's shown windows, empty for one without a role, such as a menu.
+std::vector<std::string> shownWindowRoles();
 
 /// The role that the window with the keyboard gives itself, such as "welcome"; empty when it has none.
 std::string focusedWindowRole();

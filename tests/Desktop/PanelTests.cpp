@@ -390,6 +390,11 @@ TEST_F(DesktopPanel, ASheetKeepsItsDraftThroughTheShortcutAndAFailedSave) {
     const std::string database = (home.storeFolder() / "quellio.sqlite").string();
     ASSERT_EQ(runCommand({"sqlite3", database, "DELETE FROM clip_items WHERE plain_text = 'kept three';"}).status, 0);
     clickDefaultButton();
+    std::optional<QRect> toast;
+    EXPECT_TRUE(waitUntil([&] { return (toast = shownWindow("toast")).has_value(); })) << "the failure shows";
+    const std::optional<QRect> sheet = shownWindow("sheet");
+    ASSERT_TRUE(sheet) << "a failed save keeps the sheet";
+    EXPECT_LE(toast.value_or(QRect()).bottom(), sheet->top()) << "and its toast stands above it, unhidden";
     EXPECT_FALSE(waitUntil([&] { return !shownWindow("sheet"); }, 1.0)) << "a failed save keeps the sheet";
     EXPECT_THAT(storedTexts(), ElementsAre("two", "one")) << "and brings nothing back";
     userInput::press("Escape");
@@ -428,6 +433,19 @@ TEST_F(DesktopPanel, AClipboardOwnerThatNeverDeliversHoldsUpNoPasteAndNoRightCli
     EXPECT_TRUE(rightClickOpensAMenuThatEscapeCloses(shownWindow("sheet")->center())) << "in the edit sheet";
     userInput::press("Escape");
     EXPECT_TRUE(waitUntil([&] { return userInput::focusedWindow() == panelFocus; }));
+}
+
+TEST_F(DesktopPanel, AToastRaisedFromTheSettingsWindowFloatsWhileThePanelIsHidden) {
+    openPanel();
+    userInput::press("Delete");
+    ASSERT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"two", "one"}; }));
+    userInput::press("ctrl+comma");
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; })) << quellio.errors();
+    ASSERT_FALSE(shownWindow("panel"));
+
+    userInput::press("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "two", "one"}; }));
+    EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); })) << "\"Undone\" is seen";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "TovrelUI/Overlay/ToolbarControls.h"
 #include "TovrelUI/Overlay/ToolbarMoreMenu.h"
 #include "TovrelUI/Panel/PresentedSheets.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 
 namespace quellio {
 namespace {
@@ -482,7 +483,12 @@ void StavelOverlayView::syncToast() {
     if (model_.toastSequence() != toastSequence_) {
         toastSequence_ = model_.toastSequence();
         if (message) {
-            toast_->present(toQt(*message));
+            // Where the capsule would be hidden, by a sheet or with the panel, the toast floats above all.
+            if (window()->isVisible() && !WindowOverPanel::shownOver(*window())) {
+                toast_->present(toQt(*message));
+            } else if (model_.onExternalToast) {
+                model_.onExternalToast(*message);
+            }
             VoiceOverAnnouncer::announce(toQt(*message));
         }
     }

@@ -36,4 +36,11 @@ void WindowOverPanel::presentAll(const QWidget& panel) {
     for (WindowOverPanel* window : windowsOver(panel)) window->present();
 }
 
+WindowOverPanel* WindowOverPanel::shownOver(const QWidget& panel) {
+    for (WindowOverPanel* window : windowsOver(panel)) {
+        if (window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
 }  // namespace quellio

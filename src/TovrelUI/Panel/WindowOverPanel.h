@@ -21,6 +21,8 @@ public:
     static void hideAll(const QWidget& panel);
     /// Brings them back over `panel`, which has just been shown.
     static void presentAll(const QWidget& panel);
+    /// The window that stands over `panel` now; null when none does.
+    static WindowOverPanel* shownOver(const QWidget& panel);
 
 protected:
     /// Places the window over the panel's frame, inside the visible frame of the panel's screen.

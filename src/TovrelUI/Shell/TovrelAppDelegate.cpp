@@ -33,7 +33,9 @@
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/TextPasting.h"
 #include "TovrelUI/Onboarding/WelcomeWindow.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 #include "TovrelUI/PermissionGuide/PermissionGuideController.h"
 #include "TovrelUI/Settings/SettingsView.h"
 #include "TovrelUI/Shell/MainEditMenu.h"
@@ -149,6 +151,10 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     stavelController_ = std::make_unique<StavelPanelController>(*model_);
     stackController_ = std::make_unique<StackPanelController>(*model_);
     toastController_ = std::make_unique<ToastPanelController>();
+    toastController_->frontWindowFrame = [this]() -> std::optional<QRect> {
+        const WindowOverPanel* front = WindowOverPanel::shownOver(stavelController_->panel());
+        return front ? std::optional(front->geometry()) : std::nullopt;
+    };
     permissionGuideController_ = std::make_unique<PermissionGuideController>(*model_, PermissionGuidePlatform::live());
     monitor_ = std::make_unique<ClipboardMonitor>(*model_);
 

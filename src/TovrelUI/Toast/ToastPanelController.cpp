@@ -43,6 +43,8 @@ constexpr int kWindowVerticalMargin = 12;
 /// The capsule's bottom edge above the bottom of the visible frame.
 constexpr int kBottomOffset = 34;
 constexpr qreal kLift = 8;
+/// Between the capsule and the window in front that it stands above.
+constexpr int kGapAboveFrontWindow = 12;
 
 constexpr qreal kEntryDuration = 0.16;
 constexpr qreal kReplaceDuration = 0.12;
@@ -208,9 +210,14 @@ bool ToastPanelController::isShowing() const {
 void ToastPanelController::present(const QString& message, std::optional<QString> actionTitle,
                                    std::chrono::milliseconds duration, std::function<void()> onAction) {
     if (message.isEmpty()) return;
-    std::optional<Screen> screen = screens::containing(QCursor::pos());
+    // The same message without its action, as a toast that follows it may be, would only take the action away.
+    if (isShowing() && !leavingGeneration_ && hasAction_ && !actionTitle && message == message_) return;
+    const std::optional<QRect> front = frontWindowFrame ? frontWindowFrame() : std::nullopt;
+    std::optional<Screen> screen = screens::containing(front ? front->center() : QCursor::pos());
     if (!screen) screen = screens::active();
     if (!screen) return;
+    message_ = message;
+    hasAction_ = actionTitle.has_value();
 
     const std::uint64_t generation = ++generation_;
     hideTimer_.stop();
@@ -234,8 +241,15 @@ void ToastPanelController::present(const QString& message, std::optional<QString
     const QSize hudSize(std::min(std::max(kLeastWidth, qCeil(fitting.width())), widest),
                         std::max(kLeastHeight, qCeil(fitting.height())));
     const QSize windowSize(hudSize.width() + 2 * kWindowSideMargin, hudSize.height() + 2 * kWindowVerticalMargin);
-    const int x = static_cast<int>(std::round(visible.x() + visible.width() / 2.0 - windowSize.width() / 2.0));
-    const int bottom = visible.y() + visible.height() - (kBottomOffset - kWindowVerticalMargin);
+    int x = static_cast<int>(std::round(visible.x() + visible.width() / 2.0 - windowSize.width() / 2.0));
+    int bottom = visible.y() + visible.height() - (kBottomOffset - kWindowVerticalMargin);
+    // Above the window in front, where it hides none of that window's buttons, when there is room for it.
+    const int bottomAboveFront = front ? front->top() - kGapAboveFrontWindow + kWindowVerticalMargin : 0;
+    if (front && bottomAboveFront - windowSize.height() >= visible.top()) {
+        x = std::clamp(front->center().x() - windowSize.width() / 2, visible.left(),
+                       visible.left() + visible.width() - windowSize.width());
+        bottom = bottomAboveFront;
+    }
 
     const bool wasVisible = panel_->isVisible();
     panel_->setGeometry(QRect(QPoint(x, bottom - windowSize.height()), windowSize));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -17,8 +18,9 @@ namespace quellio {
 
 class OverlayWindow;
 
-/// A short message in a dark capsule near the bottom of the screen under the pointer, for when the card panel is
-/// hidden: how a paste went, with at most one action. It never takes the keyboard, and a toast without an action lets
+/// A short message in a dark capsule near the bottom of the screen under the pointer, for when the card panel cannot
+/// show it: how a paste went, with at most one action, or any toast while the panel is hidden or a window stands over
+/// it. Over such a window it stands just above it. It never takes the keyboard, and a toast without an action lets
 /// clicks through to the window below. A newer toast replaces the one on screen; each toast has a generation, and only
 /// the timer and the exit of the current one may hide the window. Main thread only.
 class ToastPanelController {
@@ -27,11 +29,16 @@ public:
     static constexpr std::chrono::milliseconds kActionDuration{4800};
 
     ToastPanelController();
+    /// The frame of the window of ours that stands in front of the panel, which a toast stands just above; none for
+    /// the bottom of the screen.
+    std::function<std::optional<QRect>()> frontWindowFrame;
+
     ~ToastPanelController();
     ToastPanelController(const ToastPanelController&) = delete;
     ToastPanelController& operator=(const ToastPanelController&) = delete;
 
-    /// An empty message, or no screen at all, changes nothing.
+    /// An empty message, or no screen at all, changes nothing; nor does the message on screen again without the action
+    /// that it shows.
     void present(const QString& message, std::optional<QString> actionTitle, std::chrono::milliseconds duration,
                  std::function<void()> onAction = {});
     /// Takes the toast away at once.
@@ -64,6 +71,8 @@ private:
     /// How far below its resting place the capsule is: 0 at rest, 1 eight points lower.
     AnimatedValue<qreal> lift_;
     std::optional<std::uint64_t> leavingGeneration_;
+    QString message_;
+    bool hasAction_ = false;
     bool isClickThrough_ = true;
 };
 

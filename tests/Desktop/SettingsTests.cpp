@@ -19,6 +19,12 @@ bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
 }
 
+std::string describe(const std::optional<QRect>& frame) {
+    if (!frame) return "none";
+    return std::to_string(frame->width()) + "x" + std::to_string(frame->height()) + " at " +
+           std::to_string(frame->x()) + "," + std::to_string(frame->y());
+}
+
 void pressTimes(const std::string& key, int times) {
     for (int index = 0; index < times; ++index) userInput::press(key);
 }
@@ -152,6 +158,40 @@ TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongP
     userInput::press("Return");
     EXPECT_TRUE(first.waitForClip("restored from the backup")) << first.errors();
     EXPECT_TRUE(waitUntil([&] { return logged(first, "Imported an encrypted backup"); }));
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
+TEST(DesktopSettings, AnUnlockSheetHandedOverWhileATallerTabShowsStandsInsideTheWindowOnItsBackupTab) {
+    const QuellioHome home;
+    const fs::path backup = home.folder / "Handed Over.quelliobackup";
+    {
+        TovrelStore source(home.folder / "Source");
+        source.createManualTextItem("restored from the backup");
+        writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), "passphrase"));
+    }
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << first.errors();
+    userInput::press("ctrl+comma");
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; })) << first.errors();
+    const QRect general = shownWindow("settings").value();
+
+    RunningQuellio second(home, {backup.string()});
+    EXPECT_EQ(second.waitForExit(), 0) << second.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "sheet"; })) << first.errors();
+    // The window shrinks to the Backup tab at its bottom, and the sheet stands inside what is left of it.
+    std::optional<QRect> settings, sheet;
+    EXPECT_TRUE(waitUntil([&] {
+        settings = shownWindow("settings");
+        sheet = shownWindow("sheet");
+        return settings && sheet && settings->height() < general.height() && settings->contains(*sheet);
+    })) << "settings "
+        << describe(settings) << ", sheet " << describe(sheet);
+    EXPECT_EQ(settings->top(), general.top());
+    EXPECT_NEAR(sheet->center().x(), settings->center().x(), 1);
 
     first.process().signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();

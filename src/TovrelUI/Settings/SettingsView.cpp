@@ -234,6 +234,7 @@ void SettingsView::followBackup() {
     if (backup_->showEncryptedExportSheet() && !exportSheet_) {
         exportSheet_ = new EncryptedExportSheet(
             *backup_, [this] { backup_->chooseEncryptedExportDestination(model_.store()); }, this);
+        placeSheets();
         presentWindow(*exportSheet_);
     } else if (!backup_->showEncryptedExportSheet() && exportSheet_) {
         exportSheet_->accept();
@@ -241,6 +242,7 @@ void SettingsView::followBackup() {
     if (backup_->pendingEncryptedImport() && !importSheet_) {
         importSheet_ = new EncryptedImportSheet(
             *backup_, [this] { backup_->performEncryptedImport(model_); }, this);
+        placeSheets();
         presentWindow(*importSheet_);
     }
     if (const auto& pending = backup_->pendingPlaintextImport(); pending && !replaceConfirmation_) {
@@ -303,6 +305,25 @@ void SettingsView::fitWindow() {
     } else {
         windowHeight_.set(height);
     }
+    placeSheets();
+}
+
+void SettingsView::placeSheets() {
+    // A sheet handed over with a tab that changes the window's height would otherwise stand where the window was.
+    const QRect fitted(geometry().topLeft(), QSize(kWidth, qRound(windowHeight_.target())));
+    for (QWidget* sheet : std::initializer_list<QWidget*>{exportSheet_, importSheet_}) {
+        if (!sheet) continue;
+        if (!sheet->isVisible()) sheet->adjustSize();
+        QRect frame(QPoint(), sheet->size());
+        frame.moveCenter(fitted.center());
+        // Moving a window places its frame, which the window manager draws around it.
+        sheet->move(frame.topLeft() - (sheet->geometry().topLeft() - sheet->frameGeometry().topLeft()));
+    }
+}
+
+void SettingsView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeSheets();
 }
 
 void SettingsView::refreshSystemStates() {

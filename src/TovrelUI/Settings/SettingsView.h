@@ -59,6 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -66,6 +67,8 @@ private:
     void followWindowState();
     void showSelectedTab();
     void fitWindow();
+    /// Centres the open sheets on the window as it stands once it has fitted its tab.
+    void placeSheets();
     void refreshSystemStates();
     void requestErase();
     void followBackup();

@@ -19,6 +19,15 @@ bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
 }
 
+/// A backup of one clip, "restored from the backup", locked with the passphrase.
+fs::path writeEncryptedBackup(const QuellioHome& home, const std::string& passphrase) {
+    const fs::path backup = home.folder / "Handed Over.quelliobackup";
+    TovrelStore source(home.folder / "Source");
+    source.createManualTextItem("restored from the backup");
+    writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), passphrase));
+    return backup;
+}
+
 std::string describe(const std::optional<QRect>& frame) {
     if (!frame) return "none";
     return std::to_string(frame->width()) + "x" + std::to_string(frame->height()) + " at " +
@@ -132,12 +141,7 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
 
 TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongPassphraseAndRestoredWithTheRightOne) {
     const QuellioHome home;
-    const fs::path backup = home.folder / "Handed Over.quelliobackup";
-    {
-        TovrelStore source(home.folder / "Source");
-        source.createManualTextItem("restored from the backup");
-        writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), "right passphrase"));
-    }
+    const fs::path backup = writeEncryptedBackup(home, "right passphrase");
     RunningQuellio first(home);
     ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
 
@@ -165,12 +169,7 @@ TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongP
 
 TEST(DesktopSettings, AnUnlockSheetHandedOverWhileATallerTabShowsStandsInsideTheWindowOnItsBackupTab) {
     const QuellioHome home;
-    const fs::path backup = home.folder / "Handed Over.quelliobackup";
-    {
-        TovrelStore source(home.folder / "Source");
-        source.createManualTextItem("restored from the backup");
-        writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), "passphrase"));
-    }
+    const fs::path backup = writeEncryptedBackup(home, "passphrase");
     RunningQuellio first(home);
     ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
     userInput::press("super+shift+v");

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "Support/EventLoop.h"
@@ -64,6 +66,23 @@ TEST(ToastPanel, AnActionHidesTheToastAndRunsOnce) {
     drainEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(toast.isShowing());
+}
+
+TEST(ToastPanel, StandsJustAboveTheWindowInFrontWhereThereIsRoomAndKeepsItsAction) {
+    ToastPanelController toast;
+    std::optional<QRect> front = QRect(600, 500, 520, 340);
+    toast.frontWindowFrame = [&] { return front; };
+    toast.present("Save failed: gone", std::nullopt, 2400ms);
+    const QRect window = toast.panel().geometry();
+    EXPECT_EQ(window.bottom() + 1, front->top()) << "the capsule, 12 points inside its window, rests 12 points above";
+    EXPECT_NEAR(window.center().x(), front->center().x(), 1);
+
+    front = QRect(600, 20, 520, 340);
+    toast.present("Save failed: gone", QString("Retry"), 4800ms, [] {});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(toast.panel().geometry().bottom() + 1, screen.bottom() + 1 - (34 - 12)) << "without room, at the bottom";
+    toast.present("Save failed: gone", std::nullopt, 2400ms);
+    EXPECT_NE(toast.actionButton(), nullptr) << "the same message again does not take the action away";
 }
 
 TEST(ToastPanel, ALongMessageWrapsWithinTheWidestToast) {

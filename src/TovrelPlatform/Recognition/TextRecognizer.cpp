@@ -18,9 +18,14 @@ namespace {
 
 using Observations = std::vector<OCRObservation>;
 
-/// Tesseract is trained on scans, and misreads the small type of an ordinary screen unless it is enlarged.
+/// Tesseract is trained on scans, and misreads the small type of an ordinary screen unless it is enlarged. Large type
+/// it then misreads instead ("4711" in 64 px type becomes "4/711"), so a page is enlarged only when a good part of its
+/// lines are short: a screenshot's body text decides, and a headline alone does not.
 constexpr std::int64_t kMaxPixelsToEnlarge = 1920 * 1200;
 constexpr int kEnlargement = 2;
+/// From the top of the tallest letter to the foot of the lowest, in pixels: the lines of 16 px type.
+constexpr int kShortestLineReadAsItIs = 20;
+constexpr std::size_t kShortLinesThatCountOneIn = 4;
 /// Below this, in percent, a line is more likely an icon or the grain of a photograph.
 constexpr float kLeastConfidence = 45;
 /// A word scores as low as its least certain letter, so an address or an identifier this long is believed anyway.
@@ -38,8 +43,7 @@ std::string languages() {
     return own.empty() || own == "C" || own == "eng" ? "eng" : own + "+eng";
 }
 
-QImage pageToRead(const QImage& image) {
-    const int scale = std::int64_t{image.width()} * image.height() <= kMaxPixelsToEnlarge ? kEnlargement : 1;
+QImage pageToRead(const QImage& image, int scale) {
     QImage page(image.size() * scale, QImage::Format_Grayscale8);
     if (page.isNull()) return page;
     page.fill(Qt::white);
@@ -59,6 +63,23 @@ NormalizedBox boxOfLine(const TesseractLibrary& api, TessResultIterator* line, Q
             .maxY = 1 - top / pageSize.height()};
 }
 
+/// Finds the lines without reading them, which takes a small part of the time that reading does.
+bool hasShortLines(const TesseractLibrary& api, TessBaseAPI* engine) {
+    const auto line = owned(api.BaseAPIAnalyseLayout(engine), api.PageIteratorDelete);
+    std::vector<int> heights;
+    for (bool hasLine = line != nullptr; hasLine; hasLine = api.PageIteratorNext(line.get(), kLine)) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (api.PageIteratorBoundingBox(line.get(), kLine, &left, &top, &right, &bottom)) {
+            heights.push_back(bottom - top);
+        }
+    }
+    // Type too small to be found as lines is the likeliest reason for finding none.
+    if (heights.empty()) return true;
+    const auto shortest = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / kShortLinesThatCountOneIn);
+    std::ranges::nth_element(heights, shortest);
+    return *shortest < kShortestLineReadAsItIs;
+}
+
 bool isBelievable(std::string_view line, float confidence) {
     const auto isLong = [](std::string_view word) { return word.size() >= kLongWordBytes; };
     return confidence >= kLeastConfidence || std::ranges::any_of(text::split(line, ' '), isLong);
@@ -75,13 +96,23 @@ Observations recognizedLines(const TesseractLibrary& api, TessBaseAPI* engine, Q
     return observations;
 }
 
-std::optional<Observations> runEngine(const TesseractLibrary& api, const QImage& page,
+void setPage(const TesseractLibrary& api, TessBaseAPI* engine, const QImage& page) {
+    api.BaseAPISetImage(engine, page.constBits(), page.width(), page.height(), 1,
+                        static_cast<int>(page.bytesPerLine()));
+}
+
+std::optional<Observations> runEngine(const TesseractLibrary& api, const QImage& image,
                                       std::function<bool()> isCancelled) {
     const auto engine = owned(api.BaseAPICreate(), api.BaseAPIDelete);
+    QImage page = pageToRead(image, 1);
     if (page.isNull() || api.BaseAPIInit3(engine.get(), nullptr, languages().c_str()) != 0) return std::nullopt;
     api.BaseAPISetPageSegMode(engine.get(), tesseract::PSM_AUTO);
-    api.BaseAPISetImage(engine.get(), page.constBits(), page.width(), page.height(), 1,
-                        static_cast<int>(page.bytesPerLine()));
+    setPage(api, engine.get(), page);
+    if (std::int64_t{page.width()} * page.height() <= kMaxPixelsToEnlarge && hasShortLines(api, engine.get())) {
+        page = pageToRead(image, kEnlargement);
+        if (page.isNull()) return std::nullopt;
+        setPage(api, engine.get(), page);
+    }
 
     const auto progress = owned(api.MonitorCreate(), api.MonitorDelete);
     if (isCancelled) {
@@ -99,7 +130,7 @@ std::optional<Observations> recognizeTextLines(const QImage& image, std::functio
     const TesseractLibrary* api = TesseractLibrary::load();
     if (!api) return std::nullopt;
     api->keepWorkOnThisThread();
-    auto observations = runEngine(*api, pageToRead(image), std::move(isCancelled));
+    auto observations = runEngine(*api, image, std::move(isCancelled));
     // The allocator would keep the engine's tens of megabytes for the rest of the day.
     ::malloc_trim(0);
     return observations;

@@ -265,19 +265,21 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
 }
 
-TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetAndTurnedBack) {
-    copyWithXclip(encodedImage(filledImage({40, 20})), "image/png");
+TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBack) {
+    // Large and hard to compress, so that turning it takes a worker a while.
+    copyWithXclip(encodedImage(noiseImage({3840, 2160})), "image/png");
     ASSERT_TRUE(waitUntil([&] { return newest("kind") == "image"; })) << quellio.errors();
     openPanel();
     userInput::press("ctrl+e");
     ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); }));
     const std::optional<QRect> sheet = shownWindow("sheet");
     userInput::click(sheet->topLeft() + QPoint(90, 62));
-    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "20"; })) << newest("image_width");
     userInput::press("Escape");
     ASSERT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
+    EXPECT_EQ(newest("image_width"), "3840") << "the sheet closed before the turned picture was stored";
+    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "2160"; })) << newest("image_width");
     userInput::press("ctrl+z");
-    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "40"; }));
+    EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "3840"; }));
 }
 
 TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndReturnsWithIt) {

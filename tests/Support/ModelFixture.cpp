@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include "Support/EventLoop.h"
+#include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
 namespace quellio {
@@ -74,6 +76,12 @@ std::vector<std::string> ModelFixture::visibleTexts() {
 
 std::vector<std::string> ModelFixture::selectedTexts() {
     return textsOf(model().selectedItemsInScreenOrder());
+}
+
+void ModelFixture::rotateAndWait(Uuid id) {
+    model().rotateImageItem(id);
+    waitForWorkers();
+    drainEvents();
 }
 
 std::string ModelFixture::toast() {

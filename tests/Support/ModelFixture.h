@@ -58,6 +58,8 @@ public:
     ClipRef captureImage(const QImage& image, std::optional<std::string> ocrText = std::nullopt);
     /// Captures from last to first, so that the strip and the result are in the order given.
     std::vector<ClipRef> captureAll(const std::vector<std::string>& texts);
+    /// Turns an image a quarter, and waits until the model has stored the result or shown why not.
+    void rotateAndWait(Uuid id);
     /// Leaves the tab on show as it is.
     Uuid addPinboard(std::string_view name, const std::vector<ClipRef>& clips = {},
                      PinboardColor color = PinboardColor::indigo);

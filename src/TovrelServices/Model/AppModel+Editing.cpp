@@ -22,11 +22,10 @@ void requireStoredClip(const TovrelStore& store, Uuid id) {
     if (!store.fetchItem(id, /*includeRichPayloads=*/false)) throw std::runtime_error(kClipNoLongerExists);
 }
 
-std::optional<RotatedImage> rotate90ClockwisePNG(const ClipRef& clip, const TovrelStore& store) {
-    const auto file = clip && clip->imageFilename ? store.imageURL(*clip->imageFilename) : std::nullopt;
-    if (!file) return std::nullopt;
+/// Takes a worker a while for a large picture, which is decoded and turned at full size.
+std::optional<RotatedImage> rotate90ClockwisePNG(const std::filesystem::path& file) {
     // Qt's y axis points down, so a positive angle turns clockwise.
-    const QImage rotated = decodeImageFile(*file).transformed(QTransform().rotate(90));
+    const QImage rotated = decodeImageFile(file).transformed(QTransform().rotate(90));
     std::optional<Bytes> png = rotated.isNull() ? std::nullopt : encodePNG(rotated);
     if (!png) return std::nullopt;
     return RotatedImage{std::move(*png), {rotated.width(), rotated.height()}};
@@ -70,12 +69,34 @@ bool AppModel::updateItemText(Uuid id, std::string newText) {
 }
 
 void AppModel::rotateImageItem(Uuid id) {
-    const std::optional<RotatedImage> rotated = rotate90ClockwisePNG(itemByID(id), store());
-    if (!rotated) return showToast("Could not rotate image");
+    if (++state_->pendingQuarterTurns[id] == 1) startRotation(id);
+}
 
-    const auto save = [&] { store().updateRotatedImage(id, rotated->png, rotated->size); };
-    if (tryRemovingFromStore("Image save failed: ", save)) reloadPinboardsAndClips({id});
-    if (previewingItem() && previewingItem()->id == id) setPreviewingItem(itemByID(id));
+void AppModel::startRotation(Uuid id) {
+    const ClipRef clip = itemByID(id);
+    const auto file = clip && clip->imageFilename ? store().imageURL(*clip->imageFilename) : std::nullopt;
+    if (!file) {
+        state_->pendingQuarterTurns.erase(id);
+        return showToast("Could not rotate image");
+    }
+    const auto finish = [this, id, turned = *clip->imageFilename](std::optional<RotatedImage> rotated) {
+        const ClipRef now = itemByID(id);
+        // An undo put another picture in place meanwhile: that one is what the user sees, and turns.
+        if (now && rotated && now->imageFilename != turned) return startRotation(id);
+        bool isSaved = false;
+        if (!now || !rotated) {
+            showToast("Could not rotate image");
+        } else {
+            const auto save = [&] { store().updateRotatedImage(id, rotated->png, rotated->size); };
+            isSaved = tryRemovingFromStore("Image save failed: ", save);
+            if (isSaved) reloadPinboardsAndClips({id});
+            if (previewingItem() && previewingItem()->id == id) setPreviewingItem(itemByID(id));
+        }
+        if (isSaved && --state_->pendingQuarterTurns[id] > 0) return startRotation(id);
+        state_->pendingQuarterTurns.erase(id);
+    };
+    runInBackground(
+        state_->rotations, [file = *file] { return rotate90ClockwisePNG(file); }, finish);
 }
 
 void AppModel::deleteSelectedItems() {

@@ -246,7 +246,8 @@ public:
     bool renameItem(Uuid id, std::optional<std::string> title);
     /// A clip that is no longer stored is a failure too.
     bool updateItemText(Uuid id, std::string newText);
-    /// A quarter turn clockwise.
+    /// A quarter turn clockwise. The picture is turned on a worker and stored when it is done; turns asked for
+    /// meanwhile follow one another.
     void rotateImageItem(Uuid id);
     /// Without a pinboard, unpins.
     void pinItems(std::vector<Uuid> ids, std::optional<Uuid> pinboardID);
@@ -367,6 +368,7 @@ private:
     void applyStartupRetention();
     void applyRetentionIfDue(Date now);
     void purgeExports();
+    void startRotation(Uuid id);
 
     // Settings, access and the pause
     void storeSettings(TovrelSettings settings);

@@ -4,6 +4,7 @@
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
+#include "TovrelPlatform/Async/Background.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Model/CardTextCache.h"
 #include "TovrelServices/Model/ChangeNotifier.h"
@@ -97,6 +98,11 @@ struct AppModel::State {
     LoginItemRegistrationState loginItemState;
     HotkeyRegistrationReport hotkeyStatus;
     bool isRecordingGlobalShortcut = false;
+
+    /// Quarter turns asked for and not yet stored, by clip. One runs at a time for a clip, each from the last one's
+    /// file.
+    std::map<Uuid, int> pendingQuarterTurns;
+    TaskScope rotations;
 
     std::optional<std::string> toastMessage;
     std::uint64_t toastSequence = 0;

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
+#include <QTimer>
 
 #include "Support/Core/Wait.h"
+#include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "Support/TestImages.h"
+#include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
 namespace quellio {
@@ -37,7 +41,7 @@ protected:
             {"Failed to create item: ", [this] { model().createManualItem(" typed ", "Title"); }},
             {"Rename failed: ", [this] { model().renameItem(clips[0]->id, "Name"); }},
             {"Save failed: ", [this] { model().updateItemText(clips[0]->id, "#A1B2C3"); }},
-            {"Image save failed: ", [this] { model().rotateImageItem(image->id); }},
+            {"Image save failed: ", [this] { rotateAndWait(image->id); }},
             {"Reorder failed: ", [this] { model().reorderPinboardItem(clips[0]->id, clips[1]->id); }},
             {"Pin failed: ", [this] { model().pinItems({clips[1]->id}, second); }},
             {"Could not update pinboard: ", [this] { model().updatePinboard(first, "New", PinboardColor::sky); }},
@@ -172,7 +176,7 @@ TEST_F(ModelEditing, ADragUnderASearchReordersTheWholePinboard) {
 
 TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {
     model().setPreviewingItem(image);
-    model().rotateImageItem(image->id);
+    rotateAndWait(image->id);
 
     const ClipRef rotated = model().previewingItem();
     EXPECT_EQ(rotated->imageSize, (PixelSize{1, 2}));
@@ -180,8 +184,49 @@ TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {
     EXPECT_EQ(pixels.pixelColor(0, 0), Qt::red);
     EXPECT_EQ(pixels.pixelColor(0, 1), Qt::blue);
 
-    model().rotateImageItem(clips[0]->id);
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().itemByID(image->id)->imageFilename, image->imageFilename);
+    EXPECT_EQ(model().itemByID(image->id)->imageSize, (PixelSize{2, 1}));
+
+    rotateAndWait(clips[0]->id);
     EXPECT_EQ(toast(), "Could not rotate image");
+}
+
+TEST_F(ModelEditing, ALargePictureIsTurnedWhileTheEventLoopGoesOn) {
+    const ClipRef large = captureImage(filledImage({3840, 2160}));
+    bool wasTurnedBeforeTheTimer = true;
+    QTimer::singleShot(0,
+                       [&] { wasTurnedBeforeTheTimer = model().itemByID(large->id)->imageSize != large->imageSize; });
+
+    model().rotateImageItem(large->id);
+    EXPECT_EQ(model().itemByID(large->id)->imageSize, large->imageSize) << "the turn is not awaited";
+    ASSERT_TRUE(waitUntil([&] { return model().itemByID(large->id)->imageSize == PixelSize{2160, 3840}; }));
+    EXPECT_FALSE(wasTurnedBeforeTheTimer);
+}
+
+TEST_F(ModelEditing, TurnsInARowFollowOneAnotherAndADeletedClipIsNotTurned) {
+    model().rotateImageItem(image->id);
+    model().rotateImageItem(image->id);
+    ASSERT_TRUE(waitUntil([&] { return model().itemByID(image->id)->imageFilename != image->imageFilename; }));
+    ASSERT_TRUE(waitUntil([&] { return model().itemByID(image->id)->imageSize == PixelSize{2, 1}; }));
+    const QImage halfTurned = decodeImageFile(store.imageURL(*model().itemByID(image->id)->imageFilename).value());
+    EXPECT_EQ(halfTurned.pixelColor(0, 0), Qt::blue);
+    EXPECT_EQ(halfTurned.pixelColor(1, 0), Qt::red);
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().itemByID(image->id)->imageSize, (PixelSize{1, 2})) << "each turn is undone on its own";
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().itemByID(image->id)->imageFilename, image->imageFilename);
+
+    model().rotateImageItem(image->id);
+    model().deleteItems({image->id});
+    waitForWorkers();
+    drainEvents();
+    EXPECT_EQ(toast(), "Could not rotate image");
+    EXPECT_EQ(store.fetchItem(image->id), std::nullopt);
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().itemByID(image->id)->imageFilename, image->imageFilename);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store.imagesDirectory()), {}), 1)
+        << "nothing of the turn was written";
 }
 
 TEST_F(ModelEditing, AToastCountsEveryTimeAndClearsItself) {

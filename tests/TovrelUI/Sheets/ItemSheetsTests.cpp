@@ -101,7 +101,7 @@ TEST_F(Sheets, OffersAnImageItsActionsInsteadOfAnEditor) {
     }
     EXPECT_EQ(pasteboard.string(), "Invoice 7");
     EXPECT_EQ(toast(), "Copied recognized text");
-    model().rotateImageItem(scan->id);
+    rotateAndWait(scan->id);
     model().flushChanges();
     EXPECT_EQ(sheet.liveItem()->imageSize->width, 10) << "the sheet follows the rotated clip";
     EXPECT_EQ(before.width(), 20);
@@ -288,7 +288,7 @@ TEST_F(PreviewSheet, PastesAfterClosingAndFollowsARotation) {
     const ClipRef photo = captureImage(filledImage({30, 20}));
     const ClipRef other = capture("other");
     PreviewItemSheet& sheet = preview(photo);
-    model().rotateImageItem(photo->id);
+    rotateAndWait(photo->id);
     model().flushChanges();
     ASSERT_EQ(sheets.previewSheet(), &sheet) << "a rotation leaves the sheet open";
     EXPECT_EQ(sheet.liveItem()->imageSize->width, 20);

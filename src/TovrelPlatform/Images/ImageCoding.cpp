@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QTransform>
 
@@ -24,10 +26,27 @@ using namespace std::string_view_literals;
 constexpr int kMaxDecodedMebibytes = 1024;
 constexpr std::int64_t kMaxDecodedBytes = std::int64_t{kMaxDecodedMebibytes} << 20;
 constexpr std::int64_t kBytesPerPixel = 4;
+constexpr std::string_view kPNGSignature = "\x89PNG\r\n\x1A\n";
+constexpr qint64 kPNGSignatureSize = kPNGSignature.size();
 
 constexpr std::array kImageExtensions = {".avif"sv, ".bmp"sv, ".gif"sv,  ".heic"sv, ".heif"sv, ".icns"sv, ".ico"sv,
                                          ".jfif"sv, ".jpe"sv, ".jpeg"sv, ".jpg"sv,  ".jxl"sv,  ".pbm"sv,  ".pgm"sv,
                                          ".png"sv,  ".ppm"sv, ".tga"sv,  ".tif"sv,  ".tiff"sv, ".webp"sv, ".xpm"sv};
+
+void prepare(QImageReader& reader) {
+    // Qt's own limit is lower. It still guards the formats whose header does not tell their size or depth.
+    static std::once_flag once;
+    std::call_once(once, QImageReader::setAllocationLimit, kMaxDecodedMebibytes);
+    reader.setAutoTransform(true);
+}
+
+/// What stands at `offset` in an open file of `fileSize` bytes, fewer past its end.
+std::string readAt(int descriptor, std::size_t fileSize, std::size_t offset, std::size_t size) {
+    std::string bytes(offset < fileSize ? std::min(size, fileSize - offset) : 0, '\0');
+    const ssize_t count = ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return bytes;
+}
 
 /// A reader over bytes that outlive it.
 class BytesReader {
@@ -35,14 +54,12 @@ public:
     explicit BytesReader(std::string_view bytes)
         // Naming the commonest format spares loading every plugin to let it sniff the data.
         : reader_(&buffer_, hasPNGSignature(bytes) ? "png" : "") {
-        // Qt's own limit is lower. It still guards the formats whose header does not tell their size or depth.
-        static std::once_flag once;
-        std::call_once(once, QImageReader::setAllocationLimit, kMaxDecodedMebibytes);
         buffer_.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
         buffer_.open(QIODevice::ReadOnly);
-        reader_.setAutoTransform(true);
+        prepare(reader_);
     }
 
+    QImageReader& operator*() { return reader_; }
     QImageReader* operator->() { return &reader_; }
 
 private:
@@ -73,21 +90,20 @@ QImage turnedUpright(const QImage& image, int exifOrientation) {
     }
 }
 
-QImage decode(std::string_view bytes, std::optional<int> maxPixel) {
-    BytesReader reader(bytes);
+QImage decode(QImageReader& reader, std::optional<int> maxPixel) {
     // A drawing has no pixels of its own to keep, and may refer to other files.
-    if (!reader->canRead() || reader->format().startsWith("svg")) return {};
-    const QSize size = reader->size();
+    if (!reader.canRead() || reader.format().startsWith("svg")) return {};
+    const QSize size = reader.size();
     if (isTooLargeToDecode(size)) return {};
     if (maxPixel && !size.isEmpty() && reducedToFit(size, *maxPixel) != size) {
-        reader->setScaledSize(reducedToFit(size, *maxPixel));
+        reader.setScaledSize(reducedToFit(size, *maxPixel));
     }
-    QImage image = reader->read();
+    QImage image = reader.read();
     if (image.isNull()) return {};
     // Some formats tell their size only by being read.
     if (maxPixel)
         image = image.scaled(reducedToFit(image.size(), *maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return hasPNGSignature(bytes) ? turnedUpright(image, pngOrientation(bytes)) : image;
+    return image;
 }
 
 std::optional<Bytes> encode(const QImage& image, const char* format) {
@@ -99,12 +115,30 @@ std::optional<Bytes> encode(const QImage& image, const char* format) {
 }  // namespace
 
 QImage decodeImageBytes(std::string_view bytes) {
-    return decode(bytes, std::nullopt);
+    BytesReader reader(bytes);
+    const QImage image = decode(*reader, std::nullopt);
+    return hasPNGSignature(bytes) ? turnedUpright(image, pngOrientation(bytes)) : image;
 }
 
 QImage decodeImageFile(const std::filesystem::path& file, std::optional<int> maxPixel) {
-    const std::optional<Bytes> bytes = loadImageFileData(file, kMaxDecodedBytes);
-    return bytes ? decode(*bytes, maxPixel) : QImage();
+    // Read as it is decoded, the file is never all in memory beside its pixels, which may be far fewer.
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    if (status.st_size <= 0 || status.st_size > kMaxDecodedBytes) return {};
+    QFile device;
+    if (!device.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+
+    const bool isPNG = hasPNGSignature(device.peek(kPNGSignatureSize).toStdString());
+    QImageReader reader(&device, isPNG ? "png" : "");
+    prepare(reader);
+    const QImage image = decode(reader, maxPixel);
+    if (!isPNG || image.isNull()) return image;
+    const auto fileSize = static_cast<std::size_t>(status.st_size);
+    const auto read = [&](std::size_t offset, std::size_t size) {
+        return readAt(descriptor.get(), fileSize, offset, size);
+    };
+    return turnedUpright(image, pngOrientation(read));
 }
 
 std::optional<Bytes> encodePNG(const QImage& image) {
@@ -116,7 +150,7 @@ std::optional<Bytes> encodeTIFF(const QImage& image) {
 }
 
 bool hasPNGSignature(std::string_view bytes) {
-    return bytes.starts_with("\x89PNG\r\n\x1A\n");
+    return bytes.starts_with(kPNGSignature);
 }
 
 bool hasTIFFSignature(std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace quellio {
 namespace {
@@ -24,16 +25,19 @@ struct NumberReader {
     }
 };
 
-/// A chunk is a length, a name, the data and a checksum.
-std::string_view chunkNamed(std::string_view png, std::string_view name) {
+using Read = std::function<std::string(std::size_t offset, std::size_t size)>;
+
+/// A chunk is a length, a name, the data and a checksum. Only the heads of the chunks before it are read.
+std::string chunkNamed(const Read& read, std::string_view name) {
     constexpr std::size_t kSignatureSize = 8;
     constexpr std::size_t kFieldSize = 4;
-    for (std::size_t offset = kSignatureSize; offset + 2 * kFieldSize <= png.size();) {
-        const std::size_t length = NumberReader{png}.at(offset, kFieldSize);
-        if (png.substr(offset + kFieldSize, kFieldSize) == name) return png.substr(offset + 2 * kFieldSize, length);
+    for (std::size_t offset = kSignatureSize;;) {
+        const std::string head = read(offset, 2 * kFieldSize);
+        if (head.size() < 2 * kFieldSize) return {};
+        const std::size_t length = NumberReader{head}.at(0, kFieldSize);
+        if (std::string_view(head).substr(kFieldSize) == name) return read(offset + 2 * kFieldSize, length);
         offset += length + 3 * kFieldSize;
     }
-    return {};
 }
 
 /// Exif data begins with its byte order and the offset of a directory: a count, then entries of a fixed size.
@@ -54,7 +58,13 @@ int exifOrientation(std::string_view exif) {
 }  // namespace
 
 int pngOrientation(std::string_view png) {
-    const int orientation = exifOrientation(chunkNamed(png, "eXIf"));
+    return pngOrientation([png](std::size_t offset, std::size_t size) {
+        return offset < png.size() ? std::string(png.substr(offset, size)) : std::string();
+    });
+}
+
+int pngOrientation(const Read& read) {
+    const int orientation = exifOrientation(chunkNamed(read, "eXIf"));
     return orientation > kUpright && orientation <= kLastOrientation ? orientation : kUpright;
 }
 

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <fstream>
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
@@ -35,7 +37,22 @@ Bytes pngWithOrientation(const QImage& image, char orientation) {
     return encodedImage(image).insert(kSignatureSize + kHeaderChunkSize, chunk("eXIf", exif));
 }
 
+/// The most the process has held in memory at once, since it last started counting afresh.
+std::int64_t peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(line.find_first_of("0123456789")));
+    }
+    return -1;
+}
+
+bool countPeakAfresh() {
+    std::ofstream clear("/proc/self/clear_refs");
+    return static_cast<bool>(clear << "5" << std::flush);
+}
+
 TEST(ImageCoding, APNGIsTurnedAsItsOrientationSays) {
+    const TemporaryFolder folder;
     QImage image = filledImage({3, 2}, Qt::white);
     image.setPixelColor(0, 0, Qt::red);
     // Where the stored top-left pixel belongs, for the orientations 1 to 9.
@@ -47,7 +64,28 @@ TEST(ImageCoding, APNGIsTurnedAsItsOrientationSays) {
         EXPECT_EQ(upright.size(), orientation >= 5 && orientation <= 8 ? QSize(2, 3) : QSize(3, 2));
         EXPECT_EQ(upright.pixelColor(corners[orientation - 1]), QColor(Qt::red));
         EXPECT_EQ(uprightPNGSize(png).has_value(), orientation == 1 || orientation == 9);
+        const QImage fromFile = decodeImageFile(writeFile(folder / "turned.png", png));
+        EXPECT_EQ(fromFile.size(), upright.size());
+        EXPECT_EQ(fromFile.pixelColor(corners[orientation - 1]), QColor(Qt::red));
     }
+}
+
+TEST(ImageCoding, AFileIsDecodedAsItIsReadAndNeverHeldWhole) {
+    constexpr std::size_t kPaddingBytes = std::size_t{48} << 20;
+    const TemporaryFolder folder;
+    const auto file = folder / "padded.png";
+    {
+        // A private chunk that a reader skips, ahead of the orientation and the pixels.
+        const Bytes padding = chunk("plMp", Bytes(kPaddingBytes, 'x'));
+        writeFile(file,
+                  pngWithOrientation(filledImage({400, 200}), 6).insert(kSignatureSize + kHeaderChunkSize, padding));
+    }
+    ASSERT_EQ(decodeImageFile(file, 100).size(), QSize(50, 100)) << "turned, although its orientation comes late";
+    if (!countPeakAfresh()) GTEST_SKIP() << "this system does not reset the peak of the footprint";
+
+    const std::int64_t before = peakResidentKiB();
+    EXPECT_EQ(decodeImageFile(file, 100).size(), QSize(50, 100));
+    EXPECT_LT(peakResidentKiB() - before, static_cast<std::int64_t>(kPaddingBytes >> 10) / 4);
 }
 
 TEST(ImageCoding, ASidewaysPhotographIsTurnedAndReduced) {

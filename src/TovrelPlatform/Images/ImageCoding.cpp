@@ -106,9 +106,10 @@ QImage decode(QImageReader& reader, std::optional<int> maxPixel) {
     return image;
 }
 
-std::optional<Bytes> encode(const QImage& image, const char* format) {
+std::optional<Bytes> encode(QImage image, const char* format) {
     QBuffer buffer;
     if (!buffer.open(QIODevice::ReadWrite) || !image.save(&buffer, format)) return std::nullopt;
+    image = QImage();
     return buffer.data().toStdString();
 }
 
@@ -141,12 +142,12 @@ QImage decodeImageFile(const std::filesystem::path& file, std::optional<int> max
     return turnedUpright(image, pngOrientation(read));
 }
 
-std::optional<Bytes> encodePNG(const QImage& image) {
-    return encode(image, "png");
+std::optional<Bytes> encodePNG(QImage image) {
+    return encode(std::move(image), "png");
 }
 
-std::optional<Bytes> encodeTIFF(const QImage& image) {
-    return encode(image, "tiff");
+std::optional<Bytes> encodeTIFF(QImage image) {
+    return encode(std::move(image), "tiff");
 }
 
 bool hasPNGSignature(std::string_view bytes) {

@@ -20,8 +20,10 @@ QImage decodeImageBytes(std::string_view bytes);
 /// With `maxPixel`, the image is reduced until its longer side fits, and never enlarged. Regular files only.
 QImage decodeImageFile(const std::filesystem::path& file, std::optional<int> maxPixel = std::nullopt);
 
-std::optional<Bytes> encodePNG(const QImage& image);
-std::optional<Bytes> encodeTIFF(const QImage& image);
+/// Both let go of the pixels before the bytes are copied out: hand them an image that is no longer needed, and a large
+/// picture is not held twice over.
+std::optional<Bytes> encodePNG(QImage image);
+std::optional<Bytes> encodeTIFF(QImage image);
 
 bool hasPNGSignature(std::string_view bytes);
 bool hasTIFFSignature(std::string_view bytes);

@@ -14,10 +14,11 @@ DecodedImagePayload payloadOf(Bytes png, QSize size) {
 
 std::optional<DecodedImagePayload> decodeImageData(Bytes data) {
     if (const auto size = uprightPNGSize(data)) return payloadOf(std::move(data), *size);
-    const QImage image = decodeImageBytes(data);
-    std::optional<Bytes> png = image.isNull() ? std::nullopt : encodePNG(image);
+    QImage image = decodeImageBytes(data);
+    const QSize size = image.size();
+    std::optional<Bytes> png = image.isNull() ? std::nullopt : encodePNG(std::move(image));
     if (!png) return std::nullopt;
-    return payloadOf(std::move(*png), image.size());
+    return payloadOf(std::move(*png), size);
 }
 
 std::optional<DecodedImagePayload> decodeImage(ImageSources sources, std::size_t maxFileBytes,

@@ -25,10 +25,11 @@ void requireStoredClip(const TovrelStore& store, Uuid id) {
 /// Takes a worker a while for a large picture, which is decoded and turned at full size.
 std::optional<RotatedImage> rotate90ClockwisePNG(const std::filesystem::path& file) {
     // Qt's y axis points down, so a positive angle turns clockwise.
-    const QImage rotated = decodeImageFile(file).transformed(QTransform().rotate(90));
-    std::optional<Bytes> png = rotated.isNull() ? std::nullopt : encodePNG(rotated);
+    QImage rotated = decodeImageFile(file).transformed(QTransform().rotate(90));
+    const PixelSize size{rotated.width(), rotated.height()};
+    std::optional<Bytes> png = rotated.isNull() ? std::nullopt : encodePNG(std::move(rotated));
     if (!png) return std::nullopt;
-    return RotatedImage{std::move(*png), {rotated.width(), rotated.height()}};
+    return RotatedImage{std::move(*png), size};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Support/Core/TemporaryFolder.h"
 #include "Support/TestImages.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 
 namespace quellio {
 namespace {
@@ -46,7 +47,9 @@ std::int64_t peakResidentKiB() {
     return -1;
 }
 
+/// With the allocator set as the program sets it.
 bool countPeakAfresh() {
+    processMemory::returnLargeBlocksWhenFreed();
     std::ofstream clear("/proc/self/clear_refs");
     return static_cast<bool>(clear << "5" << std::flush);
 }

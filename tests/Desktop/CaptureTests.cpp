@@ -15,18 +15,30 @@ namespace {
 
 using testing::HasSubstr;
 
-/// Two lines of words, as on a screenshot of a document.
-Bytes pictureOfWords() {
-    QImage screen = filledImage({900, 400}, Qt::white);
-    QPainter painter(&screen);
-    QFont font;
-    font.setPixelSize(28);
+/// Black type on white, each line at its baseline.
+Bytes pictureOfType(QSize size, const QFont& font, const std::vector<std::pair<QPoint, QString>>& lines) {
+    QImage picture = filledImage(size, Qt::white);
+    QPainter painter(&picture);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(40, 120, "Invoice number 4821");
-    painter.drawText(40, 170, "Payment is due on Friday");
+    for (const auto& [baseline, line] : lines) painter.drawText(baseline, line);
     painter.end();
-    return encodedImage(screen);
+    return encodedImage(picture);
+}
+
+/// Two lines of words, as on a screenshot of a document.
+Bytes pictureOfWords() {
+    QFont font;
+    font.setPixelSize(28);
+    return pictureOfType({900, 400}, font,
+                         {{{40, 120}, "Invoice number 4821"}, {{40, 170}, "Payment is due on Friday"}});
+}
+
+/// Two lines of large type apart, as on a slide.
+Bytes pictureOfLargeType() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(64);
+    return pictureOfType({560, 330}, font, {{{64, 120}, "Invoice 4711"}, {{64, 270}, "Total 1174"}});
 }
 
 /// Owns the clipboard with exactly these types, unlike xclip.
@@ -94,6 +106,11 @@ TEST(DesktopCapture, EachKindOfCopyGivesItsRowAndAPictureOfWordsItsText) {
     EXPECT_EQ(readFile(home.storeFolder() / "Images" / *image.imageFilename), pictureOfWords());
     ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().ocrText.has_value(); }));
     EXPECT_EQ(quellio.clips().front().ocrText, "Invoice number 4821\nPayment is due on Friday");
+
+    copyWithXclip(pictureOfLargeType(), "image/png");
+    ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().imageFilename != image.imageFilename; }));
+    ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().ocrText.has_value(); }));
+    EXPECT_EQ(quellio.clips().front().ocrText, "Invoice 4711\nTotal 1174") << "large type is read as it stands";
 }
 
 TEST(DesktopCapture, PrivateCopiesLeaveNothingOnDiskOrInTheLog) {

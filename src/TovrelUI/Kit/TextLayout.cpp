@@ -245,6 +245,11 @@ QString TextLayout::lineText(int index) const {
     return line.paragraph->text().mid(textLine.textStart(), textLine.textLength());
 }
 
+int TextLayout::lineStart(int index) const {
+    const Line& line = lines_.at(static_cast<size_t>(index));
+    return line.textStart + line.paragraph->lineAt(line.index).textStart();
+}
+
 qreal TextLayout::alignedOffset(qreal lineWidth) const {
     if (attributes_.alignment == TextAlignment::left) return 0;
     const qreal slack = (std::isfinite(boxWidth_) ? boxWidth_ : size().width()) - lineWidth;

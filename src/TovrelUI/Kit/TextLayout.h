@@ -65,6 +65,8 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     /// What a line shows, with its ellipsis.
     QString lineText(int index) const;
+    /// Where a line starts in the text, in UTF-16 units.
+    int lineStart(int index) const;
     bool isTruncated() const { return isTruncated_; }
 
     /// Paints the text with the top left corner of its box at `origin`.

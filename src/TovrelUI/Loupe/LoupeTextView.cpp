@@ -17,13 +17,14 @@
 namespace quellio {
 namespace {
 
-/// A line longer than this is cut into pieces of about this many UTF-16 units, so that no block is costly to shape.
+/// A line longer than this is shaped in pieces of about this many UTF-16 units, so that no piece is costly to shape.
 constexpr int kLongestBlock = 2048;
-/// How many shaped blocks are kept for scrolling back.
+/// How many shaped pieces are kept for scrolling back.
 constexpr std::size_t kKeptLayouts = 256;
 constexpr qreal kSelectionOpacity = 0.3;
 
-/// Where to end a piece of a long line: after a space near the limit, else between two characters.
+/// Where to end the text that a piece of a long line is shaped from: after a space near the limit, else between two
+/// characters.
 int pieceEnd(const QString& text, int start, int lineEnd) {
     const int limit = start + kLongestBlock;
     if (lineEnd <= limit) return lineEnd;
@@ -81,12 +82,7 @@ void LoupeTextView::cutIntoBlocks() {
         if (isLast) lineEnd = length;
         int visibleEnd = lineEnd;
         if (visibleEnd > start && text_.at(visibleEnd - 1) == QChar('\r')) --visibleEnd;
-        int pieceStart = start;
-        do {
-            const int end = pieceEnd(text_, pieceStart, visibleEnd);
-            blocks_.push_back({.start = pieceStart, .length = end - pieceStart});
-            pieceStart = end;
-        } while (pieceStart < visibleEnd);
+        blocks_.push_back({.start = start, .length = visibleEnd - start});
         if (isLast) break;
         start = lineEnd + 1;
     }
@@ -96,19 +92,19 @@ qreal LoupeTextView::textWidth() const {
     return std::max<qreal>(1, viewport()->width() - 2 * padding_);
 }
 
-qreal LoupeTextView::estimatedHeight(const Block& block) const {
+qreal LoupeTextView::estimatedHeight(int length) const {
     const qreal perLine = std::max<qreal>(1, std::floor(textWidth() / characterWidth_));
-    const qreal lines = std::max<qreal>(1, std::ceil(block.length / perLine));
+    const qreal lines = std::max<qreal>(1, std::ceil(length / perLine));
     return lines * (attributes_.font.lineHeight() + attributes_.lineSpacing);
 }
 
 void LoupeTextView::resetHeights() {
     shaped_.clear();
+    chains_.clear();  // where a long line's pieces end depends on the width
     shapedWidth_ = textWidth();
     totalHeight_ = 0;
     for (Block& block : blocks_) {
-        block.height = estimatedHeight(block);
-        block.isShaped = false;
+        block.height = estimatedHeight(block.length);
         totalHeight_ += block.height;
     }
     tops_.assign(blocks_.size() + 1, 0);
@@ -146,38 +142,74 @@ void LoupeTextView::setHeight(Block& block, std::size_t index, qreal height) {
     knownTops_ = std::min(knownTops_, index + 1);
 }
 
-const TextLayout& LoupeTextView::shape(int index) {
-    if (const auto found = shaped_.find(index); found != shaped_.end()) return found->second;
+int LoupeTextView::chunkEnd(const Block& block, int start) const {
+    return pieceEnd(text_, start, block.start + block.length);
+}
+
+LoupeTextView::Piece LoupeTextView::pieceAt(int index, qreal y) {
     Block& block = blocks_[static_cast<std::size_t>(index)];
+    if (block.length <= kLongestBlock) {
+        const qreal height = shape(index, block.start).size().height() + attributes_.lineSpacing;
+        if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
+        return {.start = block.start, .length = block.length, .height = height};
+    }
+    Chain& chain = chains_.try_emplace(index, Chain{.end = block.start}).first->second;
+    const int blockEnd = block.start + block.length;
+    // Each piece starts where the one before it ended, so the pieces above `y` are laid out first.
+    while (chain.end < blockEnd && (chain.pieces.empty() || chain.pieces.back().top + chain.pieces.back().height <= y))
+        layOutNextPiece(index, chain);
+    const auto after = std::ranges::upper_bound(chain.pieces, y, {}, &Piece::top);
+    return after == chain.pieces.begin() ? chain.pieces.front() : *std::prev(after);
+}
+
+void LoupeTextView::layOutNextPiece(int index, Chain& chain) {
+    Block& block = blocks_[static_cast<std::size_t>(index)];
+    const int blockEnd = block.start + block.length;
+    const int start = chain.end;
+    const int end = chunkEnd(block, start);
+    const TextLayout& layout = shape(index, start);
+    // The last line may go on past the end of what was shaped: the next piece starts with it.
+    int lines = layout.lineCount();
+    int length = end - start;
+    if (end < blockEnd && lines > 1 && layout.lineStart(lines - 1) > 0) length = layout.lineStart(--lines);
+    const qreal pitch = attributes_.font.lineHeight() + attributes_.lineSpacing;
+    const qreal top = chain.pieces.empty() ? 0 : chain.pieces.back().top + chain.pieces.back().height;
+    chain.pieces.push_back({.start = start, .length = length, .top = top, .height = lines * pitch});
+    chain.end = start + length;
+    const qreal rest = chain.end < blockEnd ? estimatedHeight(blockEnd - chain.end) : 0;
+    const qreal height = top + lines * pitch + rest;
+    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
+}
+
+const TextLayout& LoupeTextView::shape(int index, int start) {
+    if (const auto found = shaped_.find(start); found != shaped_.end()) return found->second;
+    const int end = chunkEnd(blocks_[static_cast<std::size_t>(index)], start);
     std::vector<TextSpan> spans;
     for (const TextSpan& span : spans_) {
-        const int start = std::max(span.start, block.start);
-        const int end = std::min(span.start + span.length, block.start + block.length);
-        if (start >= end) continue;
+        const int from = std::max(span.start, start);
+        const int to = std::min(span.start + span.length, end);
+        if (from >= to) continue;
         TextSpan local = span;
-        local.start = start - block.start;
-        local.length = end - start;
+        local.start = from - start;
+        local.length = to - from;
         spans.push_back(local);
     }
-    const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), block.start);
-    const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), block.start + block.length);
+    const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), start);
+    const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), end);
     if (selectedStart < selectedEnd) {
-        spans.push_back({.start = selectedStart - block.start,
+        spans.push_back({.start = selectedStart - start,
                          .length = selectedEnd - selectedStart,
                          .background = faded(SystemColors::accent(), kSelectionOpacity)});
     }
-    TextLayout layout(text_.mid(block.start, block.length), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
+    TextLayout layout(text_.mid(start, end - start), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
     ++shapedCount_;
-    const qreal height = layout.size().height() + attributes_.lineSpacing;
-    block.isShaped = true;
-    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
     if (shaped_.size() >= kKeptLayouts) {
-        // Forget the block furthest from this one.
+        // Forget the piece furthest from this one.
         const auto first = shaped_.begin();
         const auto last = std::prev(shaped_.end());
-        shaped_.erase(index - first->first > last->first - index ? first : last);
+        shaped_.erase(start - first->first > last->first - start ? first : last);
     }
-    return shaped_.emplace(index, std::move(layout)).first->second;
+    return shaped_.emplace(start, std::move(layout)).first->second;
 }
 
 void LoupeTextView::updateScrollRange() {
@@ -197,10 +229,25 @@ void LoupeTextView::paintEvent(QPaintEvent*) {
     // Shaping corrects the estimated heights of the blocks in sight; those above keep theirs, so nothing jumps.
     const int first = blockAt(std::max<qreal>(0, scrollTop));
     for (int index = first; index < blockCount() && blockTop(index) < bottom; ++index) {
-        const TextLayout& layout = shape(index);
-        layout.paint(painter, {static_cast<qreal>(padding_), blockTop(index) - scrollTop});
+        paintBlock(painter, index, blockTop(index) - scrollTop);
     }
     updateScrollRange();
+}
+
+void LoupeTextView::paintBlock(QPainter& painter, int index, qreal top) {
+    const Block& block = blocks_[static_cast<std::size_t>(index)];
+    for (qreal y = std::max<qreal>(0, -top);;) {
+        const Piece piece = pieceAt(index, y);
+        const TextLayout& layout = shape(index, piece.start);
+        const QRectF box(0, top + piece.top, viewport()->width(), piece.height);
+        painter.save();
+        // The line shaped after the piece's last belongs to the next piece.
+        if (layout.size().height() + attributes_.lineSpacing > piece.height) painter.setClipRect(box);
+        layout.paint(painter, {static_cast<qreal>(padding_), box.top()});
+        painter.restore();
+        y = piece.top + piece.height;
+        if (piece.start + piece.length >= block.start + block.length || top + y >= viewport()->height()) return;
+    }
 }
 
 void LoupeTextView::resizeEvent(QResizeEvent* event) {
@@ -217,9 +264,10 @@ int LoupeTextView::offsetAt(QPointF point) {
     if (blocks_.empty()) return 0;
     const qreal y = point.y() + verticalScrollBar()->value() - padding_;
     const int index = blockAt(std::max<qreal>(0, y));
-    const TextLayout& layout = shape(index);
-    const Block& block = blocks_[static_cast<std::size_t>(index)];
-    return block.start + std::min(block.length, layout.offsetAt({point.x() - padding_, y - blockTop(index)}));
+    const qreal top = blockTop(index);
+    const Piece piece = pieceAt(index, y - top);
+    const TextLayout& layout = shape(index, piece.start);
+    return piece.start + std::min(piece.length, layout.offsetAt({point.x() - padding_, y - top - piece.top}));
 }
 
 void LoupeTextView::select(int start, int end) {

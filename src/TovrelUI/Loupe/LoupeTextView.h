@@ -11,8 +11,9 @@
 namespace quellio {
 
 /// A scrolling view of a whole text, however long, in lines that wrap. The text is cut once into blocks at its line
-/// breaks, and long lines into pieces; only the blocks in sight are shaped, and the others are given an estimated
-/// height until they come into sight. Main thread only.
+/// breaks; only the blocks in sight are shaped, and the others are given an estimated height until they come into
+/// sight. A long line is shaped in pieces, each from where the last one's wrapped lines ended, so it wraps as one text
+/// and costs only as much as is shown of it. Main thread only.
 class LoupeTextView : public QAbstractScrollArea {
 public:
     explicit LoupeTextView(QWidget* parent = nullptr);
@@ -30,7 +31,7 @@ public:
     /// Offered by the menu of a selection.
     std::function<void(const QString& text)> onCopy;
 
-    /// How many blocks have been shaped since `setContent`: what scrolling costs.
+    /// How many blocks, or pieces of long ones, have been shaped since `setContent`: what scrolling costs.
     int shapedBlockCount() const { return shapedCount_; }
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     /// The height of all blocks, shaped or estimated.
@@ -45,18 +46,38 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    /// One line of the text, up to its line break.
     struct Block {
         int start = 0;
         int length = 0;
         qreal height = 0;
-        bool isShaped = false;
+    };
+    /// Wrapped lines of a long block, starting where the piece before it ended.
+    struct Piece {
+        int start = 0;
+        int length = 0;
+        /// From the top of the block.
+        qreal top = 0;
+        qreal height = 0;
+    };
+    /// The pieces of a long block laid out so far, in order from its start.
+    struct Chain {
+        std::vector<Piece> pieces;
+        int end = 0;
     };
 
     void cutIntoBlocks();
-    qreal estimatedHeight(const Block& block) const;
+    qreal estimatedHeight(int length) const;
     void resetHeights();
     void setHeight(Block& block, std::size_t index, qreal height);
-    const TextLayout& shape(int index);
+    /// The piece of the block that holds `y`, from the top of the block; a short block is one piece.
+    Piece pieceAt(int index, qreal y);
+    void layOutNextPiece(int index, Chain& chain);
+    /// The layout of the text from `start`, as far as a piece of the block is shaped from.
+    const TextLayout& shape(int index, int start);
+    int chunkEnd(const Block& block, int start) const;
+    /// Paints what is in sight of the block whose top is at `top` in the viewport.
+    void paintBlock(QPainter& painter, int index, qreal top);
     /// The offset in the text nearest to a point of the viewport.
     int offsetAt(QPointF point);
     void updateScrollRange();
@@ -74,6 +95,8 @@ private:
     mutable std::vector<qreal> tops_;
     mutable std::size_t knownTops_ = 0;
     qreal totalHeight_ = 0;
+    std::map<int, Chain> chains_;
+    /// By the offset of their first character.
     std::map<int, TextLayout> shaped_;
     qreal shapedWidth_ = -1;
     qreal characterWidth_ = 7;

@@ -14,6 +14,7 @@
 #include "Support/TestImages.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
 #include "TovrelUI/Kit/Font.h"
+#include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Loupe/LoupeButtons.h"
 #include "TovrelUI/Loupe/LoupeDetailsColumn.h"
 #include "TovrelUI/Loupe/LoupeOverlayView.h"
@@ -278,7 +279,47 @@ TEST_F(Loupe, TextIsSelectedWithThePointerAndItsPartCopied) {
     EXPECT_EQ(toast(), "Copied to clipboard");
 }
 
-/// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped.
+TEST_F(Loupe, WrapsALongParagraphAsOneText) {
+    std::string words;
+    for (int word = 0; words.size() < 5000; ++word) {
+        words += std::string(1 + word * 7 % 11, static_cast<char>('a' + word % 26)) + ' ';
+    }
+    words.resize(5000);
+    std::string unbroken;  // as an encoded image is
+    for (int index = 0; index < 5000; ++index) unbroken += "QUVsbG8r/"[index * 7 % 9];
+
+    constexpr int kPadding = 16;
+    const TextAttributes attributes{
+        .font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
+    const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
+    for (const std::string& paragraph : {words, unbroken}) {
+        preview(capture(paragraph));
+        LoupeTextView& text = view().previewColumn().textView();
+        ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+        const qreal width = text.viewport()->width() - 2.0 * kPadding;
+        const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+        ASSERT_GT(whole.lineCount(), 30);
+
+        // Selected from its start to the start of the next, each line shown is the line of the paragraph set whole.
+        QScrollBar& bar = *text.verticalScrollBar();
+        for (int line = 0; line + 1 < whole.lineCount(); ++line) {
+            bar.setValue(static_cast<int>(line * pitch));
+            const qreal top = kPadding + line * pitch - bar.value();
+            const QPoint start(kPadding, static_cast<int>(top + pitch / 2));
+            const QPoint next(kPadding, static_cast<int>(top + pitch * 1.5));
+            QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
+            QMouseEvent drag(QEvent::MouseMove, next, text.viewport()->mapToGlobal(next), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QApplication::sendEvent(text.viewport(), &drag);
+            QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, next);
+            ASSERT_EQ(text.selectedText(), whole.lineText(line)) << "line " << line << " of " << paragraph.substr(0, 9);
+        }
+        EXPECT_DOUBLE_EQ(text.contentHeight(), whole.lineCount() * pitch + 2 * kPadding);
+    }
+}
+
+/// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,
+/// and of one long line only what comes before it.
 TEST_F(Loupe, ShowsAHugeTextWhole) {
     std::string oneLine;
     while (oneLine.size() < 10 * 1024 * 1024) oneLine += "lorem ipsum dolor sit amet, consectetur adipiscing elit ";
@@ -307,9 +348,11 @@ TEST_F(Loupe, ShowsAHugeTextWhole) {
             bar.setValue(bar.value() + bar.pageStep());
             text.viewport()->grab();
         }
+        const double scrolling = milliseconds(start);
+        start = Clock::now();
         bar.setValue(bar.maximum());
         text.viewport()->grab();
-        const double scrolling = milliseconds(start);
+        const double toTheEnd = milliseconds(start);
         EXPECT_GT(bar.maximum(), 100'000) << "the scroll bar covers all of it";
 
         const int blocks = text.blockCount();
@@ -318,8 +361,8 @@ TEST_F(Loupe, ShowsAHugeTextWhole) {
         model().flushChanges();
         view().grab();
         const double paging = milliseconds(start);
-        std::cout << "10 MiB in " << blocks << " blocks: opening " << opening << " ms, 21 pages " << scrolling
-                  << " ms, paging on " << paging << " ms\n";
+        std::cout << "10 MiB in " << blocks << " blocks: opening " << opening << " ms, 20 pages " << scrolling
+                  << " ms, to the end " << toTheEnd << " ms, paging on " << paging << " ms\n";
     }
 }
 

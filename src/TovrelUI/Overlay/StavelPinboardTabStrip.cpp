@@ -276,6 +276,7 @@ void StavelPinboardTabStrip::layoutTabs() {
     if (overflows) {
         if (!fade_) {
             fade_ = new QGraphicsOpacityEffect(viewport_);
+            fade_->setOpacity(1);  // the effect starts at 0.7, and only the mask's ends may fade
             viewport_->setGraphicsEffect(fade_);
         }
         QLinearGradient mask(0, 0, viewport, 0);

@@ -11,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/PlainText.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
+#include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
 #include "TovrelUI/Overlay/PinboardEditorPopover.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
@@ -196,6 +197,47 @@ TEST_F(PinboardTabs, AWideRowScrollsUnderThePlainWheel) {
     drainEvents();
     EXPECT_FALSE(tabs.isOverflowing());
     EXPECT_EQ(tabs.scrollOffset(), 0);
+}
+
+TEST_F(PinboardTabs, AnOverflowingRowDrawsItsActiveTabAsARowThatFits) {
+    const Uuid first = addPinboard("First", {}, PinboardColor::rose);
+    for (int index = 1; index < 3; ++index) addPinboard("Pinboard number " + std::to_string(index));
+    model().reload();
+    showPanel();
+    // The active tab as the strip draws it, its fade included, with the history's tab or the first pinboard's active,
+    // in light and in dark.
+    std::vector<QRgb> tints;
+    const auto picturesOfActiveTabs = [&] {
+        std::vector<QImage> pictures;
+        tints.clear();
+        for (const bool isDark : {false, true}) {
+            SystemAppearance::setOverride(SystemAppearance{.isDark = isDark});
+            for (const std::optional<Uuid> active : {std::optional<Uuid>(), std::optional(first)}) {
+                model().selectTab(active);
+                drainEvents();
+                const ToolbarButton& tab = *tabs.tabFor(active);
+                pictures.push_back(tabs.grab(QRect(tab.mapTo(&tabs, QPoint()), tab.size())).toImage());
+                tints.push_back((active ? viewColor(PinboardColor::rose) : SystemColors::accent()).rgb());
+            }
+        }
+        SystemAppearance::setOverride(std::nullopt);
+        return pictures;
+    };
+    ASSERT_FALSE(tabs.isOverflowing());
+    const std::vector<QImage> few = picturesOfActiveTabs();
+
+    for (int index = 3; index < 30; ++index) addPinboard("Pinboard number " + std::to_string(index));
+    model().reload();
+    drainEvents();
+    ASSERT_TRUE(tabs.isOverflowing());
+    const std::vector<QImage> many = picturesOfActiveTabs();
+    ASSERT_EQ(many.size(), few.size());
+    const QPoint fill(8, few[0].height() / 2);
+    for (std::size_t index = 0; index < few.size(); ++index) {
+        EXPECT_EQ(few[index].pixel(fill), tints[index]) << index;
+        EXPECT_EQ(many[index].pixel(fill), tints[index]) << "only the hidden ends fade: " << index;
+        EXPECT_TRUE(many[index] == few[index]) << index;
+    }
 }
 
 class PinboardEditor : public PinboardTabs {

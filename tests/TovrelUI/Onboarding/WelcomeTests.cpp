@@ -115,10 +115,17 @@ TEST_F(Welcome, TheDirectPasteRowFollowsThePhase) {
     EXPECT_EQ(guides, 1);
     EXPECT_EQ(view().directPasteButton().title(), "Show Guide");
 
+    // There is no entry to reset here: the button looks again and, still without access, brings the guide back.
     model().notePermissionGuideClosedWithoutTrust();
     settle();
-    EXPECT_EQ(view().directPasteButton().title(), "Reset and Try Again");
+    EXPECT_EQ(view().directPasteButton().title(), "Try Again");
     EXPECT_THAT(view().directPasteDetail().toStdString(), testing::HasSubstr("XTEST"));
+    view().directPasteButton().click();
+    settle();
+    EXPECT_EQ(guides, 2);
+    EXPECT_EQ(view().directPasteButton().title(), "Show Guide");
+    model().notePermissionGuideClosedWithoutTrust();
+    settle();
 
     SystemAppearance::setOverride(SystemAppearance{});
     desktop.isTrusted = true;

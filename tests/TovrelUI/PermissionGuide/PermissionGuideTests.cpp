@@ -163,6 +163,7 @@ TEST_F(Guide, ShowsTheResetOnlyWhenPresentedWhileTheEntryLooksStale) {
     controller->present();
     EXPECT_TRUE(content().showResetAction);
     EXPECT_TRUE(content().onReset);
+    EXPECT_EQ(panel().view().resetButton().accessibleName(), "Try Again") << "no entry is reset here";
 }
 
 TEST_F(Guide, ThePlusBarStandsBelowTheWindowWhenTheProgramIsNoBundle) {

@@ -39,6 +39,18 @@ void click(QPoint position, int button) {
     xdotool({"mousemove", std::to_string(position.x()), std::to_string(position.y()), "click", std::to_string(button)});
 }
 
+void movePointer(QPoint position) {
+    xdotool({"mousemove", std::to_string(position.x()), std::to_string(position.y())});
+}
+
+void pressButton(int button) {
+    xdotool({"mousedown", std::to_string(button)});
+}
+
+void releaseButton(int button) {
+    xdotool({"mouseup", std::to_string(button)});
+}
+
 std::uint32_t focusedWindow() {
     return xWindows::focused(*XConnection::open());
 }

@@ -16,6 +16,9 @@ void hold(const std::string& keys);
 void release(const std::string& keys);
 void type(const std::string& text);
 void click(QPoint position, int button = 1);
+void movePointer(QPoint position);
+void pressButton(int button = 1);
+void releaseButton(int button = 1);
 
 /// The window with the input focus, or the application window around it.
 std::uint32_t focusedWindow();

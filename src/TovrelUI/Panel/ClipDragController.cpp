@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/Windows/DragImageShape.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Cards/ClipDrop.h"
 #include "TovrelUI/Panel/ClipDragImage.h"
@@ -73,6 +74,7 @@ bool ClipDragController::runDrag(Uuid itemID) {
     QTimer pointerPoll;
     pointerPoll.callOnTimeout([this] { dragDidMove(QCursor::pos()); });
     pointerPoll.start(kPointerPollInterval);
+    const DragImageShape shape(image.pixmap);
     // Copy only: offered a move, a file manager would move the user's real file.
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     dragDidMove(QCursor::pos());

@@ -76,7 +76,7 @@ void TovrelStore::deleteItems(const std::set<Uuid>& ids) {
     commitUndoable(std::move(before), [&] {
         for (const Uuid id : ids) ClipRows::remove(database(), id);
     });
-    pruneAfterCommit();
+    tidyAfterRemovingClips();
 }
 
 void TovrelStore::editItems(const std::vector<Uuid>& ids, const std::function<void(ClipItem&)>& edit) {

@@ -75,7 +75,7 @@ void TovrelStore::deletePinboard(Uuid id) {
     UndoRecord before{.pinboards = {{id, pinboard}}};
     for (const ClipItem& item : fetchItems(id)) before.items.emplace(item.id, item);
     commitUndoable(std::move(before), [&] { PinboardRows::remove(database(), id); });
-    pruneAfterCommit();
+    tidyAfterRemovingClips();
 }
 
 }  // namespace quellio

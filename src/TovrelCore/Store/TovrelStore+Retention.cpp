@@ -29,7 +29,7 @@ std::size_t TovrelStore::applyRetention(RetentionPeriod period, Date relativeTo)
 
     inTransaction([&] { database().run("DELETE " + kExpiredClips, *cutoff); });
     undoStack_->scrubReferences([&](Uuid id) { return expired.contains(id); });
-    tidyAfterRemovingHistory();
+    tidyAfterRemovingClips();
     return expired.size();
 }
 
@@ -41,17 +41,8 @@ std::size_t TovrelStore::eraseUnpinnedHistory() {
     inTransaction([this] { execute("DELETE FROM clip_items WHERE pinboard_id IS NULL;"); });
     // Clips that were deleted earlier go from the undo stack too: after an erase nothing may come back.
     undoStack_->scrubReferences([&](Uuid id) { return !pinned.contains(id); });
-    tidyAfterRemovingHistory();
+    tidyAfterRemovingClips();
     return static_cast<std::size_t>(erasedCount.value_or(0));
-}
-
-void TovrelStore::tidyAfterRemovingHistory() {
-    pruneAfterCommit();
-    try {
-        checkpointWAL(WALCheckpointMode::passive);
-    } catch (const TovrelStoreError&) {
-        // SQLite checkpoints again by itself.
-    }
 }
 
 }  // namespace quellio

@@ -166,6 +166,17 @@ void TovrelStore::inTransaction(const std::function<void()>& writes) {
     transaction.commit();
 }
 
+void TovrelStore::tidyAfterRemovingClips() {
+    try {
+        // secure_delete wipes the rows in the database, but the log keeps the pages as they were written until it is
+        // cut short: a clip deleted because it held a password would stay readable there until the store closes.
+        checkpointWAL(WALCheckpointMode::truncate);
+    } catch (const TovrelStoreError&) {
+        // Closing the store checkpoints again.
+    }
+    pruneAfterCommit();
+}
+
 void TovrelStore::checkpointWAL(WALCheckpointMode mode) {
     if (!database_) return;
     database_->run(mode == WALCheckpointMode::passive ? "PRAGMA wal_checkpoint(PASSIVE);"

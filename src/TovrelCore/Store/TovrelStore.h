@@ -169,7 +169,8 @@ private:
     /// Its failure is thrown with `changeWasCommitted`.
     void pruneAfterCommit();
     void pruneIgnoringFailure();
-    void tidyAfterRemovingHistory();
+    /// Wipes what was removed from the log too, then prunes. Its failure is thrown with `changeWasCommitted`.
+    void tidyAfterRemovingClips();
 
     std::filesystem::path baseDirectory_;
     std::unique_ptr<StoreLock> lock_;  // before the database, which must close while the lock is still held

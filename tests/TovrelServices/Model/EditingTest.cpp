@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QTimer>
 
+#include "Support/Core/TemporaryFolder.h"
 #include "Support/Core/Wait.h"
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
@@ -227,6 +229,49 @@ TEST_F(ModelEditing, TurnsInARowFollowOneAnotherAndADeletedClipIsNotTurned) {
     EXPECT_EQ(model().itemByID(image->id)->imageFilename, image->imageFilename);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store.imagesDirectory()), {}), 1)
         << "nothing of the turn was written";
+}
+
+// A password copied by mistake must leave the disk with its clip: the log keeps every page that was ever written to it
+// until it is checkpointed and cut short.
+TEST_F(ModelEditing, ARemovedClipLeavesNoTraceInTheDatabaseFiles) {
+    const auto filesHold = [&](const std::string& bytes) {
+        for (const char* name : {"quellio.sqlite", "quellio.sqlite-wal", "quellio.sqlite-shm"}) {
+            const std::filesystem::path file = store.baseDirectory() / name;
+            if (exists(file) && readFile(file).find(bytes) != std::string::npos) return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* command;
+        std::function<void(const ClipRef&)> remove;
+        bool undoable;
+    };
+    const Case cases[] = {
+        {"Delete", [this](const ClipRef& clip) { model().deleteItems({clip->id}); }, true},
+        {"Delete Pinboard", [this](const ClipRef& clip) { model().deletePinboard(addPinboard("Secrets", {clip})); },
+         true},
+        {"Erase History", [this](const ClipRef&) { model().eraseUnpinnedHistory(); }, false},
+        {"Retention", [this](const ClipRef&) { model().applyRetentionNow(Date::now() + 365 * 24 * 60 * 60); }, false},
+    };
+    for (const auto& [command, remove, undoable] : cases) {
+        // A short text lives in its row's page; a long one spills over into pages of its own.
+        for (const int repeats : {1, 2000}) {
+            const std::string marker = text::concat("pw:", command, ":", repeats, ":");
+            std::string secret;
+            for (int index = 0; index < repeats; ++index) secret += text::concat(marker, index, " ");
+            SCOPED_TRACE(text::concat(command, ", ", secret.size(), " bytes"));
+            const ClipRef clip = capture(secret);
+            ASSERT_TRUE(filesHold(marker));
+
+            remove(clip);
+            ASSERT_EQ(model().itemByID(clip->id), nullptr);
+            EXPECT_FALSE(filesHold(marker));
+            if (!undoable) continue;
+            model().undoLastStoreAction();
+            ASSERT_NE(model().itemByID(clip->id), nullptr);
+            EXPECT_EQ(model().itemByID(clip->id)->plainText, secret);
+        }
+    }
 }
 
 TEST_F(ModelEditing, AToastCountsEveryTimeAndClearsItself) {

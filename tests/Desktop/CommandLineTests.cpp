@@ -119,6 +119,28 @@ TEST(CommandLine, TheSmokeTestChecksTheStoreAndTheTextsAndQuits) {
     EXPECT_FALSE(fs::exists(store / "Quarantine"));
 }
 
+// A copied executable, or an installation that lost a part, says what it lacks instead of ending on a signal.
+TEST(CommandLine, AProgramWithoutItsResourcesNamesWhatIsMissing) {
+    const QuellioHome home;
+    const fs::path installation = home.folder / "installation";
+    const fs::path resources = installation / "share" / "quellio";
+    const fs::path bundle = resources / "Quellio_TovrelUI.bundle";
+    fs::create_directories(installation / "bin");
+    fs::copy_file(builtProgram("quellio"), installation / "bin" / "quellio");
+    for (const fs::path& missing : {resources, bundle, bundle / "en.json"}) {
+        if (!exists(missing.parent_path())) fs::create_directories(missing.parent_path());
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--show-on-launch"}}) {
+            const CommandResult result = runQuellio(home, arguments, true, installation / "bin" / "quellio");
+            EXPECT_EQ(result.status, 1) << missing;
+            EXPECT_EQ(result.errors,
+                      "Quellio cannot start without its resources: " + missing.string() + " is missing\n");
+        }
+    }
+    EXPECT_EQ(runQuellio(home, {"--version"}, false, installation / "bin" / "quellio").status, 0)
+        << "what needs no texts still works";
+    EXPECT_FALSE(fs::exists(home.storeFolder()));
+}
+
 TEST(CommandLine, ASmokeTestWithoutItsTextsNamesWhatItGot) {
     const QuellioHome home;
     const fs::path installation = home.folder / "installation";

@@ -18,6 +18,7 @@ Locale localeNamed(std::string_view identifier) {
     return identifier.empty() ? Locale::current() : Locale{std::string(identifier)};
 }
 
+constexpr char kBundleName[] = "Quellio_TovrelUI.bundle";
 constexpr std::size_t kRememberedTextLimit = 512;
 
 /// The catalog and the locale's number and plural rules cost more than a frame can spare, and the views ask for the
@@ -55,11 +56,21 @@ QString counted(std::string_view key, std::int64_t count, std::string_view local
 const std::filesystem::path& tovrelUI() {
     static const std::filesystem::path bundle = [] {
         std::error_code missing;
-        auto folder = std::filesystem::canonical(MainBundle::resourcesFolder() / "Quellio_TovrelUI.bundle", missing);
+        auto folder = std::filesystem::canonical(MainBundle::resourcesFolder() / kBundleName, missing);
         if (missing) throw std::runtime_error("unable to find bundle named Quellio_TovrelUI");
         return folder;
     }();
     return bundle;
+}
+
+std::optional<std::filesystem::path> missingResource() {
+    const std::filesystem::path resources = MainBundle::resourcesFolder();
+    for (const std::filesystem::path& needed :
+         {resources, resources / kBundleName, resources / kBundleName / "en.json"}) {
+        std::error_code error;
+        if (!std::filesystem::exists(needed, error)) return needed;
+    }
+    return std::nullopt;
 }
 
 QString text(std::string_view key, std::string_view locale) {

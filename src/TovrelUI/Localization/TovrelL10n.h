@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include <QString>
@@ -17,6 +18,8 @@ namespace quellio::TovrelL10n {
 
 /// The folder of catalogues. Throws when the installation has none.
 const std::filesystem::path& tovrelUI();
+/// The first of the resources folder, the folder of catalogues and the English catalogue that is not there.
+std::optional<std::filesystem::path> missingResource();
 
 /// The text of a key without arguments, or the key itself when no catalogue has it.
 QString text(std::string_view key, std::string_view locale = {});

@@ -16,6 +16,7 @@
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 #include "TovrelUI/Kit/Controls/ApplicationStyle.h"
+#include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
 
 namespace quellio::TovrelAppRunner {
@@ -70,6 +71,11 @@ int main(int argc, char** argv, std::optional<UpdaterPlatform> updater) {
     // Read before Qt sees them, since Qt would take some of them for itself and needs a display for the rest.
     LaunchArguments arguments = LaunchArguments::parse(std::vector<std::string>(argv, argv + argc));
     if (const std::optional<int> status = answerWithoutLaunching(arguments)) return *status;
+    // A copied executable finds none of its texts, and would end at the first of them.
+    if (const std::optional<std::filesystem::path> missing = TovrelL10n::missingResource()) {
+        writeLine("Quellio cannot start without its resources: " + missing->string() + " is missing");
+        return kFailure;
+    }
 
     if (const std::optional<std::string> problem = desktopSession::prepare()) {
         writeLine(*problem);

@@ -2,16 +2,20 @@
 //   quellio-bench search --items N --typed TEXT --rounds R
 //   quellio-bench open --items N --opens K [--change]
 //   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
-//   quellio-bench populate --items N
+//   quellio-bench populate --items N [--replace]
 // The last fills the store and settings of the XDG folders in the environment with the same synthetic history, for
-// timing a launch of the program. Each needs an X server; scripts/bench runs them all on one of its own.
+// timing a launch of the program; it leaves a home that already has a store or settings alone unless told to replace
+// them. Each needs an X server; scripts/bench runs them all on one of its own.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -19,8 +23,10 @@
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
 #include "TovrelCore/Samples/SyntheticLargeHistory.h"
+#include "TovrelCore/Store/StorageLayout.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Memory/ProcessMemory.h"
@@ -36,6 +42,7 @@ struct Arguments {
     std::string command;
     std::map<std::string, std::string> values;
     bool change = false;
+    bool replace = false;
 
     long number(const std::string& name, long fallback) const {
         const auto found = values.find(name);
@@ -51,7 +58,7 @@ constexpr const char* kUsage =
     "usage: quellio-bench search --items N --typed TEXT --rounds R\n"
     "       quellio-bench open --items N --opens K [--change]\n"
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
-    "       quellio-bench populate --items N\n";
+    "       quellio-bench populate --items N [--replace]\n";
 
 std::optional<Arguments> parse(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
@@ -60,6 +67,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
         const std::string flag = argv[index];
         if (flag == "--change") {
             arguments.change = true;
+        } else if (flag == "--replace") {
+            arguments.replace = true;
         } else if (flag.starts_with("--") && index + 1 < argc) {
             arguments.values[flag.substr(2)] = argv[++index];
         } else {
@@ -113,9 +122,19 @@ ordered_json memoryReport(const StavelMemoryBenchDriver::Report& report) {
             {"readings", readings}};
 }
 
-/// The program's own store and settings under the XDG folders of the environment.
-ordered_json populate(std::size_t items) {
+/// The program's own store and settings under the XDG folders of the environment. In a person's own session these are
+/// their history and settings, which only an explicit `replace` may fill and overwrite.
+ordered_json populate(std::size_t items, bool replace) {
     const auto folder = TovrelAppDelegate::applicationSupportDirectory() / LegacyTovrelMigration::kTargetDirectoryName;
+    std::vector<std::string> found;
+    for (const std::filesystem::path& own : {folder / StorageLayout::kDatabaseFilename, UserDefaults::standardFile()}) {
+        std::error_code error;
+        if (std::filesystem::exists(own, error) || error) found.push_back(own.string());
+    }
+    if (!found.empty() && !replace) {
+        throw std::runtime_error("quellio-bench populate leaves " + text::joined(found, " and ") +
+                                 " alone: this home already has Quellio's data; give --replace to replace it");
+    }
     TovrelStore store(folder);
     const auto summary =
         SyntheticLargeHistory::populate(store, items, StavelBenchSupport::makePNG(), StavelBenchSupport::referenceDate,
@@ -147,7 +166,7 @@ ordered_json run(const Arguments& arguments) {
                 std::cerr << reading.label << ": " << reading.physFootprintBytes / (1024 * 1024) << " MiB\n";
             }));
     }
-    if (arguments.command == "populate") return populate(items);
+    if (arguments.command == "populate") return populate(items, arguments.replace);
     throw std::invalid_argument(kUsage);
 }
 

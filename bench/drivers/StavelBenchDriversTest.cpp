@@ -1,6 +1,6 @@
 // Each benchmark driver once at a small size, for what it reports rather than how fast.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <filesystem>
 
@@ -11,9 +11,11 @@
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
+#include "Support/Core/ChildProcess.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Samples/SyntheticLargeHistory.h"
+#include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 
@@ -154,6 +156,67 @@ TEST(StavelBenchDrivers, MemoryReadsEveryStageInOrder) {
     EXPECT_EQ(report.ocrImagesRead, 1);
     EXPECT_EQ(report.ocrImagesRecognized, 1);
     for (const auto& reading : report.readings) EXPECT_GT(reading.physFootprintBytes, 0U) << reading.label;
+}
+
+/// A home of its own for `quellio-bench populate`, which fills the program's store and settings in it.
+class PopulatedHome {
+public:
+    std::filesystem::path store() const { return folder_ / "data" / "Quellio"; }
+    std::filesystem::path settings() const { return folder_ / "config" / "Quellio" / "defaults.json"; }
+
+    CommandResult populate(std::vector<std::string> flags = {}) const {
+        std::vector<std::string> command{builtProgram("quellio-bench").string(), "populate", "--items", "20"};
+        command.insert(command.end(), flags.begin(), flags.end());
+        const std::string home = folder_.path().string();
+        return runCommand(
+            command, {.environment = {
+                          {"HOME", home}, {"XDG_DATA_HOME", home + "/data"}, {"XDG_CONFIG_HOME", home + "/config"}}});
+    }
+
+    std::size_t storedClipCount() const { return TovrelStore(store()).fetchAllItems().size(); }
+
+private:
+    TemporaryFolder folder_;
+};
+
+// In a person's own session the home is theirs: their history and settings must not become the benchmark's.
+TEST(StavelBenchPopulate, LeavesAHomeWithAStoreOrSettingsAloneUnlessToldToReplaceThem) {
+    const std::string settings = R"({"app.quellio.Quellio.settings.v1":"{\"panelHeight\":300}"})";
+    for (const bool hasStore : {false, true}) {
+        for (const bool hasSettings : {false, true}) {
+            SCOPED_TRACE(text::concat("store ", hasStore, ", settings ", hasSettings));
+            const PopulatedHome home;
+            if (hasStore) TovrelStore(home.store()).createManualTextItem("mine");
+            if (hasSettings) writeFile(home.settings(), settings);
+            const CommandResult refused = home.populate();
+            if (!hasStore && !hasSettings) {
+                EXPECT_EQ(refused.status, 0) << refused.errors;
+                EXPECT_EQ(home.storedClipCount(), 20U);
+                EXPECT_TRUE(exists(home.settings()));
+                continue;
+            }
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_THAT(refused.errors, testing::HasSubstr("give --replace to replace it"));
+            const auto mentions = [&](const std::filesystem::path& path) {
+                return refused.errors.find(path.string()) != std::string::npos;
+            };
+            EXPECT_EQ(mentions(home.store() / "quellio.sqlite"), hasStore);
+            EXPECT_EQ(mentions(home.settings()), hasSettings);
+            EXPECT_EQ(exists(home.store() / "quellio.sqlite"), hasStore);
+            EXPECT_EQ(exists(home.settings()), hasSettings);
+            if (hasStore) {
+                EXPECT_EQ(home.storedClipCount(), 1U);
+            }
+            if (hasSettings) {
+                EXPECT_EQ(readFile(home.settings()), settings);
+            }
+
+            const CommandResult replaced = home.populate({"--replace"});
+            EXPECT_EQ(replaced.status, 0) << replaced.errors;
+            EXPECT_EQ(home.storedClipCount(), hasStore ? 21U : 20U);
+            EXPECT_NE(readFile(home.settings()), settings);
+        }
+    }
 }
 
 TEST(OCRCorpus, DrawsTheSameLinesForAnIndexAndCountsTwelveWordsAsRead) {

@@ -9,6 +9,8 @@
 #include "Support/EditorWindow.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 
 namespace quellio {
 namespace {
@@ -111,6 +113,72 @@ TEST(DesktopCapture, EachKindOfCopyGivesItsRowAndAPictureOfWordsItsText) {
     ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().imageFilename != image.imageFilename; }));
     ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().ocrText.has_value(); }));
     EXPECT_EQ(quellio.clips().front().ocrText, "Invoice 4711\nTotal 1174") << "large type is read as it stands";
+}
+
+/// The local files that a list of URLs names, byte for byte.
+std::vector<std::string> filesInURLList(const Bytes& list) {
+    std::vector<std::string> paths;
+    for (const std::string_view line : text::split(list, '\n')) {
+        const auto url = UrlParts::parse(text::trimmed(line));
+        if (auto path = url ? url->localFilePath() : std::nullopt) paths.push_back(*path);
+    }
+    return paths;
+}
+
+// A name that is no UTF-8 must name the same file when it is pasted or dragged out, also after the program restarted.
+TEST(DesktopCapture, AFileWhoseNameIsNoUTF8IsPastedAndDraggedAsTheSameFile) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    const std::vector<std::string> files = {writeFile(home.folder / "files" / "caf\xE9 \xFF.txt", "latin-1"),
+                                            writeFile(home.folder / "files" / "naïve.txt", "utf-8")};
+    const auto expectTheFiles = [&](const Bytes& list) {
+        EXPECT_EQ(filesInURLList(list), files) << list;
+        for (const std::string& file : filesInURLList(list)) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    };
+    {
+        RunningQuellio quellio(home);
+        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        copyWithXclip(fileUrl(files[0]) + "\r\n" + fileUrl(files[1]) + "\r\n", "text/uri-list");
+        ASSERT_TRUE(waitUntil([&] { return quellio.clips().front().kind == "file"; })) << quellio.errors();
+        const std::string stored = quellio.clips().front().filePathsJSON;
+        EXPECT_TRUE(text::isValidUtf8(stored)) << stored;
+        EXPECT_THAT(stored, AllOf(HasSubstr("caf%E9%20%FF.txt"), HasSubstr("naïve.txt")));
+
+        // The newest card, 16 points into the panel that stands 14 above the bottom of the 1920 by 1080 screen.
+        editor.activate();
+        userInput::press("super+shift+v");
+        ASSERT_TRUE(waitUntil([&] { return !editor.hasKeyboard(); })) << quellio.errors();
+        const QPoint firstCard(14 + 16 + 128, 1080 - 14 - 328 / 2);
+        std::vector<std::string> gesture = {"xdotool"};
+        for (const QPoint point : {firstCard, firstCard + QPoint(10, 0), firstCard - QPoint(0, 80),
+                                   EditorWindow::kInside, EditorWindow::kInside + QPoint(5, 5)}) {
+            gesture.insert(gesture.end(),
+                           {"mousemove", std::to_string(point.x()), std::to_string(point.y()), "sleep", "0.1"});
+            if (point == firstCard) gesture.insert(gesture.end(), {"mousedown", "1"});
+        }
+        gesture.insert(gesture.end(), {"mouseup", "1"});
+        ASSERT_EQ(runCommand(gesture).status, 0);
+        ASSERT_TRUE(waitUntil([&] { return !editor.pastedData("text/uri-list").empty(); })) << quellio.errors();
+        expectTheFiles(editor.pastedData("text/uri-list"));
+
+        quellio.process().signal(SIGTERM);
+        ASSERT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+    }
+
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    editor.activate();
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([&] { return !editor.hasKeyboard(); })) << quellio.errors();
+    userInput::type("caf%E9");
+    userInput::press("Return");
+    const auto offered = [] { return outputOf({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"}); };
+    ASSERT_TRUE(waitUntil([&] { return !offered().empty(); })) << quellio.errors();
+    expectTheFiles(offered());
+    // What the drop left behind carries the clip's identity, which a paste does not.
+    ASSERT_TRUE(waitUntil([&] { return !std::ranges::count(editor.pastedTypes(), "app.quellio.clip-id"); }));
+    expectTheFiles(editor.pastedData("text/uri-list"));
+    EXPECT_THAT(editor.pastedData("x-special/gnome-copied-files"), testing::StartsWith("copy\n" + fileUrl(files[0])));
 }
 
 TEST(DesktopCapture, PrivateCopiesLeaveNothingOnDiskOrInTheLog) {

@@ -28,7 +28,8 @@ struct ClipItem {
     std::optional<Bytes> rtfData{};
     std::optional<std::string> htmlString{};
     std::optional<std::string> urlString{};
-    /// The copied files, or the file that an image came from.
+    /// The copied files, or the file that an image came from, as text: a name that is no UTF-8 is held as its URL
+    /// (`filePathAsText`), and `filePathFromText` gives back its bytes.
     std::vector<std::string> filePaths{};
     /// A name in the store's Images folder.
     std::optional<std::string> imageFilename{};
@@ -55,7 +56,7 @@ struct ClipItem {
     [[nodiscard]] ClipItem withComputedHash() &&;
 
     bool isPinned() const { return pinboardID.has_value(); }
-    /// The first path of an image or file clip.
+    /// The first path of an image or file clip, as text.
     std::optional<std::string> openableFilePath() const;
     /// The length of `plainText` in grapheme clusters.
     std::size_t characterCount() const;

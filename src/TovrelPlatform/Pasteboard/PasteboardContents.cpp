@@ -30,14 +30,14 @@ std::string decodedHTML(Bytes bytes) {
     return QString(decoder.decode(QByteArrayView(bytes))).toStdString();
 }
 
-/// Comments, and every other line that is not a file on this machine, are passed over.
+/// Comments, and every other line that is not a file on this machine, are passed over. A name need not be UTF-8: the
+/// bytes are the file's.
 std::vector<std::string> localPathsInURLList(std::string_view list) {
     std::vector<std::string> paths;
     // Some file managers send the terminator of their C string along.
     for (const std::string_view line : text::split(list.substr(0, list.find('\0')), '\n')) {
         const auto url = UrlParts::parse(text::trimmed(line));
-        if (auto path = url ? url->localFilePath() : std::nullopt)
-            paths.push_back(text::repairedUtf8(std::move(*path)));
+        if (auto path = url ? url->localFilePath() : std::nullopt) paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -57,7 +57,7 @@ public:
     std::optional<PasteboardPayload> rtf(std::size_t maxBytes = kNoLimit) const;
     std::optional<PasteboardPayload> data(std::string_view type, std::size_t maxBytes = kNoLimit) const;
 
-    /// The paths of the copied local files.
+    /// The paths of the copied local files, byte for byte, UTF-8 or not.
     std::vector<std::string> filePaths() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Base/DeviceName.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelServices/Capture/ImageCapture.h"
 
@@ -38,6 +39,7 @@ ClipItem capturedTextClip(std::string plainText, ClipRichPayload rich, const Cap
 }
 
 ClipItem capturedFileClip(std::vector<std::string> paths, const CaptureMetadata& metadata) {
+    for (std::string& path : paths) path = filePathAsText(path);
     ClipItem clip = newClip(ClipKind::file, text::joined(paths, "\n"), metadata);
     clip.filePaths = std::move(paths);
     return std::move(clip).withComputedHash();
@@ -45,8 +47,9 @@ ClipItem capturedFileClip(std::vector<std::string> paths, const CaptureMetadata&
 
 ClipItem capturedImageClip(const DecodedImagePayload& image, const std::optional<std::string>& filePath,
                            const CaptureMetadata& metadata) {
-    ClipItem clip = newClip(ClipKind::image, filePath.value_or("Image (" + image.size.label() + ")"), metadata);
-    if (filePath) clip.filePaths = {*filePath};
+    const std::optional<std::string> path = filePath ? std::optional(filePathAsText(*filePath)) : std::nullopt;
+    ClipItem clip = newClip(ClipKind::image, path.value_or("Image (" + image.size.label() + ")"), metadata);
+    if (path) clip.filePaths = {*path};
     clip.imageFilename = imageFilenameForContentHash(image.contentHash);
     clip.imageSize = image.size;
     clip.contentHash = image.contentHash;

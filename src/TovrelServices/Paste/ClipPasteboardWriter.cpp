@@ -99,7 +99,7 @@ std::vector<PasteboardItem> fileItems(const ClipItem& clip, const Request& reque
     if (request.asPlainText) return {PasteboardItem::withString(text::joined(clip.filePaths, "\n"))};
     std::vector<PasteboardItem> items;
     for (const std::string& path : clip.filePaths)
-        items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(path));
+        items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(filePathFromText(path)));
     return items;
 }
 

@@ -9,6 +9,7 @@
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Store/StorageGuards.h"
 
 namespace quellio {
@@ -288,6 +289,31 @@ TEST(Snapshot, ANegativeExtremeAndAnEmptyDocumentAreAccepted) {
     EXPECT_TRUE(imagesIn(history.store.imagesDirectory()).size() > 0) << "the undo history still names them";
     ASSERT_TRUE(history.store.undo());
     EXPECT_EQ(history.store.fetchAllItems().size(), 1u);
+}
+
+// A name that is no UTF-8 is held as its URL, which every JSON reader takes; names that are UTF-8, and the names that
+// older versions stored with the bad bytes replaced, stay as they were.
+TEST(Snapshot, AFileNameThatIsNoUTF8KeepsItsBytesThroughAReloadAndABackup) {
+    const std::vector<std::string> names = {"/tmp/caf\xE9 \xFF%41.txt", "/tmp/na\xC3\xAFve.txt",
+                                            "/tmp/old caf\xEF\xBF\xBD.txt"};
+    HistoryFixture source;
+    ClipItem clip{.id = Uuid::random(), .kind = ClipKind::file, .createdAt = at("2025-01-06T05:00:00Z")};
+    for (const std::string& name : names) clip.filePaths.push_back(filePathAsText(name));
+    clip.plainText = text::joined(clip.filePaths, "\n");
+    source.store.saveCapturedItem(clip.withComputedHash());
+    source.store.close();
+    TovrelStore reopened(source.folder / "Store");
+    ASSERT_EQ(reopened.fetchAllItems().at(0).filePaths, clip.filePaths);
+
+    const Bytes backup = reopened.exportBackupData();
+    EXPECT_TRUE(text::isValidUtf8(backup));
+    EXPECT_THAT(backup, HasSubstr("\"file:\\/\\/\\/tmp\\/caf%E9%20%FF%2541.txt\""));
+    HistoryFixture target;
+    target.store.importBackupData(backup);
+    std::vector<std::string> restored;
+    const std::vector<ClipItem> imported = target.store.fetchAllItems();
+    for (const std::string& path : imported.at(0).filePaths) restored.push_back(filePathFromText(path));
+    EXPECT_EQ(restored, names);
 }
 
 }  // namespace

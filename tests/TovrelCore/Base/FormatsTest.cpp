@@ -61,6 +61,21 @@ TEST(UrlParts, FileUrlsNameOnlyLocalPaths) {
     }
 }
 
+TEST(UrlParts, FilePathsOfAnyBytesBecomeUTF8TextAndBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/tmp/a b/na\xC3\xAFve 100%.txt", "/tmp/a b/na\xC3\xAFve 100%.txt"},
+        {"/tmp/old caf\xEF\xBF\xBD.txt", "/tmp/old caf\xEF\xBF\xBD.txt"},
+        {"/tmp/caf\xE9.txt", "file:///tmp/caf%E9.txt"},
+        {"/tmp/\xFF%E9\n\xC3", "file:///tmp/%FF%25E9%0A%C3"},
+        {"file:notes", "file://file:notes"},
+        {"caf\xE9", "file://caf%E9"},
+    };
+    for (const auto& [path, asText] : cases) {
+        EXPECT_EQ(filePathAsText(path), asText) << path;
+        EXPECT_EQ(filePathFromText(asText), path) << asText;
+    }
+}
+
 TEST(Json, WritesSortedKeysEscapedSlashesAndWholeNumbers) {
     const Json value{{"b", {20.0, 0.1, nullptr}}, {"a", "x/\n\x01\xFF"}, {"c", Json::array()}};
     EXPECT_EQ(writeJson(value), "{\"a\":\"x\\/\\n\\u0001\uFFFD\",\"b\":[20,0.1,null],\"c\":[]}");

@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelPlatform/Freedesktop/DBusSignal.h"
 #include "TovrelPlatform/Qt/Strings.h"
 
@@ -16,7 +18,10 @@ constexpr DBusMember kShowItems{"org.freedesktop.FileManager1", "/org/freedeskto
 
 QUrl urlOf(const std::filesystem::path& file) {
     std::error_code error;
-    return QUrl::fromLocalFile(toQt(std::filesystem::absolute(file, error).native()));
+    const std::string path = std::filesystem::absolute(file, error).native();
+    // Qt takes a path for UTF-8; the bytes of any other name survive only as the URL's escapes.
+    if (!text::isValidUtf8(path)) return QUrl::fromEncoded(QByteArray::fromStdString(fileUrl(path)));
+    return QUrl::fromLocalFile(toQt(path));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void AppModel::openExternal(const ClipItem& clip) {
     if (const std::optional<std::string> address = webAddressOf(clip)) {
         workspace::openUrl(*address);
     } else if (const std::optional<std::string> path = clip.openableFilePath()) {
-        workspace::openFile(*path);
+        workspace::openFile(filePathFromText(*path));
     } else {
         return;
     }

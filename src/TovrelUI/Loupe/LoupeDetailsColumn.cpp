@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Locale.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelCore/Presentation/RelativeTimeFormatter.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
@@ -407,7 +408,7 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
         copyButton_ = static_cast<LoupeActionButton*>(bar->itemAt(bar->count() - 1)->widget());
         updateCopyButton();
     } else if (clip.kind == ClipKind::file && openablePath) {
-        const std::string path = *openablePath;
+        const std::string path = filePathFromText(*openablePath);
         addAction(*bar, TovrelL10n::loupeReveal(), std::nullopt, false, "Reveal file in Finder", [this, path] {
             workspace::revealFile(path);
             callIfSet(model_.onStavelShouldHide, false);

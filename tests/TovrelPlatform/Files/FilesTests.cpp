@@ -74,8 +74,8 @@ TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {
     const fs::path opener = writeFile(tools / "xdg-open", "#!/bin/sh\necho \"$#: $1\" > \"$0.log\"\n");
     fs::permissions(opener, fs::perms::owner_all);
     MessageBus bus;
-    const auto reveal = [&](const std::string& busAddress) {
-        return ChildProcess({builtProgram("peer-DesktopClient"), "reveal", "/my files;/$(a).txt"},
+    const auto reveal = [&](const std::string& busAddress, const std::string& file = "/my files;/$(a).txt") {
+        return ChildProcess({builtProgram("peer-DesktopClient"), "reveal", file},
                             {.environment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress}, {"PATH", tools.path()}}});
     };
     for (const std::string& busAddress : {std::string("disabled:"), bus.address()}) {
@@ -91,6 +91,8 @@ TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {
     });
     const ChildProcess client = reveal(bus.address());
     EXPECT_TRUE(waitUntil([&] { return shown == QStringList{"file:///my%20files;/$(a).txt"}; }));
+    const ChildProcess latin1 = reveal(bus.address(), "/caf\xE9/a.txt");
+    EXPECT_TRUE(waitUntil([&] { return shown == QStringList{"file:///caf%E9/a.txt"}; })) << "a name that is no UTF-8";
 }
 
 }  // namespace

@@ -395,6 +395,18 @@ int StavelOverlayView::heightAboveStrip() const {
     return height;
 }
 
+std::array<QWidget*, 2> StavelOverlayView::passingRows() const {
+    return {notice_, ribbon_};
+}
+
+int StavelOverlayView::heightOfPassingRows() const {
+    int height = 0;
+    for (const QWidget* row : passingRows()) {
+        if (!row->isHidden()) height += row->sizeHint().height();
+    }
+    return height;
+}
+
 QWidget& StavelOverlayView::resizeHandle() const {
     return *handle_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     StavelCardStripNSView& cardStrip() const;
     /// The height of the rows above the card strip, with the filter ribbon as far as it has come in.
     int heightAboveStrip() const;
+    /// The rows above the strip that come and go: the notice and the filter ribbon.
+    std::array<QWidget*, 2> passingRows() const;
+    /// Their part of `heightAboveStrip`.
+    int heightOfPassingRows() const;
     QWidget& resizeHandle() const;
     /// Present while a notice shows.
     StavelNoticePill* notice() const;

@@ -14,7 +14,6 @@
 #include "TovrelServices/Paste/DirectPasteService.h"
 #include "TovrelUI/Loupe/LoupePanelController.h"
 #include "TovrelUI/Overlay/PinboardPopoverKeyboard.h"
-#include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Panel/ClipDragController.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
@@ -49,7 +48,7 @@ std::optional<QRect> visibleFrameOf(const std::optional<Screen>& screen) {
     return screen ? std::optional(screen->visibleFrame) : std::nullopt;
 }
 
-/// Reports each change of a row's height.
+/// Reports each change of a row's height, and its coming and going.
 class HeightWatcher : public QObject {
 public:
     HeightWatcher(QWidget& row, std::function<void()> onChange) : QObject(&row), onChange_(std::move(onChange)) {
@@ -57,6 +56,7 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) onChange_();
         if (event->type() != QEvent::Resize) return false;
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().height() != resize->oldSize().height()) onChange_();
@@ -136,11 +136,13 @@ void StavelPanelController::installContent() {
     // While the cover lies over the whole panel, Qt leaves the window's own painting out, and the probe would miss it.
     openingFrame_->installEventFilter(openProbe_.get());
     cardStrip_ = &overlay_->cardStrip();
-    new HeightWatcher(overlay_->filterRibbon(), [this] {
-        if (!isVisible()) return;
-        placePanel(placedIn_);
-        repositionLoupe();
-    });
+    for (QWidget* row : overlay_->passingRows()) {
+        new HeightWatcher(*row, [this] {
+            if (!isVisible()) return;
+            placePanel(placedIn_);
+            repositionLoupe();
+        });
+    }
     panel_->resultsAccessibilityFocus = [this] { return cardStrip_->accessibilityBridge().focusedResultsElement(); };
 }
 
@@ -305,13 +307,14 @@ void StavelPanelController::handleClickInOtherApplication() {
 
 double StavelPanelController::panelHeight() const {
     const double stored = TovrelSettings::clampedPanelHeight(model_.settings().panelHeight);
-    const int ribbon = overlay_->filterRibbon().height();
-    if (ribbon == 0) return stored;
-    // The ribbon comes in above the cards. A panel with no room to spare below them grows by it instead, as far as the
-    // cards need; the stored height stays as it is.
-    const double heightFittingCards =
-        overlay_->heightAboveStrip() - ribbon + StripGeometry::smallestFittingHeight(model_.isCompactMode());
-    return std::max(stored, std::min(stored, heightFittingCards) + ribbon);
+    const int passingRows = overlay_->heightOfPassingRows();
+    if (passingRows == 0) return stored;
+    // The notice and the filter ribbon come in above the cards. A panel with no room to spare below them grows by them
+    // instead, as far as the cards that it shows without them need; the stored height stays as it is.
+    const int steadyRows = overlay_->heightAboveStrip() - passingRows;
+    const bool showsCompactCards = StripGeometry::showsCompactCards(model_.isCompactMode(), stored - steadyRows);
+    const double heightFittingCards = steadyRows + StripGeometry::smallestFittingHeight(showsCompactCards);
+    return std::max(stored, std::min(stored, heightFittingCards) + passingRows);
 }
 
 void StavelPanelController::placePanel(QRect visibleFrame) {

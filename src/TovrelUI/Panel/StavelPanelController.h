@@ -77,7 +77,7 @@ private:
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
     void handleClickInOtherApplication();
-    /// The stored height, or more while the filter ribbon would leave the cards too little room.
+    /// The stored height, or more while the notice and the filter ribbon would leave the cards too little room.
     double panelHeight() const;
     void placePanel(QRect visibleFrame);
     std::optional<QRect> visibleFrameForOpening() const;

@@ -6,6 +6,7 @@
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
+#include "TovrelUI/Strip/StripGeometry.h"
 
 namespace quellio {
 
@@ -22,12 +23,18 @@ StavelCardStripRepresentable::StavelCardStripRepresentable(AppModel& model, Opti
 StavelCardStripRepresentable::~StavelCardStripRepresentable() = default;
 
 bool StavelCardStripRepresentable::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::LayoutDirectionChange) updateView();
+    const bool changesCompactness = event->type() == QEvent::Resize && showsCompactCards() != showsCompactCards_;
+    if (event->type() == QEvent::LayoutDirectionChange || changesCompactness) updateView();
     return false;
 }
 
 void StavelCardStripRepresentable::updateView() {
+    showsCompactCards_ = showsCompactCards();
     view_->apply(makeSnapshot());
+}
+
+bool StavelCardStripRepresentable::showsCompactCards() const {
+    return StripGeometry::showsCompactCards(model_.isCompactMode(), view_->height());
 }
 
 StripSnapshot StavelCardStripRepresentable::makeSnapshot() const {
@@ -37,7 +44,7 @@ StripSnapshot StavelCardStripRepresentable::makeSnapshot() const {
             .activePinboardID = model_.activePinboardID(),
             .selectedItemIDs = model_.selectedItemIDs(),
             .primarySelectedID = model_.primarySelectedID(),
-            .isCompact = model_.isCompactMode(),
+            .isCompact = showsCompactCards_,
             .quickPasteSymbol = std::string(symbol(model_.settings().shortcuts.quickPasteModifier)),
             .referenceDate = options_.referenceDate.value_or(model_.stavelReferenceDate()),
             .previewHoveredItemID = options_.previewHoveredItemID,

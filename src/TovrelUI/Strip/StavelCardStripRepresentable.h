@@ -19,7 +19,8 @@ struct CardDragTracker;
 struct StripSnapshot;
 
 /// Owns a card strip and hands it a fresh snapshot whenever the model, the desktop's appearance or the layout direction
-/// changes. Keep it as a member of the widget that is the strip's parent, and lay out `view()`. Main thread only.
+/// changes, or its height changes whether its cards are compact. Keep it as a member of the widget that is the strip's
+/// parent, and lay out `view()`. Main thread only.
 class StavelCardStripRepresentable : public QObject {
 public:
     struct Options {
@@ -38,12 +39,14 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateView();
     StripSnapshot makeSnapshot() const;
+    bool showsCompactCards() const;
 
     AppModel& model_;
     Options options_;
     std::unique_ptr<StavelCardStripNSView> view_;
     Subscription modelChanges_;
     Subscription appearanceChanges_;
+    bool showsCompactCards_ = false;
 };
 
 }  // namespace quellio

@@ -57,6 +57,10 @@ qreal StripGeometry::smallestFittingHeight(bool isCompact) {
     return kSmallestTopMargin + size.card.height() + size.shadowRoom + kSmallestTopMargin;
 }
 
+bool StripGeometry::showsCompactCards(bool isCompactMode, qreal stripHeight) {
+    return isCompactMode || (stripHeight > 0 && stripHeight < smallestFittingHeight(false));
+}
+
 QRectF StripGeometry::entryFrame(std::size_t index) const {
     const PlacedTile* tile = tileAt(index);
     const qreal width = tile ? tile->width : measures(isCompact_).card.width();

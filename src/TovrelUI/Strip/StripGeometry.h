@@ -47,6 +47,9 @@ public:
 
     /// The least height in which the entries are shown whole, with room for their shadows.
     static qreal smallestFittingHeight(bool isCompact);
+    /// Whether a strip of this height shows compact cards: in compact mode, and wherever regular cards would be cut.
+    /// A strip that is not laid out yet follows the mode.
+    static bool showsCompactCards(bool isCompactMode, qreal stripHeight);
 
     QRectF entryFrame(std::size_t index) const;
     /// The cards are numbered from 0 in strip order; a tile has no slot.

@@ -9,6 +9,7 @@
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
+#include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
@@ -136,6 +137,35 @@ TEST_F(PanelController, GrowsForTheFilterRibbonWhereTheCardsWouldBeCutAndNoMore)
         ASSERT_TRUE(ribbonSettles(false)) << stored;
         EXPECT_EQ(panel.geometry(), closed) << stored;
         EXPECT_EQ(model().settings().panelHeight, stored);
+    }
+}
+
+TEST_F(PanelController, ShowsEveryCardWholeAtEveryHeightWithOrWithoutTheNoticeAndTheRibbon) {
+    constexpr int kPanelBorder = 1;
+    StavelFilterRibbon& ribbon = controller.overlay().filterRibbon();
+    const StavelCardStripNSView& strip = controller.cardStrip();
+    showPanel();
+    for (const bool hasNotice : {false, true}) {
+        model().setHotkeyStatus(hasNotice ? HotkeyRegistrationReport{.handlerInstallStatus = -9878}
+                                          : HotkeyRegistrationReport{});
+        for (const bool hasRibbon : {false, true}) {
+            model().setShowAllFilters(hasRibbon);
+            ASSERT_TRUE(waitUntil([&] { return (ribbon.height() > 0) == hasRibbon && !ribbon.isSliding(); }));
+            ASSERT_EQ(controller.overlay().notice() != nullptr, hasNotice);
+            for (int stored = 190; stored <= 460; stored += 5) {
+                controller.updatePanelHeight(stored);
+                drainEvents();
+                const QRectF card = strip.entryFrame(0);
+                const int stripBottom = strip.mapTo(&panel, QPoint(0, strip.height())).y();
+                const std::string where =
+                    std::to_string(stored) + (hasNotice ? " notice" : "") + (hasRibbon ? " ribbon" : "");
+                EXPECT_GE(card.top(), 0) << where;
+                EXPECT_LE(card.bottom(), strip.height() - kPanelBorder) << where;
+                EXPECT_LE(stripBottom, panel.height()) << where;
+                EXPECT_EQ(card.height(), strip.snapshot()->isCompact ? 134 : 224) << where;
+                EXPECT_EQ(model().settings().panelHeight, stored);
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #include "TovrelCore/Base/TextScanning.h"
 
@@ -42,16 +43,54 @@ icu::StringPiece piece(std::string_view text) {
 }
 
 /// This thread's iterator, set to the start of `text`. It is valid until the next call.
-icu::BreakIterator& characterBreaks(std::string_view text) {
+template <typename Text>
+icu::BreakIterator& characterBreaks(Text text) {
     UErrorCode status = U_ZERO_ERROR;
     thread_local const std::unique_ptr<icu::BreakIterator> breaks(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (!breaks) throw std::runtime_error("ICU has no rules for character boundaries.");
     UText source = UTEXT_INITIALIZER;
-    utext_openUTF8(&source, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    const auto length = static_cast<std::int64_t>(text.size());
+    if constexpr (std::is_same_v<Text, std::u16string_view>) {
+        utext_openUChars(&source, text.data(), length, &status);
+    } else {
+        utext_openUTF8(&source, text.data(), length, &status);
+    }
     breaks->setText(&source, status);
     utext_close(&source);
     return *breaks;
+}
+
+/// Whether a character surely starts at `offset`: between two ASCII units other than CR LF, nothing joins.
+bool isPlainBoundary(std::u16string_view text, std::size_t offset) {
+    if (offset == 0 || offset >= text.size()) return true;
+    const char16_t before = text[offset - 1];
+    const char16_t after = text[offset];
+    return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
+}
+
+constexpr char16_t kFirstEmojiUnit = 0xA9;  // ©, which the emoji selector makes an emoji
+constexpr UChar32 kTextSelector = 0xFE0E;
+constexpr UChar32 kEmojiSelector = 0xFE0F;
+constexpr UChar32 kZeroWidthJoiner = 0x200D;
+
+bool isEmoji(std::u16string_view character) {
+    const auto* units = reinterpret_cast<const UChar*>(character.data());
+    const auto length = static_cast<std::int32_t>(character.size());
+    bool asksForEmoji = false;
+    for (std::int32_t offset = 0; offset < length;) {
+        UChar32 codePoint = 0;
+        U16_NEXT(units, offset, length, codePoint);
+        if (codePoint == kTextSelector) return false;
+        asksForEmoji |= codePoint == kEmojiSelector || codePoint == kZeroWidthJoiner ||
+                        u_hasBinaryProperty(codePoint, UCHAR_EMOJI_MODIFIER);
+    }
+    UChar32 first = 0;
+    U16_GET(units, 0, 0, length, first);
+    return u_stringHasBinaryProperty(units, length, UCHAR_RGI_EMOJI) ||
+           u_hasBinaryProperty(first, UCHAR_EMOJI_PRESENTATION) ||
+           u_hasBinaryProperty(first, UCHAR_REGIONAL_INDICATOR) ||
+           (asksForEmoji && u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC));
 }
 
 /// Whether the character at the boundary `offset` is plain ASCII: nothing that follows it can join it.
@@ -147,6 +186,41 @@ std::vector<std::string_view> characters(std::string_view text) {
         return true;
     });
     return result;
+}
+
+std::size_t characterStart(std::u16string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    if (isPlainBoundary(text, offset)) return offset;
+    // ICU would take the start of this code point and answer the boundary before that.
+    if (U16_IS_TRAIL(text[offset]) && U16_IS_LEAD(text[offset - 1])) --offset;
+    icu::BreakIterator& breaks = characterBreaks(text);
+    const auto at = static_cast<std::int32_t>(offset);
+    return breaks.isBoundary(at) ? offset : static_cast<std::size_t>(breaks.preceding(at));
+}
+
+std::size_t characterEnd(std::u16string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    if (isPlainBoundary(text, offset)) return offset;
+    icu::BreakIterator& breaks = characterBreaks(text);
+    const auto at = static_cast<std::int32_t>(offset);
+    return breaks.isBoundary(at) ? offset : static_cast<std::size_t>(breaks.following(at));
+}
+
+std::vector<CharacterRange> emojiCharacters(std::u16string_view text) {
+    std::vector<CharacterRange> ranges;
+    for (std::size_t offset = 0; offset < text.size(); ++offset) {
+        if (text[offset] < kFirstEmojiUnit) continue;
+        const CharacterRange character{.start = characterStart(text, offset), .end = characterEnd(text, offset + 1)};
+        if (isEmoji(text.substr(character.start, character.end - character.start))) {
+            if (!ranges.empty() && ranges.back().end == character.start) {
+                ranges.back().end = character.end;
+            } else {
+                ranges.push_back(character);
+            }
+        }
+        offset = character.end - 1;
+    }
+    return ranges;
 }
 
 char32_t nextCodePoint(std::string_view text, std::size_t& offset) {

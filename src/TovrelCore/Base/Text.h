@@ -17,6 +17,23 @@ std::string_view prefix(std::string_view text, std::size_t characters);
 std::string_view suffix(std::string_view text, std::size_t characters);
 std::vector<std::string_view> characters(std::string_view text);
 
+// Characters of UTF-16 text, as the views hold it. Offsets are in UTF-16 units.
+
+/// The start of the character that `offset` lies in: `offset` itself where a character starts there.
+std::size_t characterStart(std::u16string_view text, std::size_t offset);
+/// The end of the character that `offset` lies in: `offset` itself where a character starts there.
+std::size_t characterEnd(std::u16string_view text, std::size_t offset);
+
+struct CharacterRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+
+    bool operator==(const CharacterRange&) const = default;
+};
+/// The runs of characters that are emoji, to be drawn from a colour emoji face: those that are emoji by default, such
+/// as a face or a flag, and those that ask for it, such as a heart followed by the emoji selector U+FE0F.
+std::vector<CharacterRange> emojiCharacters(std::u16string_view text);
+
 // Code points
 
 /// The code point that starts at `offset`, which is moved past it. `offset` must be inside the text.

@@ -31,6 +31,46 @@ TEST(Text, CountsAndCutsByWhatAPersonSeesAsOneCharacter) {
     }
 }
 
+TEST(Text, FindsTheCharacterAroundEachPlaceInUtf16Text) {
+    const std::vector<std::u16string> cases[] = {
+        {u"a", u"\r\n", u"b"},
+        {u"x", u"e\u0301", u"y"},
+        {u"a", u"👨‍👩‍👧‍👦", u"🇩🇪", u"🇫🇷", u"b", u"❤️", u"1️⃣", u"👍🏽",
+         u"🏴󠁧󠁢󠁳󠁣󠁴󠁿", u"한"},
+    };
+    for (const auto& characters : cases) {
+        std::u16string whole;
+        for (const std::u16string& character : characters) whole += character;
+        std::size_t start = 0;
+        for (const std::u16string& character : characters) {
+            const std::size_t end = start + character.size();
+            for (std::size_t offset = start; offset < end; ++offset) {
+                EXPECT_EQ(text::characterStart(whole, offset), start) << text::fromUtf16(character) << " at " << offset;
+                EXPECT_EQ(text::characterEnd(whole, offset), offset == start ? start : end)
+                    << text::fromUtf16(character);
+            }
+            start = end;
+        }
+        EXPECT_EQ(text::characterStart(whole, whole.size()), whole.size());
+        EXPECT_EQ(text::characterEnd(whole, whole.size() + 1), whole.size());
+    }
+}
+
+TEST(Text, FindsTheCharactersThatAreEmoji) {
+    const std::pair<std::u16string, std::vector<text::CharacterRange>> cases[] = {
+        {u"plain © 2024 ™ ↔ ✔", {}},
+        {u"a😀b", {{1, 3}}},
+        {u"I ❤ it, I ❤️ it", {{10, 12}}},
+        {u"©️ ⚠️ ☀︎", {{0, 2}, {3, 5}}},
+        {u"👨‍👩‍👧🇫🇷1️⃣.", {{0, 15}}},
+        {u"🏳️‍🌈 👍🏽 🏴‍☠️", {{0, 6}, {7, 11}, {12, 17}}},
+        {u"e\u0301 한", {}},
+    };
+    for (const auto& [text, emoji] : cases) {
+        EXPECT_EQ(text::emojiCharacters(text), emoji) << text::fromUtf16(text);
+    }
+}
+
 TEST(Text, TrimsUnicodeWhiteSpace) {
     EXPECT_EQ(text::trimmed("\u00A0\n a b\u2028\u3000"), "a b");
     EXPECT_EQ(text::trimmed(" \t\r\n"), "");

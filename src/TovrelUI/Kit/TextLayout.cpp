@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelUI/Kit/Shapes.h"
 
 namespace quellio {
@@ -23,6 +24,8 @@ constexpr qreal kLikelyNarrowestUnit = 0.3;
 constexpr qreal kTabWidthPerSize = 2.4;
 constexpr qreal kWidthTolerance = 0.05;
 constexpr QChar kEllipsis = u'…';
+/// More UTF-16 units than any character that a person writes has, joined emoji included.
+constexpr int kLongestCharacter = 64;
 
 bool isLineEnd(QChar character) {
     const char16_t unit = character.unicode();
@@ -45,6 +48,11 @@ QTextCharFormat formatOf(const TextSpan& span) {
     if (span.background) format.setBackground(*span.background);
     if (span.isUnderlined) format.setFontUnderline(true);
     return format;
+}
+
+/// Without `QString::utf16`, which may move the text to give it a terminating null.
+std::u16string_view unitsOf(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
 qreal widthOf(const QTextLine& line) {
@@ -96,9 +104,21 @@ struct TextLayout::Source {
 
     /// Where the paragraph at `start` ends, looking no further than `lines` lines can show.
     int paragraphEnd(int start, int lines, qreal narrowestUnit = kNarrowestUnit) const {
-        const auto limit =
-            text.begin() + std::min<qsizetype>(qsizetype{start} + budget(lines, narrowestUnit), length());
+        const auto limit = text.begin() + wholeCharactersTo(start + budget(lines, narrowestUnit));
         return static_cast<int>(std::find_if(text.begin() + start, limit, isLineEnd) - text.begin());
+    }
+
+    /// `offset`, moved back to where the character that it falls in starts: a cut there splits none.
+    int characterStart(int offset) const {
+        return static_cast<int>(text::characterStart(unitsOf(text), static_cast<std::size_t>(offset)));
+    }
+
+    /// `offset`, or the end of the character that it falls in, for a cut that takes in at least as much and splits no
+    /// character. A character longer than any that a person writes, such as a flood of combining marks, is left out.
+    int wholeCharactersTo(int offset) const {
+        offset = std::min(offset, length());
+        const auto end = static_cast<int>(text::characterEnd(unitsOf(text), static_cast<std::size_t>(offset)));
+        return end - offset <= kLongestCharacter ? end : characterStart(offset);
     }
 
     bool endsParagraph(int end) const { return end == length() || isLineEnd(text[end]); }
@@ -162,7 +182,7 @@ TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 TextLayout::~TextLayout() = default;
 
 void TextLayout::setSingleLine(const Source& source) {
-    const int end = source.budget(1);
+    const int end = source.wholeCharactersTo(source.budget(1));
     auto whole = source.oneLine({0, end});
     isTruncated_ = end < source.length() || widthOf(whole->lineAt(0)) > boxWidth_ + kWidthTolerance;
     if (!isTruncated_ || attributes_.lineBreak == LineBreak::clip) {
@@ -212,23 +232,23 @@ void TextLayout::setWrappedLines(const Source& source, int lineLimit) {
 }
 
 void TextLayout::addTruncatedLine(const Source& source, int start, int end) {
-    end = std::min(end, start + source.budget(1));
-    end = start + fittingLength(*source.oneLine({start, end}), source.widthBesideEllipsis());
+    end = std::min(end, source.wholeCharactersTo(start + source.budget(1)));
+    end = source.characterStart(start + fittingLength(*source.oneLine({start, end}), source.widthBesideEllipsis()));
     while (end > start && source.text[end - 1].isSpace()) --end;
     lines_.push_back({source.oneLine({start, end}, Source::Range{})});
 }
 
 void TextLayout::addMiddleTruncatedLine(const Source& source) {
     const qreal available = source.widthBesideEllipsis();
-    const auto start = source.oneLine({0, source.budget(1)});
-    const int headEnd = fittingLength(*start, available / 2);
+    const auto start = source.oneLine({0, source.wholeCharactersTo(source.budget(1))});
+    const int headEnd = source.characterStart(fittingLength(*start, available / 2));
     const qreal tailWidth = available - (headEnd > 0 ? widthOf(start->lineAt(0)) : 0);
 
     // The tail begins one character after the start that would leave exactly its width.
-    const int endStart = std::max(headEnd, source.length() - source.budget(1));
+    const int endStart = std::max(headEnd, source.characterStart(source.length() - source.budget(1)));
     const auto end = source.oneLine({endStart, source.length()});
     const qreal excess = widthOf(end->lineAt(0)) - tailWidth;
-    const int tailStart = endStart + end->nextCursorPosition(fittingLength(*end, excess));
+    const int tailStart = source.wholeCharactersTo(endStart + fittingLength(*end, excess) + 1);
     lines_.push_back({source.oneLine({0, headEnd}, Source::Range{tailStart, source.length()})});
 }
 

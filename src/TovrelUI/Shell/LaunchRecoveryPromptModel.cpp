@@ -7,16 +7,9 @@ namespace {
 
 constexpr std::size_t kMaxDetailCharacters = 200;
 
-/// Counts characters as code points, so that the cut never splits one.
 std::string shortened(std::string_view detail) {
-    std::size_t characters = 0;
-    for (std::size_t index = 0; index < detail.size(); ++index) {
-        const bool startsCharacter = (static_cast<unsigned char>(detail[index]) & 0xC0) != 0x80;
-        if (startsCharacter && ++characters > kMaxDetailCharacters) {
-            return std::string(detail.substr(0, index)) + "…";
-        }
-    }
-    return std::string(detail);
+    if (!text::isLongerThan(detail, kMaxDetailCharacters)) return std::string(detail);
+    return text::concat(text::prefix(detail, kMaxDetailCharacters), "…");
 }
 
 struct BackupSentence {

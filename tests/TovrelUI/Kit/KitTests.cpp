@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "Support/Core/Wait.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/PinboardColor.h"
 #include "TovrelUI/Kit/AnimatedValue.h"
 #include "TovrelUI/Kit/Colors.h"
@@ -259,6 +260,49 @@ TEST(Text, ColoursItsRanges) {
     for (int x = 0; x < 200; ++x) hasYellow |= image.pixelColor(x, 20) == QColor(Qt::yellow);
     EXPECT_TRUE(hasYellow);
     EXPECT_EQ(image.pixelColor(190, 20), QColor(Qt::white)) << "the background stops with its range";
+}
+
+TEST(Text, CutsOnlyBetweenCharactersWhereverItIsCut) {
+    const QString family = "👨‍👩‍👧‍👦";
+    const QString flag = "🇫🇷";
+    // Card texts wrap or end in an ellipsis, titles and summaries end in one, file names lose their middle, tab names
+    // are clipped.
+    const struct {
+        LineBreak lineBreak;
+        int maxLines;
+    } places[] = {{LineBreak::wordWrap, 8},
+                  {LineBreak::characterWrap, 4},
+                  {LineBreak::truncateTail, 1},
+                  {LineBreak::truncateMiddle, 1},
+                  {LineBreak::clip, 1}};
+    const auto isWholeCharactersOf = [](const QString& piece, const QString& whole) {
+        const std::u16string_view units(QStringView(whole).utf16(), static_cast<std::size_t>(whole.size()));
+        for (qsizetype at = whole.indexOf(piece); at >= 0; at = whole.indexOf(piece, at + 1)) {
+            const auto start = static_cast<std::size_t>(at);
+            const std::size_t end = start + static_cast<std::size_t>(piece.size());
+            if (text::characterStart(units, start) == start && text::characterStart(units, end) == end) return true;
+        }
+        return false;
+    };
+    for (int before = 0; before < 6; ++before) {
+        QString whole;
+        for (int index = 0; index < before; ++index)
+            whole += index % 3 == 0 ? QString("ab ") : index % 3 == 1 ? family : flag;
+        whole += family + flag + family + "tail" + flag + family;
+        for (const auto& [lineBreak, maxLines] : places) {
+            for (int width = 10; width < 220; width += 6) {
+                const TextLayout layout(whole,
+                                        {.font = Font::system(12.5), .lineBreak = lineBreak, .maxLines = maxLines},
+                                        {qreal(width), 1000});
+                for (int line = 0; line < layout.lineCount(); ++line) {
+                    for (const QString& piece : layout.lineText(line).split(u'…')) {
+                        EXPECT_TRUE(piece.isEmpty() || isWholeCharactersOf(piece.trimmed(), whole))
+                            << layout.lineText(line).toStdString() << " at " << width;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

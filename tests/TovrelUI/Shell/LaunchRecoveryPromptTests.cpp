@@ -47,6 +47,10 @@ TEST(LaunchRecoveryPrompt, ALongDetailIsCutAtTwoHundredCharactersNeverInsideOne)
 
     EXPECT_EQ(detailIn(LaunchRecoveryPromptModel::make(NoBackupFound{}, exactly200, dateText)), exactly200);
     EXPECT_EQ(detailIn(LaunchRecoveryPromptModel::make(NoBackupFound{}, exactly200 + "x", dateText)), exactly200 + "…");
+    const std::string family = "👨‍👩‍👧‍👦";
+    const std::string endingInAFamily = exactly200.substr(0, 199 * accented.size()) + family;
+    EXPECT_EQ(detailIn(LaunchRecoveryPromptModel::make(NoBackupFound{}, endingInAFamily + "x", dateText)),
+              endingInAFamily + "…");
 }
 
 }  // namespace

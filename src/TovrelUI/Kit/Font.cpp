@@ -11,12 +11,15 @@ namespace {
 constexpr qreal kLineHeightPerSize = 1.19;
 constexpr qreal kCapHeightPerSize = 0.73;  // true of both typefaces
 
+const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+// Text is drawn into transparent bitmaps, where coloured subpixel fringes cannot work.
+constexpr QFont::StyleStrategy kStrategy = QFont::NoSubpixelAntialias;
+
 QFont makeFace(const QString& family, QFont::StyleHint fallback, int extraStrategy) {
     QFont face;
     // Named here, or the system's first fallback would draw emoji in black and white.
-    face.setFamilies({family, QStringLiteral("Noto Color Emoji")});
-    // Text is drawn into transparent bitmaps, where coloured subpixel fringes cannot work.
-    face.setStyleHint(fallback, static_cast<QFont::StyleStrategy>(QFont::NoSubpixelAntialias | extraStrategy));
+    face.setFamilies({family, kEmojiFamily});
+    face.setStyleHint(fallback, static_cast<QFont::StyleStrategy>(kStrategy | extraStrategy));
     face.setHintingPreference(QFont::PreferNoHinting);
     return face;
 }
@@ -44,6 +47,13 @@ QFont Font::toQFont(qreal magnification) const {
     font.setPixelSize(std::max(1, qRound(size * magnification)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
+}
+
+QFont Font::emojiFace() {
+    QFont face;
+    face.setFamilies({kEmojiFamily});
+    face.setStyleStrategy(kStrategy);
+    return face;
 }
 
 }  // namespace quellio

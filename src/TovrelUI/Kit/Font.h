@@ -28,6 +28,9 @@ struct Font {
     qreal baseline() const;
     /// This font at `magnification` times its size, rounded to whole pixels: for Qt's own editors and menus.
     QFont toQFont(qreal magnification = 1) const;
+    /// Only what sets emoji in colour, and shaped, so that joined emoji and flags stay whole: for runs of emoji in any
+    /// font, since the typefaces draw some emoji, and the joiner between two, in black and white.
+    static QFont emojiFace();
 
     bool operator==(const Font&) const = default;
 };

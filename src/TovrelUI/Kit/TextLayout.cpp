@@ -55,6 +55,12 @@ std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
+QTextCharFormat emojiFormat() {
+    QTextCharFormat format;
+    format.setFont(Font::emojiFace(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    return format;
+}
+
 qreal widthOf(const QTextLine& line) {
     return line.naturalTextWidth() / kMagnification;
 }
@@ -135,6 +141,10 @@ struct TextLayout::Source {
             append(*tail, shown, formats);
         }
         std::replace_if(shown.begin(), shown.end(), isLineEnd, QChar(u' '));
+        // The typefaces draw some emoji, and the joiner between two, in black and white. Spans still colour them.
+        for (const text::CharacterRange& emoji : text::emojiCharacters(unitsOf(shown))) {
+            formats.prepend({static_cast<int>(emoji.start), static_cast<int>(emoji.end - emoji.start), emojiFormat()});
+        }
 
         QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
         option.setWrapMode(wrapMode);

@@ -305,5 +305,27 @@ TEST(Text, CutsOnlyBetweenCharactersWhereverItIsCut) {
     }
 }
 
+TEST(Text, DrawsEmojiInColourAndWholeInBothTypefaces) {
+    const auto colouredPixels = [](const QString& emoji, const Font& font) {
+        QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawText(painter, {0, 0, 60, 40}, emoji, {.font = font});
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).hsvSaturation() > 100;
+        }
+        return count;
+    };
+    // Each of these the typefaces have in black and white.
+    for (const Font font : {Font::system(20), Font::monospaced(20)}) {
+        for (const QString emoji : {"❤️", "⚠️", "▶️", "☀️"}) {
+            EXPECT_GT(colouredPixels(emoji, font), 40) << emoji.toStdString();
+        }
+        EXPECT_LT(textWidth("🇫🇷", font), 1.5 * textWidth("😀", font)) << "one flag, not two letters";
+    }
+}
+
 }  // namespace
 }  // namespace quellio

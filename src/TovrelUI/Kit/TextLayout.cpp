@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include "TovrelCore/Base/Text.h"
@@ -26,6 +28,7 @@ constexpr qreal kWidthTolerance = 0.05;
 constexpr QChar kEllipsis = u'…';
 /// More UTF-16 units than any character that a person writes has, joined emoji included.
 constexpr int kLongestCharacter = 64;
+constexpr int kLongestColouredBlock = 1 << 16;
 
 bool isLineEnd(QChar character) {
     const char16_t unit = character.unicode();
@@ -361,6 +364,27 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
               const std::vector<TextSpan>& spans) {
     if (spans.empty()) return rememberedLayout(text, attributes, rect.size()).paint(painter, rect.topLeft());
     TextLayout(text, attributes, rect.size(), spans).paint(painter, rect.topLeft());
+}
+
+void setEmojiInColour(QTextDocument& document) {
+    const auto colour = [&document](int position, int length) {
+        for (QTextBlock block = document.findBlock(position); block.isValid() && block.position() <= position + length;
+             block = block.next()) {
+            // Qt's own fallback draws the emoji of a block as long as a book well enough, and each key rereads it.
+            if (block.length() > kLongestColouredBlock) continue;
+            QList<QTextLayout::FormatRange> formats;
+            for (const text::CharacterRange& emoji : text::emojiCharacters(unitsOf(block.text()))) {
+                formats.append(
+                    {static_cast<int>(emoji.start), static_cast<int>(emoji.end - emoji.start), emojiFormat()});
+            }
+            if (formats == block.layout()->formats()) continue;
+            block.layout()->setFormats(formats);
+            document.markContentsDirty(block.position(), block.length());
+        }
+    };
+    QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                     [colour](int position, int, int added) { colour(position, added); });
+    colour(0, document.characterCount());
 }
 
 void drawVerticallyCenteredText(QPainter& painter, const QRectF& rect, const QString& text,

@@ -12,6 +12,7 @@
 #include "TovrelUI/Kit/Font.h"
 
 class QPainter;
+class QTextDocument;
 class QTextLayout;
 
 namespace quellio {
@@ -106,6 +107,10 @@ qreal textWidth(const QString& text, const Font& font);
 /// Draws text from the top of `rect`.
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextAttributes& attributes,
               const std::vector<TextSpan>& spans = {});
+
+/// Has Qt's editor of `document` draw emoji in colour and whole, as `TextLayout` does. The formats that it sets are no
+/// change of the document's text.
+void setEmojiInColour(QTextDocument& document);
 
 /// Draws text midway between the top and the bottom of `rect`, as on a button.
 void drawVerticallyCenteredText(QPainter& painter, const QRectF& rect, const QString& text,

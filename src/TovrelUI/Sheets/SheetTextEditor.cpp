@@ -8,6 +8,7 @@
 
 #include "TovrelUI/Kit/Controls/TextField.h"
 #include "TovrelUI/Kit/Controls/TextPasting.h"
+#include "TovrelUI/Kit/TextLayout.h"
 
 namespace quellio {
 namespace {
@@ -28,6 +29,7 @@ SheetTextEditor::SheetTextEditor(Font font, std::string text, QWidget* parent)
       tally_(draft_.shown(), draft_.addedBreaks()) {
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(font.toQFont());
+    setEmojiInColour(*editor_->document());
     editor_->viewport()->setAutoFillBackground(false);
     QPalette colors = editor_->palette();
     colors.setColor(QPalette::Base, Qt::transparent);

@@ -68,6 +68,22 @@ TEST_F(Sheets, SavesAnUntouchedTextByteForByteAndKeepsItAroundAnEdit) {
     EXPECT_EQ(stored(clip), text) << "one undo takes the edit back";
 }
 
+TEST_F(Sheets, TheEditorDrawsEmojiInColourAndSavesThemAsTheyWere) {
+    const std::string text = "one ❤️\r\ntwo ⚠️ ▶️";
+    const ClipRef clip = capture(text);
+    EditItemSheet& sheet = edit(clip);
+    drainEvents();
+    const QImage shown = sheet.editor()->editor().viewport()->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) coloured += shown.pixelColor(x, y).hsvSaturation() > 100;
+    }
+    EXPECT_GT(coloured, 100);
+    EXPECT_EQ(sheet.countText(), "13 characters");
+    sheet.save();
+    EXPECT_EQ(stored(clip), text);
+}
+
 TEST_F(Sheets, AFailedSaveKeepsTheSheetAndWhatWasTyped) {
     const ClipRef clip = capture("draft");
     EditItemSheet& sheet = edit(clip);

@@ -58,12 +58,6 @@ std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
-QTextCharFormat emojiFormat() {
-    QTextCharFormat format;
-    format.setFont(Font::emojiFace(), QTextCharFormat::FontPropertiesSpecifiedOnly);
-    return format;
-}
-
 qreal widthOf(const QTextLine& line) {
     return line.naturalTextWidth() / kMagnification;
 }
@@ -364,6 +358,12 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
               const std::vector<TextSpan>& spans) {
     if (spans.empty()) return rememberedLayout(text, attributes, rect.size()).paint(painter, rect.topLeft());
     TextLayout(text, attributes, rect.size(), spans).paint(painter, rect.topLeft());
+}
+
+QTextCharFormat emojiFormat() {
+    QTextCharFormat format;
+    format.setFont(Font::emojiFace(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    return format;
 }
 
 void setEmojiInColour(QTextDocument& document) {

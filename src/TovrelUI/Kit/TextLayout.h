@@ -12,6 +12,7 @@
 #include "TovrelUI/Kit/Font.h"
 
 class QPainter;
+class QTextCharFormat;
 class QTextDocument;
 class QTextLayout;
 
@@ -107,6 +108,9 @@ qreal textWidth(const QString& text, const Font& font);
 /// Draws text from the top of `rect`.
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextAttributes& attributes,
               const std::vector<TextSpan>& spans = {});
+
+/// What sets a run of emoji in colour and whole in any font, for Qt's own editors and fields.
+QTextCharFormat emojiFormat();
 
 /// Has Qt's editor of `document` draw emoji in colour and whole, as `TextLayout` does. The formats that it sets are no
 /// change of the document's text.

@@ -11,6 +11,7 @@
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/TextField.h"
+#include "TovrelUI/Kit/Font.h"
 
 namespace quellio {
 namespace {
@@ -52,6 +53,31 @@ TEST(TextField, CutsWholeCharactersAndOnlyOnAnEdit) {
     EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷🇮🇹"));
     QTest::keyClicks(&field, "x");
     EXPECT_EQ(field.text(), QString("🇩🇪🇫🇷"));
+}
+
+TEST(LineEdit, DrawsEmojiInColourAndLeavesTheTextAndTheCaretAlone) {
+    LineEdit field;
+    field.setFont(Font::system(20).toQFont());
+    field.resize(300, 34);
+    const auto colouredPixels = [&] {
+        const QImage shown = field.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) count += shown.pixelColor(x, y).hsvSaturation() > 100;
+        }
+        return count;
+    };
+    field.setText("one ❤️ two ⚠️");
+    field.setCursorPosition(3);
+    EXPECT_GT(colouredPixels(), 60);
+    QTest::keyClicks(&field, "x");
+    EXPECT_EQ(field.text(), QString("onex ❤️ two ⚠️"));
+    EXPECT_EQ(field.cursorPosition(), 4);
+    EXPECT_GT(colouredPixels(), 60) << "the emoji moved with the typing";
+    field.undo();
+    EXPECT_EQ(field.text(), QString("one ❤️ two ⚠️"));
+    field.setText("plain");
+    EXPECT_EQ(colouredPixels(), 0);
 }
 
 TEST(LineEdit, PaintsItsPlaceholderAsTheStockLineEditDoesAndTellsItToScreenReaders) {

@@ -3,9 +3,12 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <QTextCharFormat>
 #include <QtMath>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelUI/Kit/Controls/TextPasting.h"
+#include "TovrelUI/Kit/TextLayout.h"
 
 namespace quellio {
 namespace {
@@ -19,6 +22,25 @@ constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
     kept_.setCacheEnabled(true);
+    connect(this, &QLineEdit::textChanged, this, [this] { colourEmoji(); });
+}
+
+void LineEdit::colourEmoji() {
+    // What is being composed would be lost, and a hidden text shows no emoji.
+    if (isComposing_ || echoMode() != Normal) return;
+    const QString& shown = text();
+    const std::vector<text::CharacterRange> emoji =
+        text::emojiCharacters({QStringView(shown).utf16(), static_cast<std::size_t>(shown.size())});
+    if (emoji.empty() && !showsEmojiFormats_) return;
+    showsEmojiFormats_ = !emoji.empty();
+    // The stock field takes formats only from an input method, placed from the caret.
+    QList<QInputMethodEvent::Attribute> formats;
+    for (const text::CharacterRange& run : emoji) {
+        formats.append({QInputMethodEvent::TextFormat, static_cast<int>(run.start) - cursorPosition(),
+                        static_cast<int>(run.end - run.start), emojiFormat()});
+    }
+    QInputMethodEvent event(QString(), formats);
+    QLineEdit::inputMethodEvent(&event);
 }
 
 bool LineEdit::event(QEvent* event) {

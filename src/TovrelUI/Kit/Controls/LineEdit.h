@@ -27,9 +27,12 @@ private:
     bool paintsNothingOfItsOwn() const;
     /// The placeholder laid out on one line, cut to `width` with an ellipsis, in the current font.
     const QTextLayout& placeholderLayout(int width);
+    /// Sets the emoji of the text in colour and whole, as `TextLayout` does.
+    void colourEmoji();
 
     QString placeholder_;
     bool isComposing_ = false;
+    bool showsEmojiFormats_ = false;
     QTextLayout kept_;
     int keptWidth_ = -1;
 };

@@ -1,6 +1,6 @@
 // The developer benchmarks, one JSON object on standard output for each run:
 //   quellio-bench search --items N --typed TEXT --rounds R
-//   quellio-bench open --items N --opens K [--change]
+//   quellio-bench open --items N --opens K [--key-opens L] [--change]
 //   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
 //   quellio-bench populate --items N [--replace]
 // The last fills the store and settings of the XDG folders in the environment with the same synthetic history, for
@@ -56,7 +56,7 @@ struct Arguments {
 
 constexpr const char* kUsage =
     "usage: quellio-bench search --items N --typed TEXT --rounds R\n"
-    "       quellio-bench open --items N --opens K [--change]\n"
+    "       quellio-bench open --items N --opens K [--key-opens L] [--change]\n"
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
     "       quellio-bench populate --items N [--replace]\n";
 
@@ -107,7 +107,15 @@ ordered_json openReport(const StavelOpenBenchDriver::Report& report) {
             {"captureP95Ms", report.captureP95Ms},
             {"captureStoreMedianMs", report.captureStoreMedianMs},
             {"footprintAfterFirstBytes", report.footprintAfterFirstBytes},
-            {"footprintAfterLastBytes", report.footprintAfterLastBytes}};
+            {"footprintAfterLastBytes", report.footprintAfterLastBytes},
+            {"keyOpens", report.keyOpens},
+            {"keyLastPaintMedianMs", report.keyLastPaintMedianMs},
+            {"keyLastPaintP95Ms", report.keyLastPaintP95Ms},
+            {"keyFirstPaintMedianMs", report.keyFirstPaintMedianMs},
+            {"keyPaintsMedian", report.keyPaintsMedian},
+            {"bareKeyLastPaintMedianMs", report.bareKeyLastPaintMedianMs},
+            {"bareKeyLastPaintP95Ms", report.bareKeyLastPaintP95Ms},
+            {"bareKeyPaintsMedian", report.bareKeyPaintsMedian}};
 }
 
 ordered_json memoryReport(const StavelMemoryBenchDriver::Report& report) {
@@ -155,8 +163,9 @@ ordered_json run(const Arguments& arguments) {
             items, arguments.text("typed", "budget"), static_cast<int>(arguments.number("rounds", 3))));
     }
     if (arguments.command == "open") {
-        return openReport(
-            StavelOpenBenchDriver::run(items, static_cast<int>(arguments.number("opens", 30)), arguments.change));
+        const auto opens = static_cast<int>(arguments.number("opens", 30));
+        return openReport(StavelOpenBenchDriver::run(items, opens, arguments.change,
+                                                     static_cast<int>(arguments.number("key-opens", opens))));
     }
     if (arguments.command == "memory") {
         return memoryReport(StavelMemoryBenchDriver::runAfterUse(

@@ -132,15 +132,26 @@ TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
 }
 
 TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {
-    const auto report = StavelOpenBenchDriver::run(100, 3, true);
-    EXPECT_EQ(report.itemCount, 103);
+    const auto report = StavelOpenBenchDriver::run(100, 3, true, 2);
+    EXPECT_EQ(report.itemCount, 105);
     EXPECT_EQ(report.opens, 3);
     for (const double time : {report.firstCommitMs, report.commitMedianMs, report.bareCommitMedianMs,
                               report.captureMedianMs, report.captureStoreMedianMs}) {
         EXPECT_GT(time, 0);
     }
     EXPECT_LE(report.showMedianMs, report.commitMedianMs);
-    EXPECT_EQ(StavelOpenBenchDriver::run(20, 0, false).opens, 0);
+
+    // From the key, with the peer's window in front: both windows painted, and the panel not before the key.
+    EXPECT_EQ(report.keyOpens, 2);
+    EXPECT_GT(report.keyFirstPaintMedianMs, 0);
+    EXPECT_GE(report.keyLastPaintMedianMs, report.keyFirstPaintMedianMs);
+    EXPECT_GT(report.bareKeyLastPaintMedianMs, 0);
+    EXPECT_GE(report.keyPaintsMedian, 1);
+    EXPECT_GE(report.bareKeyPaintsMedian, 1);
+
+    const auto none = StavelOpenBenchDriver::run(20, 0, false, 0);
+    EXPECT_EQ(none.opens, 0);
+    EXPECT_EQ(none.keyOpens, 0);
 }
 
 TEST(StavelBenchDrivers, MemoryReadsEveryStageInOrder) {

@@ -16,6 +16,7 @@
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Samples/SyntheticLargeHistory.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Pasteboard/MemoryPasteboard.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -48,6 +49,8 @@ constexpr double kModelPanelHeight = 328;
 /// Outside every screen; Qt paints it all the same.
 constexpr int kOffscreenOrigin = -10'000;
 
+bool isFrontApplicationReal = false;
+
 /// Everything of one run that the model needs to outlive it.
 struct Run {
     fs::path root;
@@ -63,7 +66,11 @@ struct Run {
           directPaste(pasteboard, exporter,
                       {.accessibilityChecker = [] { return true; },
                        .keyStrokePoster = [](std::uint32_t, const std::vector<ModifierKeyChoice>&) { return true; },
-                       .frontmostAppProvider = [] { return std::optional<RunningApplication>(); },
+                       .frontmostAppProvider =
+                           [] {
+                               return isFrontApplicationReal ? frontApplication::current()
+                                                             : std::optional<RunningApplication>();
+                           },
                        .targetActivator = [](const RunningApplication&) { return false; },
                        .ownProcessID = 9999}) {
         directPaste.directPasteDelay = std::chrono::milliseconds(90);
@@ -255,6 +262,14 @@ std::string fingerprint(std::span<const ClipRef> clips) {
     std::ostringstream text;
     text << clips.size() << ':' << std::hex << hash;
     return text.str();
+}
+
+RealFrontApplication::RealFrontApplication() {
+    isFrontApplicationReal = true;
+}
+
+RealFrontApplication::~RealFrontApplication() {
+    isFrontApplicationReal = false;
 }
 
 std::uint64_t footprintBytes() {

@@ -75,6 +75,16 @@ struct Samples {
 /// empty.
 double percentile(const std::vector<double>& sorted, double fraction);
 
+/// While it lives, the model's paste service asks the desktop for the application in front, as the program's does.
+/// Otherwise it is told that there is none.
+class RealFrontApplication {
+public:
+    RealFrontApplication();
+    ~RealFrontApplication();
+    RealFrontApplication(const RealFrontApplication&) = delete;
+    RealFrontApplication& operator=(const RealFrontApplication&) = delete;
+};
+
 /// Runs `body` on a model over `itemCount` synthetic clips, then removes the run's folder and empties the shared image
 /// and card caches, whether the body returned or threw.
 void withModel(std::size_t itemCount, const std::function<void(AppModel&, TovrelStore&)>& body);

@@ -209,6 +209,15 @@ void StavelPanelController::hide() {
     stageNextOpeningSoon();
 }
 
+void StavelPanelController::toggle() {
+    // Another window may have been mapped over the panel, or taken the keyboard from it: then it comes back up.
+    if (isInFront()) {
+        hide();
+    } else {
+        show();
+    }
+}
+
 void StavelPanelController::stageNextOpeningSoon() {
     // Off the road of the next opening, out of the way of whatever set it off, and once for any number of changes.
     if (!isVisible() && !isStaging_) staging_.start(0, [this] { stageNextOpening(); });

@@ -49,6 +49,8 @@ public:
     /// Gives a panel that is already up the keyboard again.
     void show();
     void hide();
+    /// What the global shortcut does: hides the panel when the user has it in front, and otherwise brings it up.
+    void toggle();
 
     /// Frames and lays out the hidden panel, so that the first opening does not have to.
     void prewarmLayout();

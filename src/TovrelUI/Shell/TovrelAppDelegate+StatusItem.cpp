@@ -172,13 +172,7 @@ void TovrelAppDelegate::menuWillOpen() {
 }
 
 void TovrelAppDelegate::toggleStavelMenuAction() {
-    if (!stavelController_) return;
-    // Another window may have been mapped over the panel, or taken the keyboard from it: then it comes back up.
-    if (stavelController_->isInFront()) {
-        stavelController_->hide();
-    } else {
-        stavelController_->show();
-    }
+    if (stavelController_) stavelController_->toggle();
 }
 
 void TovrelAppDelegate::presentStandardAboutPanel(const AppVersionInfo& versionInfo) {

@@ -75,6 +75,8 @@ std::optional<Screen> containing(QPoint point) {
 std::optional<Screen> active() {
     const std::vector<Screen> screens = all();
     if (screens.empty()) return std::nullopt;
+    // With one screen, where the pointer is does not matter, and asking the server for it takes a round trip.
+    if (screens.size() == 1) return screens.front();
     return firstContaining(screens, QCursor::pos()).value_or(screens.front());
 }
 

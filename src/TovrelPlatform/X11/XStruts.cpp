@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <span>
 
@@ -29,18 +30,25 @@ QRect band(Qt::Edge edge, int thickness, int first, int last, QSize desktop) {
     return {};
 }
 
-/// Asks about all windows before waiting for the first answer, since this runs each time the panel opens.
-std::vector<std::vector<std::uint32_t>> numbersOfEach(XConnection& x, const std::vector<xcb_window_t>& windows,
-                                                      std::string_view property) {
-    std::vector<xcb_get_property_cookie_t> requests;
-    for (const xcb_window_t window : windows) {
-        requests.push_back(
-            xcb_get_property(x.get(), false, window, x.atom(property), XCB_ATOM_CARDINAL, 0, kPartialStrutLength));
-    }
+/// The numbers of each window's `_NET_WM_STRUT_PARTIAL`, or of its `_NET_WM_STRUT` where it has none. Asks about all
+/// windows before waiting for the first answer, since this runs each time the panel opens.
+std::vector<std::vector<std::uint32_t>> strutNumbersOfEach(XConnection& x, const std::vector<xcb_window_t>& windows) {
+    const auto request = [&](xcb_window_t window, xcb_atom_t property) {
+        return xcb_get_property(x.get(), false, window, property, XCB_ATOM_CARDINAL, 0, kPartialStrutLength);
+    };
+    const auto numbersOf = [&](xcb_get_property_cookie_t cookie) {
+        const auto value = x.reply(xcb_get_property_reply, cookie);
+        return value ? XProperty::from(*value).numbers() : std::vector<std::uint32_t>{};
+    };
+    const xcb_atom_t partial = x.atom("_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t whole = x.atom("_NET_WM_STRUT");
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> requests;
+    for (const xcb_window_t window : windows) requests.emplace_back(request(window, partial), request(window, whole));
     std::vector<std::vector<std::uint32_t>> answers;
-    for (const xcb_get_property_cookie_t request : requests) {
-        const auto value = x.reply(xcb_get_property_reply, request);
-        answers.push_back(value ? XProperty::from(*value).numbers() : std::vector<std::uint32_t>{});
+    for (const auto& [partialRequest, wholeRequest] : requests) {
+        std::vector<std::uint32_t> numbers = numbersOf(partialRequest);
+        std::vector<std::uint32_t> wholeNumbers = numbersOf(wholeRequest);
+        answers.push_back(numbers.empty() ? std::move(wholeNumbers) : std::move(numbers));
     }
     return answers;
 }
@@ -51,7 +59,11 @@ std::vector<xcb_window_t> candidateWindows(XConnection& x) {
     std::vector<xcb_window_t> windows = x.numbersProperty(x.root(), "_NET_CLIENT_LIST");
     const auto root = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), x.root()));
     if (!root) return windows;
-    const std::span topLevel(xcb_query_tree_children(root.get()), xcb_query_tree_children_length(root.get()));
+    // Our own windows reserve nothing, and there are many of them.
+    std::vector<xcb_window_t> topLevel;
+    std::ranges::remove_copy_if(
+        std::span(xcb_query_tree_children(root.get()), xcb_query_tree_children_length(root.get())),
+        std::back_inserter(topLevel), xWindows::isOurs);
     std::vector<xcb_query_tree_cookie_t> requests;
     for (const xcb_window_t window : topLevel) requests.push_back(xcb_query_tree(x.get(), window));
     windows.insert(windows.end(), topLevel.begin(), topLevel.end());
@@ -72,12 +84,11 @@ std::vector<XStrut> XStrut::readAll(XConnection& x) {
     const auto root = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), x.root()));
     if (!root) return {};
     const std::vector<xcb_window_t> windows = candidateWindows(x);
-    const auto partial = numbersOfEach(x, windows, "_NET_WM_STRUT_PARTIAL");
-    const auto whole = numbersOfEach(x, windows, "_NET_WM_STRUT");
+    const auto numbers = strutNumbersOfEach(x, windows);
 
     std::vector<XStrut> struts;
     for (std::size_t index = 0; index < windows.size(); ++index) {
-        const auto own = parse(partial[index].empty() ? whole[index] : partial[index], {root->width, root->height});
+        const auto own = parse(numbers[index], {root->width, root->height});
         if (!own.empty() && xWindows::isViewable(x, windows[index]))
             struts.insert(struts.end(), own.begin(), own.end());
     }

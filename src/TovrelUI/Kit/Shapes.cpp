@@ -66,6 +66,9 @@ bool clipsWholeDevicePixels(const QPainter& painter) {
 }
 
 constexpr BitmapCache::Limits kKeptShapeLimits{.count = 64, .bytes = 12 << 20};
+/// In square points. A larger shape, such as the edge of a panel as wide as the screen, is painted once into a picture
+/// of its owner's, and keeping it here too would only hold a second picture as large as the window.
+constexpr qreal kLargestKeptShapeArea = 640 * 640;
 
 /// The ring of `width` inside the edge of the rounded shape of `rect`.
 QPainterPath ringPath(const QRectF& rect, qreal radius, qreal width) {
@@ -89,7 +92,8 @@ bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal r
     const bool isPremultipliedImage =
         painter.device()->devType() == QInternal::Image &&
         static_cast<const QImage*>(painter.device())->format() == QImage::Format_ARGB32_Premultiplied;
-    const bool isPlain = isPremultipliedImage && clipsWholeDevicePixels(painter) && painter.opacity() == 1 &&
+    const bool isPlain = isPremultipliedImage && rect.width() * rect.height() <= kLargestKeptShapeArea &&
+                         clipsWholeDevicePixels(painter) && painter.opacity() == 1 &&
                          painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
                          toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
                          isOnWholeDevicePixels(painter, rect.topLeft());

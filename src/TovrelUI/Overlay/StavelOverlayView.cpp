@@ -229,19 +229,21 @@ protected:
         const std::string key = bitmapKey(width(), height(), scale, cornerRadius, appearance.isDark,
                                           appearance.increaseContrast, appearance.accentColor.has_value(), accent);
         if (key != key_) {
-            bitmap_ = makeBitmap(size(), scale);
-            QPainter bitmapPainter(&bitmap_);
+            QImage bitmap = makeBitmap(size(), scale);
+            QPainter bitmapPainter(&bitmap);
             paintShape(bitmapPainter, rect(), cornerRadius, appearance);
             bitmapPainter.end();
-            edges_ = drawnEdges(bitmap_);
+            // Only the edges hold any ink: they are kept, and the clear middle, nearly all of a window as wide as the
+            // screen, is not, nor blended, which would cost as much as the rings did.
+            const qreal toLogical = 1 / scale;
+            edges_.clear();
+            for (const QRect& edge : drawnEdges(bitmap)) {
+                edges_.push_back({.area = QRectF(QPointF(edge.topLeft()) * toLogical, QSizeF(edge.size()) * toLogical),
+                                  .pixels = bitmap.copy(edge)});
+            }
             key_ = key;
         }
-        // Only the edges hold any ink, and blending the clear middle would cost as much as the rings did.
-        const qreal toLogical = 1 / scale;
-        for (const QRect& edge : edges_) {
-            painter.drawImage(QRectF(QPointF(edge.topLeft()) * toLogical, QSizeF(edge.size()) * toLogical), bitmap_,
-                              edge);
-        }
+        for (const Edge& edge : edges_) painter.drawImage(edge.area, edge.pixels, QRectF(edge.pixels.rect()));
     }
 
 private:
@@ -295,9 +297,13 @@ private:
                 QRect(width - side, top, side, bottom - top)};
     }
 
+    struct Edge {
+        QRectF area;
+        QImage pixels;
+    };
+
     std::string key_;
-    QImage bitmap_;
-    std::vector<QRect> edges_;
+    std::vector<Edge> edges_;
 };
 
 StavelOverlayView::StavelOverlayView(AppModel& model, Options options, QWidget* parent)

@@ -183,4 +183,8 @@ void TovrelStore::checkpointWAL(WALCheckpointMode mode) {
                                                       : "PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
+void TovrelStore::releaseCachedPages() {
+    if (database_) database_->execute("PRAGMA shrink_memory;");
+}
+
 }  // namespace quellio

@@ -151,6 +151,8 @@ public:
     /// Commits what `writes` does, or rolls it back when it throws.
     void inTransaction(const std::function<void()>& writes);
     void checkpointWAL(WALCheckpointMode mode);
+    /// Gives back the pages that the connection keeps of the database, such as after the whole history has been read.
+    void releaseCachedPages();
 
 private:
     /// Both throw once the store is closed.

@@ -11,38 +11,53 @@
 namespace quellio::frontApplication {
 namespace {
 
-installedApplications::WindowHints hintsOf(XConnection& x, xcb_window_t window) {
-    const auto read = [&](std::string_view name) { return text::repairedUtf8(x.textProperty(window, name)); };
-    const std::string windowClass = read("WM_CLASS");
-    std::vector<std::string_view> names = text::split(windowClass, '\0');
-    names.resize(2);
-    return {.announcedIDs = {read("_GTK_APPLICATION_ID"), read("_KDE_NET_WM_DESKTOP_FILE")},
-            .instanceName = std::string(names[0]),
-            .className = std::string(names[1])};
-}
+/// Bytes of a window hint that are read at most.
+constexpr std::uint32_t kLongestHint = 64 * 1024;
 
 /// The server's own record of the client, which unlike `_NET_WM_PID` is right for sandboxed applications too.
-std::optional<std::int32_t> processKnownToServer(const XConnection& x, xcb_window_t window) {
+std::optional<xcb_res_query_client_ids_cookie_t> askForProcess(const XConnection& x, xcb_window_t window) {
     if (!x.hasExtension(xcb_res_id)) return std::nullopt;
     const xcb_res_client_id_spec_t client{.client = window, .mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto answer = x.reply(xcb_res_query_client_ids_reply, xcb_res_query_client_ids(x.get(), 1, &client));
+    return xcb_res_query_client_ids(x.get(), 1, &client);
+}
+
+std::optional<std::int32_t> processKnownToServer(const XConnection& x,
+                                                 std::optional<xcb_res_query_client_ids_cookie_t> request) {
+    if (!request) return std::nullopt;
+    const auto answer = x.reply(xcb_res_query_client_ids_reply, *request);
     if (!answer || answer->num_ids == 0) return std::nullopt;
     const xcb_res_client_id_value_t* id = xcb_res_query_client_ids_ids_iterator(answer.get()).data;
     if (id->length == 0) return std::nullopt;
     return static_cast<std::int32_t>(*xcb_res_client_id_value_value(id));
 }
 
-std::int32_t processOf(const XConnection& x, xcb_window_t window) {
-    const auto client = static_cast<std::int32_t>(window & ~xcb_get_setup(x.get())->resource_id_mask);
-    return processKnownToServer(x, window).value_or(-client);
-}
-
 RunningApplication describe(XConnection& x, xcb_window_t window) {
     if (xWindows::isOurs(window)) {
         return {.bundleID = kOwnBundleID, .name = "Quellio", .processID = getpid(), .window = window};
     }
-    RunningApplication application{.processID = processOf(x, window), .window = window};
-    if (const auto info = installedApplications::forWindow(hintsOf(x, window))) {
+    // Everything is asked for before the first answer is awaited, since the panel does this each time it opens.
+    const std::optional<xcb_res_query_client_ids_cookie_t> process = askForProcess(x, window);
+    const auto askFor = [&](std::string_view name) {
+        return xcb_get_property(x.get(), false, window, x.atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                kLongestHint / sizeof(std::uint32_t));
+    };
+    const xcb_get_property_cookie_t windowClassRequest = askFor("WM_CLASS");
+    const xcb_get_property_cookie_t gtkRequest = askFor("_GTK_APPLICATION_ID");
+    const xcb_get_property_cookie_t kdeRequest = askFor("_KDE_NET_WM_DESKTOP_FILE");
+    const auto textOf = [&](xcb_get_property_cookie_t request) {
+        const auto value = x.reply(xcb_get_property_reply, request);
+        return value && value->type != XCB_NONE ? text::repairedUtf8(XProperty::from(*value).bytes) : std::string();
+    };
+    const std::string windowClass = textOf(windowClassRequest);
+    std::vector<std::string_view> names = text::split(windowClass, '\0');
+    names.resize(2);
+    const installedApplications::WindowHints hints{.announcedIDs = {textOf(gtkRequest), textOf(kdeRequest)},
+                                                   .instanceName = std::string(names[0]),
+                                                   .className = std::string(names[1])};
+
+    const auto client = static_cast<std::int32_t>(window & ~xcb_get_setup(x.get())->resource_id_mask);
+    RunningApplication application{.processID = processKnownToServer(x, process).value_or(-client), .window = window};
+    if (const auto info = installedApplications::forWindow(hints)) {
         application.bundleID = info->bundleID;
         application.name = info->name;
         application.kind = info->kind;

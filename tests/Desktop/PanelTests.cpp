@@ -17,6 +17,7 @@
 #include "Support/EditorWindow.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Clips/PinboardColor.h"
 
 namespace quellio {
 namespace {
@@ -284,20 +285,34 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBac
 
 TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndReturnsWithIt) {
     const QPoint firstCard(14 + 16 + 128, 1080 - 14 - 328 / 2);
-    // Right on the tab of the pinboard shown, which is filled with its colour, on the toolbar's row.
-    const auto clickActivePinboardTab = [&] {
-        const QRect panel = shownWindow("panel").value_or(QRect());
-        const int row = panel.top() + 29;
+    // The tab of the pinboard shown is the one thing on the toolbar's row filled with the pinboard's colour, indigo for
+    // a new one; no other tab, button or card is. It is right-clicked in its middle, once the panel on show draws it.
+    const QColor pinboardColor(QString::fromUtf8(hex(PinboardColor::indigo)));
+    const auto rightClickActivePinboardTab = [&] {
         std::optional<QPoint> tab;
-        ASSERT_TRUE(waitUntil([&] {
-            const QImage line = QGuiApplication::primaryScreen()->grabWindow(0, 0, row, 1920, 1).toImage();
-            for (int x = panel.left(); x < panel.right() && !tab; ++x) {
+        const bool isDrawn = waitUntil([&] {
+            const std::optional<QRect> panel = shownWindow("panel");
+            if (!panel) return false;
+            const int row = panel->top() + 29;
+            const QImage line =
+                QGuiApplication::primaryScreen()->grabWindow(0, panel->left(), row, panel->width(), 1).toImage();
+            std::vector<int> filled;
+            for (int x = 0; x < line.width(); ++x) {
                 const QColor pixel = line.pixelColor(x, 0);
-                if (pixel.blue() - pixel.green() > 100 && pixel.red() < 120) tab = QPoint(x + 20, row);
+                if (std::abs(pixel.red() - pinboardColor.red()) + std::abs(pixel.green() - pinboardColor.green()) +
+                        std::abs(pixel.blue() - pinboardColor.blue()) <=
+                    12) {
+                    filled.push_back(x);
+                }
             }
-            return tab.has_value();
-        }));
-        userInput::click(*tab, 3);
+            // The fill around the name, and not an edge or a stroke of that colour.
+            constexpr std::size_t kLeastFill = 20;
+            if (filled.size() < kLeastFill) return false;
+            tab = QPoint(panel->left() + (filled.front() + filled.back()) / 2, row);
+            return true;
+        });
+        if (isDrawn) userInput::click(*tab, 3);
+        return isDrawn;
     };
     const std::string database = (home.storeFolder() / "quellio.sqlite").string();
     const auto pinboardNames = [&] { return outputOf({"sqlite3", database, "SELECT name FROM pinboards;"}); };
@@ -323,10 +338,11 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
              userInput::press("Return");
              return waitUntil([&] { return pinboardNames() == "Board\n"; });
          }},
-        {"a tab's menu", clickActivePinboardTab, "", "", nullptr},
+        {"a tab's menu", [&] { ASSERT_TRUE(rightClickActivePinboardTab()) << "the pinboard's tab shows"; }, "", "",
+         nullptr},
         {"the pinboard's editor",
          [&] {
-             clickActivePinboardTab();
+             ASSERT_TRUE(rightClickActivePinboardTab()) << "the pinboard's tab shows";
              ASSERT_TRUE(waitUntil([] { return std::ranges::count(shownWindowRoles(), "") == 1; }))
                  << testing::PrintToString(shownWindowRoles());
              userInput::press("Down");
@@ -343,7 +359,7 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
     for (const Case& each : cases) {
         SCOPED_TRACE(each.window);
         openPanel();
-        each.open();
+        ASSERT_NO_FATAL_FAILURE(each.open());
         ASSERT_TRUE(waitUntil([&] { return std::ranges::count(shownWindowRoles(), each.role) == 1; }))
             << quellio.errors();
         userInput::type(each.draft);

@@ -73,7 +73,16 @@ constexpr char16_t kFirstEmojiUnit = 0xA9;  // ©, which the emoji selector make
 constexpr UChar32 kTextSelector = 0xFE0E;
 constexpr UChar32 kEmojiSelector = 0xFE0F;
 constexpr UChar32 kZeroWidthJoiner = 0x200D;
+constexpr UChar32 kKeycap = 0x20E3;
 
+bool isMark(UChar32 codePoint) {
+    const auto category = static_cast<UCharCategory>(u_charType(codePoint));
+    return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_COMBINING_SPACING_MARK;
+}
+
+/// Whether a character is an emoji. The emoji face draws it alone, so it has no glyph for what is not one: a character
+/// that asks to be one must start with an emoji (not a pictograph such as a playing card or a pencil), and an accent
+/// on an emoji leaves it to the text's typeface.
 bool isEmoji(std::u16string_view character) {
     const auto* units = reinterpret_cast<const UChar*>(character.data());
     const auto length = static_cast<std::int32_t>(character.size());
@@ -82,6 +91,7 @@ bool isEmoji(std::u16string_view character) {
         UChar32 codePoint = 0;
         U16_NEXT(units, offset, length, codePoint);
         if (codePoint == kTextSelector) return false;
+        if (isMark(codePoint) && codePoint != kEmojiSelector && codePoint != kKeycap) return false;
         asksForEmoji |= codePoint == kEmojiSelector || codePoint == kZeroWidthJoiner ||
                         u_hasBinaryProperty(codePoint, UCHAR_EMOJI_MODIFIER);
     }
@@ -90,7 +100,7 @@ bool isEmoji(std::u16string_view character) {
     return u_stringHasBinaryProperty(units, length, UCHAR_RGI_EMOJI) ||
            u_hasBinaryProperty(first, UCHAR_EMOJI_PRESENTATION) ||
            u_hasBinaryProperty(first, UCHAR_REGIONAL_INDICATOR) ||
-           (asksForEmoji && u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC));
+           (asksForEmoji && u_hasBinaryProperty(first, UCHAR_EMOJI));
 }
 
 /// Whether the character at the boundary `offset` is plain ASCII: nothing that follows it can join it.

@@ -52,7 +52,10 @@ QFont Font::toQFont(qreal magnification) const {
 QFont Font::emojiFace() {
     QFont face;
     face.setFamilies({kEmojiFamily});
-    face.setStyleStrategy(kStrategy);
+    // Without merging: the emoji face has no glyph for the emoji selector, and another face's for it would split
+    // "1️⃣" or "🏳️‍🌈" into pieces shaped apart, which cannot join into one glyph. The shaper hides the
+    // selector itself.
+    face.setStyleStrategy(static_cast<QFont::StyleStrategy>(kStrategy | QFont::NoFontMerging));
     return face;
 }
 

@@ -9,8 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/SystemColors.h"
 
@@ -31,10 +31,8 @@ int pieceEnd(const QString& text, int start, int lineEnd) {
     for (int at = limit; at > limit - 256; --at) {
         if (text.at(at - 1).isSpace()) return at;
     }
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + start, lineEnd - start);
-    graphemes.setPosition(limit - start);
-    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
-    const int end = start + graphemes.position();
+    const std::u16string_view line(QStringView(text).utf16() + start, static_cast<std::size_t>(lineEnd - start));
+    const int end = start + static_cast<int>(text::characterStart(line, static_cast<std::size_t>(limit - start)));
     return end > start ? end : limit;
 }
 

@@ -320,10 +320,13 @@ TEST(Text, DrawsEmojiInColourAndWholeInBothTypefaces) {
     };
     // Each of these the typefaces have in black and white.
     for (const Font font : {Font::system(20), Font::monospaced(20)}) {
-        for (const QString emoji : {"❤️", "⚠️", "▶️", "☀️"}) {
+        for (const QString emoji : {"❤️", "⚠️", "▶️", "☀️", "1️⃣", "#️⃣"}) {
             EXPECT_GT(colouredPixels(emoji, font), 40) << emoji.toStdString();
         }
-        EXPECT_LT(textWidth("🇫🇷", font), 1.5 * textWidth("😀", font)) << "one flag, not two letters";
+        // Each is one glyph: not two letters, a digit and a box, or a flag and a rainbow.
+        for (const QString emoji : {"🇫🇷", "1️⃣", "#️⃣", "🏳️‍🌈", "❤️‍🔥"}) {
+            EXPECT_LT(textWidth(emoji, font), 1.5 * textWidth("😀", font)) << emoji.toStdString();
+        }
     }
 }
 

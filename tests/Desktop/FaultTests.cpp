@@ -39,7 +39,8 @@ std::string integrityOf(const fs::path& storeFolder) {
 }
 
 /// What an outside reader has seen stored, and so may expect to find after any crash. A deletion that the test asks
-/// for takes the newest clip, or one that arrives before it is carried out: from then on, those may be gone.
+/// for takes the clip selected as the panel opens, the newest then; a clip stored while the panel is open leaves the
+/// selection where it is. So what was newest before the hot key, and whatever came after it, may be gone from then on.
 class Acknowledged {
 public:
     void look(const std::vector<StoredClip>& clips) {
@@ -179,9 +180,11 @@ private:
     }
 
     void deleteNewest(bool undoes) {
+        // Read before the hot key: the panel selects the newest clip as it opens, and one stored after that takes the
+        // front of the store but not the selection.
+        acknowledged_.deletionIsComing(quellio_.clips());
         userInput::press("super+shift+v");
         if (!waitUntil([&] { return !editor_.hasKeyboard() || !quellio_.process().isRunning(); })) return;
-        acknowledged_.deletionIsComing(quellio_.clips());
         userInput::press("Delete");
         if (undoes) userInput::press("ctrl+z");
         userInput::press("Escape");

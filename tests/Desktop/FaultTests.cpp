@@ -27,6 +27,12 @@ int killRounds() {
     return rounds ? std::atoi(rounds) : 3;
 }
 
+/// The seed of the random choices: new for each run, or the one that QUELLIO_KILL_SEED gives to run a failure again.
+unsigned killSeed() {
+    const char* seed = std::getenv("QUELLIO_KILL_SEED");
+    return seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : std::random_device()();
+}
+
 /// What tells one clip from another in the store: its image, or else its text.
 std::string identity(const StoredClip& clip) {
     return clip.imageFilename ? "image " + *clip.imageFilename : clip.plainText;
@@ -200,7 +206,7 @@ TEST(DesktopFaults, AKillAtAnyMomentLeavesASoundStoreWithEveryAcknowledgedClipAn
     const QuellioHome home;
     const EditorWindow editor;
     Acknowledged acknowledged;
-    const unsigned seed = std::random_device()();
+    const unsigned seed = killSeed();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 

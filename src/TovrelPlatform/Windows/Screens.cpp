@@ -59,8 +59,10 @@ private:
 }  // namespace
 
 std::vector<Screen> all() {
-    XConnection* x = mainXConnection::get();
-    const std::vector<XStrut> struts = x ? XStrut::readAll(*x) : std::vector<XStrut>{};
+    static XStrutWatch strutWatch;
+    // RandR resizes the root, which the watch hears itself; this is for whatever Qt learns by other ways.
+    static const Subscription onScreensChanged = observe([] { strutWatch.forget(); });
+    const std::vector<XStrut>& struts = strutWatch.struts();
     std::vector<Screen> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (!screen->geometry().isEmpty()) screens.push_back(describe(*screen, struts));

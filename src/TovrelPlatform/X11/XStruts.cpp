@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "TovrelPlatform/X11/MainXConnection.h"
 #include "TovrelPlatform/X11/XWindows.h"
 
 namespace quellio {
@@ -53,12 +54,18 @@ std::vector<std::vector<std::uint32_t>> strutNumbersOfEach(XConnection& x, const
     return answers;
 }
 
+/// The top-level windows of others, whose children may be docks, and all windows whose struts count.
+struct Candidates {
+    std::vector<xcb_window_t> topLevel;
+    std::vector<xcb_window_t> all;
+};
+
 /// The managed windows, and those that a manager keeps in a frame of its own without listing them: i3 does so with
 /// its bar and every other dock.
-std::vector<xcb_window_t> candidateWindows(XConnection& x) {
+Candidates candidateWindows(XConnection& x) {
     std::vector<xcb_window_t> windows = x.numbersProperty(x.root(), "_NET_CLIENT_LIST");
     const auto root = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), x.root()));
-    if (!root) return windows;
+    if (!root) return {.all = windows};
     // Our own windows reserve nothing, and there are many of them.
     std::vector<xcb_window_t> topLevel;
     std::ranges::remove_copy_if(
@@ -75,15 +82,50 @@ std::vector<xcb_window_t> candidateWindows(XConnection& x) {
     }
     std::ranges::sort(windows);
     windows.erase(std::ranges::unique(windows).begin(), windows.end());
-    return windows;
+    return {.topLevel = std::move(topLevel), .all = std::move(windows)};
+}
+
+/// Asks for the changes of these windows before their struts are read, so that none made after the reading goes
+/// unreported. A top-level window reports what happens to its children, so a dock in a frame is seen when it maps.
+void watch(const XConnection& x, const Candidates& windows) {
+    for (const xcb_window_t window : windows.all) {
+        const bool isTopLevel = std::ranges::binary_search(windows.topLevel, window);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                   (isTopLevel ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        // Unchecked: a window that is gone by now only sends an error that nobody waits for.
+        xcb_change_window_attributes(x.get(), window, XCB_CW_EVENT_MASK, &mask);
+    }
+}
+
+template <typename Event>
+xcb_window_t windowOf(const xcb_generic_event_t& event) {
+    return reinterpret_cast<const Event&>(event).window;
+}
+
+/// The window that an announcement of a change of the desktop's structure is about; nothing for other events.
+std::optional<xcb_window_t> changedWindow(const xcb_generic_event_t& event) {
+    switch (eventType(event)) {
+        case XCB_CREATE_NOTIFY: return windowOf<xcb_create_notify_event_t>(event);
+        case XCB_DESTROY_NOTIFY: return windowOf<xcb_destroy_notify_event_t>(event);
+        case XCB_MAP_NOTIFY: return windowOf<xcb_map_notify_event_t>(event);
+        case XCB_UNMAP_NOTIFY: return windowOf<xcb_unmap_notify_event_t>(event);
+        case XCB_REPARENT_NOTIFY: return windowOf<xcb_reparent_notify_event_t>(event);
+        case XCB_CONFIGURE_NOTIFY: return windowOf<xcb_configure_notify_event_t>(event);
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
 
-std::vector<XStrut> XStrut::readAll(XConnection& x) {
+std::vector<XStrut> XStrut::readAll(XConnection& x, bool watchWindows) {
     const auto root = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), x.root()));
     if (!root) return {};
-    const std::vector<xcb_window_t> windows = candidateWindows(x);
+    Candidates candidates = candidateWindows(x);
+    if (watchWindows) {
+        std::ranges::sort(candidates.topLevel);
+        watch(x, candidates);
+    }
+    const std::vector<xcb_window_t>& windows = candidates.all;
     const auto numbers = strutNumbersOfEach(x, windows);
 
     std::vector<XStrut> struts;
@@ -120,6 +162,36 @@ QMargins XStrut::reservedOn(const QRect& monitor, const std::vector<XStrut>& str
                                        edge == Qt::RightEdge ? width : 0, edge == Qt::BottomEdge ? height : 0);
     }
     return reserved;
+}
+
+XStrutWatch::XStrutWatch() : x_(mainXConnection::get()) {
+    if (!x_) return;
+    partial_ = x_->atom("_NET_WM_STRUT_PARTIAL");
+    whole_ = x_->atom("_NET_WM_STRUT");
+    clientList_ = x_->atom("_NET_CLIENT_LIST");
+    events_ = mainXConnection::observe([this](const xcb_generic_event_t& event) { handle(event); });
+    // The root's own changes stay selected: the connection hears its properties and announcements.
+    const auto root = x_->reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x_->get(), x_->root()));
+    x_->selectEvents(x_->root(), (root ? root->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+const std::vector<XStrut>& XStrutWatch::struts() {
+    if (!struts_) struts_ = x_ ? XStrut::readAll(*x_, true) : std::vector<XStrut>{};
+    return *struts_;
+}
+
+void XStrutWatch::handle(const xcb_generic_event_t& event) {
+    if (!struts_) return;
+    if (eventType(event) == XCB_PROPERTY_NOTIFY) {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (change.atom == partial_ || change.atom == whole_ ||
+            (change.window == x_->root() && change.atom == clientList_))
+            forget();
+        return;
+    }
+    // Ours come and go with every opening, and reserve nothing.
+    if (const std::optional<xcb_window_t> window = changedWindow(event); window && !xWindows::isOurs(*window)) forget();
 }
 
 }  // namespace quellio

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <QWidget>
 
 #include "Support/EventLoop.h"
@@ -64,6 +66,55 @@ TEST(Screens, FindADockThatTheWindowManagerKeepsInAFrameOfItsOwn) {
     x->sync();
     EXPECT_TRUE(waitUntil([] { return screens::active()->visibleFrame == QRect(0, 0, 1920, 1040); }))
         << screens::active()->visibleFrame.height();
+}
+
+TEST(Screens, FollowDocksThatChangeAfterTheScreensWereRead) {
+    ASSERT_EQ(screens::active()->visibleFrame, QRect(0, 0, 1920, 1080));
+    const auto x = XConnection::open();
+    const auto window = [&](xcb_window_t parent) {
+        const xcb_window_t window = xcb_generate_id(x->get());
+        const std::uint32_t isOverrideRedirect = 1;
+        xcb_create_window(x->get(), 0, window, parent, 0, 1000, 1920, 80, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &isOverrideRedirect);
+        return window;
+    };
+    const auto setStrut = [&](xcb_window_t window, std::uint32_t bottom) {
+        const std::uint32_t strut[] = {0, 0, 0, bottom, 0, 0, 0, 0, 0, 0, 0, 1919};
+        xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window, x->atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, std::size(strut), strut);
+    };
+    const xcb_window_t dock = window(x->root());
+    const xcb_window_t frame = window(x->root());
+    xcb_map_window(x->get(), frame);
+    const xcb_window_t bar = window(frame);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        int visibleHeight;
+    } steps[] = {
+        {"a dock maps",
+         [&] {
+             setStrut(dock, 40);
+             xcb_map_window(x->get(), dock);
+         },
+         1040},
+        {"it grows", [&] { setStrut(dock, 56); }, 1024},
+        {"a bar maps in a frame",
+         [&] {
+             setStrut(bar, 70);
+             xcb_map_window(x->get(), bar);
+         },
+         1010},
+        {"the bar shrinks", [&] { setStrut(bar, 30); }, 1024},
+        {"the dock unmaps", [&] { xcb_unmap_window(x->get(), dock); }, 1050},
+        {"the bar goes", [&] { xcb_destroy_window(x->get(), bar); }, 1080},
+    };
+    for (const auto& [change, make, visibleHeight] : steps) {
+        make();
+        x->sync();
+        EXPECT_TRUE(waitUntil([&] { return screens::active()->visibleFrame.height() == visibleHeight; }))
+            << change << ": " << screens::active()->visibleFrame.height();
+    }
 }
 
 }  // namespace

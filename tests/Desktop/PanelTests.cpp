@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
+#include <QStyleHints>
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
@@ -287,7 +288,11 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
     const QPoint firstCard(14 + 16 + 128, 1080 - 14 - 328 / 2);
     // The tab of the pinboard shown is the one thing on the toolbar's row filled with the pinboard's colour, indigo for
     // a new one; no other tab, button or card is. It is right-clicked in its middle, once the panel on show draws it.
+    // Two right clicks on one spot within the double-click interval are a double click, even across openings of the
+    // panel, and its second press closes the menu that it has just opened; so a click that follows the one before
+    // that quickly lands elsewhere in the fill.
     const QColor pinboardColor(QString::fromUtf8(hex(PinboardColor::indigo)));
+    std::optional<QPoint> lastTabClick;
     const auto rightClickActivePinboardTab = [&] {
         std::optional<QPoint> tab;
         const bool isDrawn = waitUntil([&] {
@@ -308,10 +313,16 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
             // The fill around the name, and not an edge or a stroke of that colour.
             constexpr std::size_t kLeastFill = 20;
             if (filled.size() < kLeastFill) return false;
-            tab = QPoint(panel->left() + (filled.front() + filled.back()) / 2, row);
+            const int middle = (filled.front() + filled.back()) / 2;
+            const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+            for (const int x : {middle, (filled.front() + middle) / 2, (middle + filled.back()) / 2}) {
+                tab = QPoint(panel->left() + x, row);
+                if (!lastTabClick || std::abs(tab->x() - lastTabClick->x()) > distance) break;
+            }
             return true;
         });
         if (isDrawn) userInput::click(*tab, 3);
+        lastTabClick = tab;
         return isDrawn;
     };
     const std::string database = (home.storeFolder() / "quellio.sqlite").string();

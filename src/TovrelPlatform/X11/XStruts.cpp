@@ -32,7 +32,7 @@ QRect band(Qt::Edge edge, int thickness, int first, int last, QSize desktop) {
 }
 
 /// The numbers of each window's `_NET_WM_STRUT_PARTIAL`, or of its `_NET_WM_STRUT` where it has none. Asks about all
-/// windows before waiting for the first answer, since this runs each time the panel opens.
+/// windows before waiting for the first answer, since there are many.
 std::vector<std::vector<std::uint32_t>> strutNumbersOfEach(XConnection& x, const std::vector<xcb_window_t>& windows) {
     const auto request = [&](xcb_window_t window, xcb_atom_t property) {
         return xcb_get_property(x.get(), false, window, property, XCB_ATOM_CARDINAL, 0, kPartialStrutLength);
@@ -71,6 +71,7 @@ Candidates candidateWindows(XConnection& x) {
     std::ranges::remove_copy_if(
         std::span(xcb_query_tree_children(root.get()), xcb_query_tree_children_length(root.get())),
         std::back_inserter(topLevel), xWindows::isOurs);
+    std::ranges::sort(topLevel);
     std::vector<xcb_query_tree_cookie_t> requests;
     for (const xcb_window_t window : topLevel) requests.push_back(xcb_query_tree(x.get(), window));
     windows.insert(windows.end(), topLevel.begin(), topLevel.end());
@@ -117,14 +118,11 @@ std::optional<xcb_window_t> changedWindow(const xcb_generic_event_t& event) {
 
 }  // namespace
 
-std::vector<XStrut> XStrut::readAll(XConnection& x, bool watchWindows) {
+std::vector<XStrut> XStrut::readAll(XConnection& x) {
     const auto root = x.reply(xcb_get_geometry_reply, xcb_get_geometry(x.get(), x.root()));
     if (!root) return {};
-    Candidates candidates = candidateWindows(x);
-    if (watchWindows) {
-        std::ranges::sort(candidates.topLevel);
-        watch(x, candidates);
-    }
+    const Candidates candidates = candidateWindows(x);
+    watch(x, candidates);
     const std::vector<xcb_window_t>& windows = candidates.all;
     const auto numbers = strutNumbersOfEach(x, windows);
 
@@ -177,7 +175,7 @@ XStrutWatch::XStrutWatch() : x_(mainXConnection::get()) {
 }
 
 const std::vector<XStrut>& XStrutWatch::struts() {
-    if (!struts_) struts_ = x_ ? XStrut::readAll(*x_, true) : std::vector<XStrut>{};
+    if (!struts_) struts_ = x_ ? XStrut::readAll(*x_) : std::vector<XStrut>{};
     return *struts_;
 }
 

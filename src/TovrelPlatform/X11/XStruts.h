@@ -16,9 +16,9 @@ struct XStrut {
     Qt::Edge edge;
     QRect area;
 
-    /// The struts of the windows that are on screen. With `watchWindows`, also asks the server to report the changes
-    /// of the windows read, as `XStrutWatch` needs.
-    static std::vector<XStrut> readAll(XConnection& x, bool watchWindows = false);
+    /// The struts of the windows that are on screen. Also asks the server to report the changes of the windows read,
+    /// which `XStrutWatch` listens for.
+    static std::vector<XStrut> readAll(XConnection& x);
     /// From the numbers of `_NET_WM_STRUT_PARTIAL`, or the first four of them that `_NET_WM_STRUT` has.
     static std::vector<XStrut> parse(const std::vector<std::uint32_t>& numbers, QSize desktop);
     /// What the struts take from each side of one monitor.

@@ -58,6 +58,18 @@ std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
+/// The emoji of `text`, each to be drawn from the colour emoji face.
+QList<QTextLayout::FormatRange> emojiFormats(const QString& text) {
+    QList<QTextLayout::FormatRange> formats;
+    const std::vector<text::CharacterRange> emoji = text::emojiCharacters(unitsOf(text));
+    if (emoji.empty()) return formats;
+    const QTextCharFormat format = emojiFormat();
+    for (const text::CharacterRange& character : emoji) {
+        formats.append({static_cast<int>(character.start), static_cast<int>(character.end - character.start), format});
+    }
+    return formats;
+}
+
 qreal widthOf(const QTextLine& line) {
     return line.naturalTextWidth() / kMagnification;
 }
@@ -139,8 +151,9 @@ struct TextLayout::Source {
         }
         std::replace_if(shown.begin(), shown.end(), isLineEnd, QChar(u' '));
         // The typefaces draw some emoji, and the joiner between two, in black and white. Spans still colour them.
-        for (const text::CharacterRange& emoji : text::emojiCharacters(unitsOf(shown))) {
-            formats.prepend({static_cast<int>(emoji.start), static_cast<int>(emoji.end - emoji.start), emojiFormat()});
+        if (QList<QTextLayout::FormatRange> emoji = emojiFormats(shown); !emoji.isEmpty()) {
+            emoji.append(formats);
+            formats = std::move(emoji);
         }
 
         QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -372,11 +385,7 @@ void setEmojiInColour(QTextDocument& document) {
              block = block.next()) {
             // Qt's own fallback draws the emoji of a block as long as a book well enough, and each key rereads it.
             if (block.length() > kLongestColouredBlock) continue;
-            QList<QTextLayout::FormatRange> formats;
-            for (const text::CharacterRange& emoji : text::emojiCharacters(unitsOf(block.text()))) {
-                formats.append(
-                    {static_cast<int>(emoji.start), static_cast<int>(emoji.end - emoji.start), emojiFormat()});
-            }
+            const QList<QTextLayout::FormatRange> formats = emojiFormats(block.text());
             if (formats == block.layout()->formats()) continue;
             block.layout()->setFormats(formats);
             document.markContentsDirty(block.position(), block.length());

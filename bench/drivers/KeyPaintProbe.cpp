@@ -180,6 +180,11 @@ std::optional<KeyPaintProbe::Opening> KeyPaintProbe::press(const HotkeyBinding& 
     const auto send = [&](std::uint8_t type, xcb_keycode_t keycode) {
         xcb_test_fake_input(state.x, type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     };
+    {
+        // Only this opening's paints are looked through while it is waited for, on the thread that opens the window.
+        const std::scoped_lock lock(state.mutex);
+        state.paints.clear();
+    }
     const double pressedAt = monotonicSeconds();
     for (const xcb_keycode_t modifier : keycodes) send(XCB_KEY_PRESS, modifier);
     send(XCB_KEY_PRESS, *key);

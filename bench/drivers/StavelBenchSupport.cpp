@@ -71,6 +71,11 @@ struct Run {
                                return isFrontApplicationReal ? frontApplication::current()
                                                              : std::optional<RunningApplication>();
                            },
+                       .announcedFrontmostAppProvider =
+                           [] {
+                               return isFrontApplicationReal ? frontApplication::announced()
+                                                             : std::optional<RunningApplication>();
+                           },
                        .targetActivator = [](const RunningApplication&) { return false; },
                        .ownProcessID = 9999}) {
         directPaste.directPasteDelay = std::chrono::milliseconds(90);

@@ -18,6 +18,7 @@ DirectPastePlatform FakeDesktop::platform() {
     return {.accessibilityChecker = [this] { return isTrusted; },
             .keyStrokePoster = pressKeys,
             .frontmostAppProvider = [this] { return front; },
+            .announcedFrontmostAppProvider = [this] { return front; },
             .targetActivator = [](const RunningApplication&) { return true; }};
 }
 

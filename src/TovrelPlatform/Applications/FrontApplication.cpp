@@ -6,6 +6,7 @@
 #include "TovrelCore/Base/Text.h"
 #include "TovrelPlatform/Applications/InstalledApplications.h"
 #include "TovrelPlatform/X11/MainXConnection.h"
+#include "TovrelPlatform/X11/XSelectionWatch.h"
 #include "TovrelPlatform/X11/XWindows.h"
 
 namespace quellio::frontApplication {
@@ -72,39 +73,73 @@ public:
         return tracker;
     }
 
-    std::optional<RunningApplication> current() {
-        XConnection* x = mainXConnection::get();
-        if (!x) return std::nullopt;
-        if (const xcb_window_t window = xWindows::active(*x); window != XCB_NONE) {
-            front_ = describe(*x, window);
-        } else if (front_ && !xWindows::isViewable(*x, front_->window)) {
-            // "None" is no switch while the last window is still on screen: some managers report it between two
-            // windows, and for as long as an overlay has the keyboard.
-            front_.reset();
-        }
-        return front_;
+    std::optional<RunningApplication> current() { return lookUp(); }
+
+    std::optional<RunningApplication> announced() {
+        // The manager announces every change of the active window, and the announcements reach us in order with the
+        // keys of our shortcuts, so what the last one found still holds unless a window went away since.
+        return isAnnounced_ ? front_ : lookUp();
     }
 
     Signal<const RunningApplication&> activated;
 
 private:
-    Tracker() { announced_ = current(); }
+    Tracker() {
+        if (XConnection* x = mainXConnection::get()) {
+            // A window that goes away without a new announcement unmaps first; the root tells of its children.
+            const auto root = x->reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x->get(), x->root()));
+            x->selectEvents(x->root(), (root ? root->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        }
+        announced_ = lookUp();
+    }
+
+    std::optional<RunningApplication> lookUp() {
+        XConnection* x = mainXConnection::get();
+        if (!x) return std::nullopt;
+        const xWindows::ActiveWindow active = xWindows::activeWithItsSource(*x);
+        if (active.window != XCB_NONE) {
+            front_ = describe(*x, active.window);
+        } else if (front_ && !xWindows::isViewable(*x, front_->window)) {
+            // "None" is no switch while the last window is still on screen: some managers report it between two
+            // windows, and for as long as an overlay has the keyboard.
+            front_.reset();
+        }
+        // With "None" the last window may go without a word; without a manager, so may the focus. A manager that
+        // exits gives up its selection, and announces nothing more.
+        isAnnounced_ = active.window != XCB_NONE && active.manager != XCB_NONE && managerSelection_.owner() != XCB_NONE;
+        return front_;
+    }
+
+    void handle(const xcb_generic_event_t& event) {
+        const std::uint8_t type = eventType(event);
+        if (type != XCB_UNMAP_NOTIFY && type != XCB_DESTROY_NOTIFY) return;
+        // Both events have the window where an unmap has it.
+        const xcb_window_t window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        if (!xWindows::isOurs(window)) isAnnounced_ = false;
+    }
 
     void announceIfSwitched() {
-        const std::optional<RunningApplication> front = current();
+        const std::optional<RunningApplication> front = lookUp();
         if (std::exchange(announced_, front) != front && front) activated.send(*front);
     }
 
-    Subscription activeWindow_ =
-        mainXConnection::observeRootProperty("_NET_ACTIVE_WINDOW", [this] { announceIfSwitched(); });
+    bool isAnnounced_ = false;
     std::optional<RunningApplication> front_;
     std::optional<RunningApplication> announced_;
+    XSelectionWatch managerSelection_{"WM_S", [this] { isAnnounced_ = false; }};
+    Subscription windowsGoing_ = mainXConnection::observe([this](const xcb_generic_event_t& event) { handle(event); });
+    Subscription activeWindow_ =
+        mainXConnection::observeRootProperty("_NET_ACTIVE_WINDOW", [this] { announceIfSwitched(); });
 };
 
 }  // namespace
 
 std::optional<RunningApplication> current() {
     return Tracker::shared().current();
+}
+
+std::optional<RunningApplication> announced() {
+    return Tracker::shared().announced();
 }
 
 Subscription observe(std::function<void(const RunningApplication&)> onActivated) {

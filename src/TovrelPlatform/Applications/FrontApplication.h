@@ -28,6 +28,9 @@ struct RunningApplication {
 namespace frontApplication {
 
 std::optional<RunningApplication> current();
+/// The same as the window manager last announced it, which asks the server nothing while its word holds: for the
+/// moment one of our shortcuts is pressed, whose key comes after every announcement made before it.
+std::optional<RunningApplication> announced();
 /// Calls back when another window, of the same application or of another, has come to the front.
 [[nodiscard]] Subscription observe(std::function<void(const RunningApplication&)> onActivated);
 /// Brings the application's window to the front and gives it the keyboard; false when the window is gone.

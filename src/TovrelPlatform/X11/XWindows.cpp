@@ -96,9 +96,42 @@ xcb_window_t focused(const XConnection& x) {
 }
 
 xcb_window_t active(XConnection& x) {
-    const xcb_window_t window = hasWindowManager(x) ? firstWindowIn(x, x.root(), "_NET_ACTIVE_WINDOW") : focused(x);
-    const auto attributes = attributesOf(x, window);
-    return attributes && !attributes->override_redirect ? window : xcb_window_t{XCB_NONE};
+    return activeWithItsSource(x).window;
+}
+
+ActiveWindow activeWithItsSource(XConnection& x) {
+    // The panel asks this each time it opens, so what can be asked at once is: two round trips in all.
+    const auto askForWindowIn = [&](std::string_view property) {
+        return xcb_get_property(x.get(), false, x.root(), x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+    };
+    const auto firstWindowOf = [&](xcb_get_property_cookie_t request) {
+        const auto value = x.reply(xcb_get_property_reply, request);
+        const std::vector<std::uint32_t> windows =
+            value ? XProperty::from(*value).numbers() : std::vector<std::uint32_t>();
+        return windows.empty() ? xcb_window_t{XCB_NONE} : xcb_window_t{windows.front()};
+    };
+    const xcb_get_property_cookie_t managerRequest = askForWindowIn("_NET_SUPPORTING_WM_CHECK");
+    const xcb_get_property_cookie_t activeRequest = askForWindowIn("_NET_ACTIVE_WINDOW");
+    ActiveWindow active{.window = firstWindowOf(activeRequest), .manager = firstWindowOf(managerRequest)};
+
+    const auto askForAttributes = [&](xcb_window_t window) {
+        return window == XCB_NONE ? std::nullopt : std::optional(xcb_get_window_attributes(x.get(), window));
+    };
+    const auto attributesFrom = [&](std::optional<xcb_get_window_attributes_cookie_t> request) {
+        return request ? x.reply(xcb_get_window_attributes_reply, *request)
+                       : XReply<xcb_get_window_attributes_reply_t>();
+    };
+    const std::optional<xcb_get_window_attributes_cookie_t> managerAttributesRequest = askForAttributes(active.manager);
+    std::optional<xcb_get_window_attributes_cookie_t> attributesRequest = askForAttributes(active.window);
+    // A manager that has exited leaves its properties on the root, but its own window is gone.
+    if (!attributesFrom(managerAttributesRequest)) {
+        if (attributesRequest) xcb_discard_reply(x.get(), attributesRequest->sequence);
+        active = {.window = focused(x)};
+        attributesRequest = askForAttributes(active.window);
+    }
+    const auto attributes = attributesFrom(attributesRequest);
+    if (!attributes || attributes->override_redirect) active.window = XCB_NONE;
+    return active;
 }
 
 bool activate(XConnection& x, xcb_window_t window) {

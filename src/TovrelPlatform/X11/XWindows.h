@@ -19,6 +19,15 @@ xcb_window_t focused(const XConnection& x);
 /// The application window that the window manager calls active, else the one with the input focus. None for overlays
 /// and menus, which are nobody's application window.
 xcb_window_t active(XConnection& x);
+
+/// The active window and who said so.
+struct ActiveWindow {
+    xcb_window_t window = XCB_NONE;
+    /// The running window manager's own window when the answer is its word, which it announces anew on the root at
+    /// every change (`_NET_ACTIVE_WINDOW`); none when the answer is the input focus, of which nothing is announced.
+    xcb_window_t manager = XCB_NONE;
+};
+ActiveWindow activeWithItsSource(XConnection& x);
 /// Asks the window manager to raise and focus the window, or does so itself when none runs. False when it is gone.
 bool activate(XConnection& x, xcb_window_t window);
 

@@ -27,7 +27,14 @@ DirectPasteService::DirectPasteService(Pasteboard& pasteboard, ClipFileExporter&
     : pasteboard_(pasteboard), fileExporter_(fileExporter), platform_(std::move(platform)) {}
 
 void DirectPasteService::rememberFrontmostApplication() {
-    auto front = platform_.frontmostAppProvider();
+    remember(platform_.frontmostAppProvider());
+}
+
+void DirectPasteService::rememberAnnouncedFrontmostApplication() {
+    remember(platform_.announcedFrontmostAppProvider());
+}
+
+void DirectPasteService::remember(std::optional<RunningApplication> front) {
     if (front && front->processID != platform_.ownProcessID) previousFrontmostApp_ = std::move(front);
 }
 

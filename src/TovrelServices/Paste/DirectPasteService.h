@@ -32,6 +32,8 @@ struct DirectPastePlatform {
     std::function<bool(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers)> keyStrokePoster =
         syntheticKeys::post;
     std::function<std::optional<RunningApplication>()> frontmostAppProvider = frontApplication::current;
+    /// The same as the desktop last announced it, for the moment one of our shortcuts is pressed.
+    std::function<std::optional<RunningApplication>()> announcedFrontmostAppProvider = frontApplication::announced;
     std::function<bool(const RunningApplication&)> targetActivator = frontApplication::activate;
     std::int32_t ownProcessID = currentProcessID();
 
@@ -63,6 +65,9 @@ public:
 
     /// Makes the application in front the paste target, unless it is this one or there is none.
     void rememberFrontmostApplication();
+    /// The same with the application that the desktop last announced in front, which is quicker to learn: for the
+    /// panel that a shortcut opens.
+    void rememberAnnouncedFrontmostApplication();
 
     /// Writes the clips and, if asked and able, pastes them `directPasteDelay` later. Nothing when the write failed.
     /// `onDirectPasteCompleted` is called once, from the event loop, for a `pastedDirectly` delivery and for no other.
@@ -89,6 +94,7 @@ public:
     std::chrono::milliseconds copyCaptureDelay{60};
 
 private:
+    void remember(std::optional<RunningApplication> front);
     std::optional<int> write(const std::vector<PasteboardItem>& items);
     void schedulePaste(const RunningApplication& target, int changeCount, Completion onCompleted);
     DirectPasteResult paste(const RunningApplication& target, int changeCount);

@@ -119,11 +119,14 @@ TEST(FrontApplication, FollowsSwitchesAndActivatesARememberedWindow) {
     EXPECT_EQ(remembered,
               (RunningApplication{
                   .bundleID = "first", .name = "First", .processID = first->pid(), .window = first->window()}));
+    // What the window manager last announced, as a shortcut finds it, is the same.
+    EXPECT_EQ(frontApplication::announced(), remembered);
 
     QWidget settings;
     presentWindow(settings);
     ASSERT_TRUE(lastIs("Quellio"));
     EXPECT_EQ(frontApplication::current()->processID, getpid());
+    EXPECT_EQ(frontApplication::announced()->processID, getpid());
 
     EXPECT_TRUE(frontApplication::activate(remembered));
     ASSERT_TRUE(lastIs("First"));
@@ -132,6 +135,7 @@ TEST(FrontApplication, FollowsSwitchesAndActivatesARememberedWindow) {
     settings.hide();
     first.reset();
     EXPECT_TRUE(waitUntil([] { return !frontApplication::current(); }));
+    EXPECT_TRUE(waitUntil([] { return !frontApplication::announced(); })) << "a window gone without a word";
     EXPECT_FALSE(frontApplication::activate(remembered));
 }
 

@@ -182,7 +182,16 @@ QPainterPath OverlayWindow::outline() const {
 }
 
 void OverlayWindow::updateShape() {
-    const QRegion shape = isCompositing() ? QRegion() : QRegion(outline().toFillPolygon().toPolygon(), Qt::WindingFill);
+    QRegion shape;
+    if (!isCompositing()) {
+        // Shown again at the same size, the window keeps its outline, whose region takes long to work out.
+        const QPainterPath path = outline();
+        if (!shapedOutline_ || *shapedOutline_ != path) {
+            shapedOutline_ = path;
+            shapedRegion_ = QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+        }
+        shape = shapedRegion_;
+    }
     if (shape != mask()) setMask(shape);
 }
 

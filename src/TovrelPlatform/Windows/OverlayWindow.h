@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 namespace quellio {
@@ -55,6 +58,9 @@ private:
 
     OverlayRole role_;
     qreal cornerRadius_ = 0;
+    /// The last outline cut out without a compositor, and its region.
+    std::optional<QPainterPath> shapedOutline_;
+    QRegion shapedRegion_;
     bool isContentOpaqueWithoutCompositor_ = false;
 };
 

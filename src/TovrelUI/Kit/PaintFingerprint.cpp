@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -84,18 +85,23 @@ public:
         }
     }
 
-    /// Cheaper than the font's key, which formats it.
+    /// A frame sets the same few fonts over and over, so each is summed up once.
     void add(const QFont& font) {
-        add(qHash(font));  // the requested face and size
-        add(font.underline());
-        add(font.overline());
-        add(font.strikeOut());
-        add(font.kerning());
-        add(static_cast<int>(font.capitalization()));
-        add(static_cast<int>(font.hintingPreference()));
-        add(static_cast<int>(font.letterSpacingType()));
-        add(font.letterSpacing());
-        add(font.wordSpacing());
+        const auto known = std::ranges::find(fonts_, font, &KnownFont::font);
+        if (known != fonts_.end()) return add(known->digest);
+        Hasher digest;
+        digest.add(qHash(font));  // the requested face and size; cheaper than the font's key, which formats it
+        digest.add(font.underline());
+        digest.add(font.overline());
+        digest.add(font.strikeOut());
+        digest.add(font.kerning());
+        digest.add(static_cast<int>(font.capitalization()));
+        digest.add(static_cast<int>(font.hintingPreference()));
+        digest.add(static_cast<int>(font.letterSpacingType()));
+        digest.add(font.letterSpacing());
+        digest.add(font.wordSpacing());
+        fonts_.push_back({font, digest.value()});
+        add(digest.value());
     }
 
     void add(const QPen& pen) {
@@ -106,7 +112,10 @@ public:
         add(pen.miterLimit());
         add(pen.isCosmetic());
         add(pen.dashOffset());
-        for (const qreal dash : pen.dashPattern()) add(dash);
+        // The other styles' dashes follow from the style; asking for them would build them.
+        if (pen.style() == Qt::CustomDashLine) {
+            for (const qreal dash : pen.dashPattern()) add(dash);
+        }
         add(pen.brush());
     }
 
@@ -127,7 +136,13 @@ private:
         hash_ ^= hash_ >> 29;
     }
 
+    struct KnownFont {
+        QFont font;
+        std::uint64_t digest;
+    };
+
     std::uint64_t hash_ = 14'695'981'039'346'656'037ULL;
+    std::vector<KnownFont> fonts_;
 };
 
 class FingerprintEngine final : public QPaintEngine {

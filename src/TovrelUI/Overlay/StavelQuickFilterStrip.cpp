@@ -77,7 +77,11 @@ void StavelQuickFilterStrip::sync() {
     }
     pills_ = std::move(kept);
     layoutPills();
-    updateGeometry();
+    // The row that holds the strip lays itself out again only when the strip's size changes.
+    if (const QSize hint = sizeHint(); hint != announcedSize_) {
+        announcedSize_ = hint;
+        updateGeometry();
+    }
 }
 
 QSize StavelQuickFilterStrip::sizeHint() const {

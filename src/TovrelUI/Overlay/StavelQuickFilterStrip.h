@@ -31,6 +31,8 @@ private:
     AppModel& model_;
     ToolbarButton* all_;
     std::vector<std::pair<QuickClipFilter, ToolbarButton*>> pills_;
+    /// The size that the strip last told its layout.
+    QSize announcedSize_;
 };
 
 }  // namespace quellio

@@ -140,7 +140,11 @@ void StavelSearchControlView::sync() {
     toggleLook.morphsSymbol = true;
     filterToggle_->setLook(std::move(toggleLook));
     filterToggle_->setAccessibleName(ribbonShown ? "Hide filters" : "Show filters");
-    update();
+    // Only what the control's own shape shows; its children repaint themselves.
+    if (PaintedState state{isEngaged_, isFocused_, appearance}; state != paintedState_) {
+        paintedState_ = std::move(state);
+        update();
+    }
 }
 
 void StavelSearchControlView::clearSearch() {

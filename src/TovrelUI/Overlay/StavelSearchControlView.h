@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -57,6 +58,15 @@ private:
     ToolbarButton* filterToggle_;
     bool isEngaged_ = false;
     bool isFocused_ = false;
+    /// What the control's shape was last asked to be painted with.
+    struct PaintedState {
+        bool isEngaged = false;
+        bool isFocused = false;
+        SystemAppearance appearance;
+
+        bool operator==(const PaintedState&) const = default;
+    };
+    std::optional<PaintedState> paintedState_;
     std::string pictureKey_;
     QImage picture_;
 };

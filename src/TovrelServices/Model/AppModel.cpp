@@ -49,6 +49,14 @@ void AppModel::flushChanges() {
     state_->changes.flush();
 }
 
+bool AppModel::hasPendingChanges() const {
+    return state_->changes.isPending();
+}
+
+void AppModel::holdBackChanges(double seconds) {
+    state_->changes.holdBack(seconds);
+}
+
 Subscription AppModel::observeCaptures(std::function<void()> onCapture) {
     return state_->captured.connect(std::move(onCapture));
 }

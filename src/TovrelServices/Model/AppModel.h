@@ -84,6 +84,11 @@ public:
     [[nodiscard]] Subscription observe(std::function<void()> onChange);
     /// Tells the observers of pending changes now, for a window that must be up to date in its first frame.
     void flushChanges();
+    /// Whether the observers have yet to hear of a change.
+    bool hasPendingChanges() const;
+    /// Lets the observers hear of the pending changes only at `flushChanges()`, with the next change, or after
+    /// `seconds`: for a window whose first frame needs none of them and must not wait for the observers.
+    void holdBackChanges(double seconds);
     /// `onCapture` runs at the end of each capture that kept a clip, inside it, once the loaded clips hold it.
     [[nodiscard]] Subscription observeCaptures(std::function<void()> onCapture);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QEvent>
+#include <QLayout>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +19,19 @@ namespace {
 
 /// Threads that copy the picture into the frame while the main thread takes the fingerprint.
 constexpr int kCopyHelpers = 3;
+/// After a frame from a picture that was not checked first: late enough for the window's other exposures, which
+/// only send the same frame again, to go first.
+constexpr double kVerificationDelay = 0.002;
+
+/// Qt lays out a hidden widget only once it shows. Done here, from the window down, so that a picture taken while it
+/// is hidden shows the content as it will be laid out.
+void layOutHidden(QWidget& widget) {
+    if (QLayout* layout = widget.layout()) layout->activate();
+    for (QObject* child : widget.children()) {
+        auto* part = qobject_cast<QWidget*>(child);
+        if (part && !part->isWindow() && !part->isHidden()) layOutHidden(*part);
+    }
+}
 
 }  // namespace
 
@@ -34,8 +48,9 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
     content_.installEventFilter(this);
 }
 
-void OpeningFrameCover::arm() {
+void OpeningFrameCover::arm(bool isPictureCurrent) {
     hasPainted_ = false;
+    isPictureTrusted_ = isPictureCurrent;
     setGeometry(content_.geometry());
     show();
     raise();
@@ -44,15 +59,38 @@ void OpeningFrameCover::arm() {
 void OpeningFrameCover::disarm() {
     hide();
     hasPainted_ = false;
+    isPictureTrusted_ = false;
+    verification_.cancel();
 }
 
 void OpeningFrameCover::stepAsideUnlessCurrent() {
     const qreal scale = window_.devicePixelRatio();
-    if (isVisible() && (!hasPictureAt(scale) || paintFingerprint(content_, scale) != fingerprint_)) hide();
+    if (!isVisible()) return;
+    // Once checked here, the picture needs no second fingerprint before the frame.
+    isPictureTrusted_ = hasPictureAt(scale) && paintFingerprint(content_, scale) == fingerprint_;
+    if (!isPictureTrusted_) hide();
+}
+
+void OpeningFrameCover::verifyShownPicture(qreal scale) {
+    if (beforeCheckingSentPicture) beforeCheckingSentPicture();
+    if (!isVisible() || paintFingerprint(content_, scale) == fingerprint_) return;
+    ++picturesCorrected_;
+    {
+        static int n = 0;
+        picture_.save(QString("/tmp/fp/dbg-pic-%1.png").arg(n));
+        QImage now(picture_.size(), QImage::Format_ARGB32_Premultiplied);
+        now.setDevicePixelRatio(scale);
+        now.fill(Qt::transparent);
+        content_.render(&now, {}, {}, QWidget::DrawChildren);
+        now.save(QString("/tmp/fp/dbg-now-%1.png").arg(n));
+        ++n;
+    }
+    hide();  // the content paints the next frame
 }
 
 void OpeningFrameCover::refreshPicture() {
     if (window_.isVisible()) return;
+    layOutHidden(window_);
     const qreal scale = window_.devicePixelRatio();
     const std::uint64_t fingerprint = paintFingerprint(content_, scale);
     if (!hasPictureAt(scale) || fingerprint != fingerprint_) takePicture(scale, fingerprint);
@@ -138,11 +176,14 @@ void OpeningFrameCover::paintEvent(QPaintEvent* event) {
     const qreal scale = painter.device()->devicePixelRatio();
     hasPainted_ = true;
     const QRect area = event->rect();
+    const bool isTrusted = std::exchange(isPictureTrusted_, false);
     if (hasPictureAt(scale)) {
         // The window's frame starts out clear, so copying is the same as blending, and cheaper. The copy goes ahead
-        // while the fingerprint is taken, and is undone when that does not match.
+        // while the fingerprint is taken, and is undone when that does not match. A picture that nothing is known to
+        // have changed goes out at once, and is checked right after the frame.
         const std::unique_ptr<RowCopy> copy = startCopy(painter, *event, scale);
-        const bool matches = paintFingerprint(content_, scale) == fingerprint_;
+        if (isTrusted) verification_.start(kVerificationDelay, [this, scale] { verifyShownPicture(scale); });
+        const bool matches = isTrusted || paintFingerprint(content_, scale) == fingerprint_;
         if (copy) copy->finish(matches);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (matches) {

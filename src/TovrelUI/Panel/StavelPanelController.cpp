@@ -40,6 +40,8 @@ constexpr QRect kFrameWithoutScreen(0, 0, 1440, 900);
 
 /// How long after a card's time turns to its next reading the picture of the next opening is taken again.
 constexpr double kTimeTextChangeMargin = 0.05;
+/// How long the views may wait to hear of an opening's own changes, should its first frame be late.
+constexpr double kHeldBackChangesSeconds = 0.05;
 
 constexpr qreal kRegularCornerRadius = 26;
 constexpr qreal kCompactCornerRadius = 20;
@@ -135,6 +137,7 @@ void StavelPanelController::installContent() {
     openingFrame_ = new OpeningFrameCover(*panel_, *overlay_);
     // While the cover lies over the whole panel, Qt leaves the window's own painting out, and the probe would miss it.
     openingFrame_->installEventFilter(openProbe_.get());
+    openingFrame_->beforeCheckingSentPicture = [this] { model_.flushChanges(); };
     cardStrip_ = &overlay_->cardStrip();
     for (QWidget* row : overlay_->passingRows()) {
         new HeightWatcher(*row, [this] {
@@ -164,26 +167,34 @@ void StavelPanelController::show() {
         kLog.error("Stavel show skipped: no active NSScreen available");
         return openProbe_->cancel();
     }
-    model_.directPaste().rememberFrontmostApplication();
+    model_.directPaste().rememberAnnouncedFrontmostApplication();
 
     // The keyboard is taken before the model does its housekeeping, or what is typed straight after the shortcut would
     // go to the other application. Nothing is painted, and no key is handled, until this function has returned.
     placePanel(*visibleFrame);
     panel_->allowAutomaticTextFieldFocus = false;
     panel_->focusResults();
-    openingFrame_->arm();
+    const bool isPictureCurrent = this->isPictureCurrent();
+    openingFrame_->arm(isPictureCurrent);
     panel_->show();
     installMonitors();
 
     model_.prepareForStavelShow();
     model_.setSearchFocused(false);
-    model_.flushChanges();
+    // With a current picture the views hear of the opening's own changes, such as the cards' "now", right after the
+    // first frame, which the picture shows as they will be; then the picture is checked against them.
+    const bool hasOtherCards = model_.stripEntries() != stagedEntries_.lock();
+    if (!isPictureCurrent || hasOtherCards) {
+        model_.flushChanges();
+    } else {
+        model_.holdBackChanges(kHeldBackChangesSeconds);
+    }
     keyMap_->panelDidShow();
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
     WindowOverPanel::presentAll(*panel_);  // a sheet open when the panel hid comes back with what was typed in it
     // Other cards than the picture's, say of a clip that came in this very turn, are painted while the window manager
     // maps the panel.
-    if (model_.stripEntries() != stagedEntries_.lock()) openingFrame_->stepAsideUnlessCurrent();
+    if (hasOtherCards) openingFrame_->stepAsideUnlessCurrent();
     // Qt asks for the window that it has just mapped to be laid out and painted by requests that it posts. Left to the
     // event loop, they may come only after the X server has exposed the window and the first frame is painted, and
     // then have the content paint the whole window once more. Taken now, before the window is exposed, they only mark
@@ -226,6 +237,7 @@ void StavelPanelController::toggle() {
 }
 
 void StavelPanelController::stageNextOpeningSoon() {
+    isPictureStaged_ = false;
     // Off the road of the next opening, out of the way of whatever set it off, and once for any number of changes.
     if (!isVisible() && !isStaging_) staging_.start(0, [this] { stageNextOpening(); });
 }
@@ -242,10 +254,20 @@ void StavelPanelController::stageNextOpening() {
     model_.flushChanges();  // what the painting set off is in the picture already
     stagedEntries_ = model_.stripEntries();
     isStaging_ = false;
+    isPictureStaged_ = true;
     // The picture holds the cards' times, and must be taken again once one of them reads otherwise.
-    if (const std::optional<Date> next = cardStrip_->nextTimeTextChange()) {
-        staging_.start(std::max(0.0, *next - Date::now()) + kTimeTextChangeMargin, [this] { stageNextOpening(); });
+    stagedTimesChangeAt_ = cardStrip_->nextTimeTextChange();
+    if (stagedTimesChangeAt_) {
+        staging_.start(std::max(0.0, *stagedTimesChangeAt_ - Date::now()) + kTimeTextChangeMargin,
+                       [this] { stageNextOpening(); });
     }
+}
+
+bool StavelPanelController::isPictureCurrent() const {
+    // Every change that the picture could miss asks for it to be taken again, once the model has told of it; the
+    // panel's size and scale are the cover's to compare.
+    return isPictureStaged_ && !model_.hasPendingChanges() &&
+           (!stagedTimesChangeAt_ || Date::now() < *stagedTimesChangeAt_);
 }
 
 void StavelPanelController::prewarmLayout() {

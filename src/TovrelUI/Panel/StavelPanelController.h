@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+#include "TovrelCore/Base/Date.h"
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelPlatform/Async/DelayedCall.h"
 
@@ -76,6 +77,8 @@ private:
     /// will show.
     void stageNextOpening();
     void stageNextOpeningSoon();
+    /// Whether the kept picture was taken after the last change that could alter it.
+    bool isPictureCurrent() const;
     void installMonitors();
     bool handleLeftMouse(const QMouseEvent& event);
     void handleClickInOtherApplication();
@@ -113,6 +116,9 @@ private:
     bool isStaging_ = false;
     /// The cards that the opening's picture was last got ready with, told apart by identity.
     std::weak_ptr<const void> stagedEntries_;
+    /// Whether the picture was got ready after the last change, and when a time on its cards reads otherwise.
+    bool isPictureStaged_ = false;
+    std::optional<Date> stagedTimesChangeAt_;
 };
 
 }  // namespace quellio

@@ -46,6 +46,34 @@ TEST_F(ModelStrip, ObserversHearOnceAfterTheCommandsAndNotOfWhatStayedTheSame) {
     EXPECT_EQ(notificationCount, 2);
 }
 
+TEST_F(ModelStrip, ChangesHeldBackReachTheObserversAtAFlushWithTheNextChangeOrWhenTheirTimeIsUp) {
+    int notificationCount = 0;
+    const Subscription subscription = model().observe([&] { ++notificationCount; });
+    const auto holdBackAChange = [&](double seconds) {
+        model().setSearchFocused(!model().isSearchFocused());
+        model().holdBackChanges(seconds);
+        drainEvents();
+        return notificationCount;
+    };
+
+    EXPECT_EQ(holdBackAChange(60), 0);
+    model().flushChanges();
+    EXPECT_EQ(notificationCount, 1);
+
+    EXPECT_EQ(holdBackAChange(60), 1);
+    model().setSearchText("a");  // the held change goes out with this one, once
+    drainEvents();
+    EXPECT_EQ(notificationCount, 2);
+
+    EXPECT_EQ(holdBackAChange(0.05), 2);
+    EXPECT_TRUE(waitUntil([&] { return notificationCount == 3; }));
+
+    model().holdBackChanges(60);  // with nothing pending
+    model().flushChanges();
+    drainEvents();
+    EXPECT_EQ(notificationCount, 3);
+}
+
 TEST_F(ModelStrip, WhatHasNotChangedKeepsItsIdentity) {
     const auto clips = captureAll({"apricot", "banana"});
     const StripEntryList entries = model().stripEntries();

@@ -325,12 +325,48 @@ TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
         EXPECT_EQ(cover.isVisible(), first != First::content) << change;
         EXPECT_EQ(shown(), paintedNow()) << change;
         expectOnScreenAsPainted(change);
+        // A picture sent before its check is checked once the frame is out, and none of these needs mending.
+        EXPECT_TRUE(waitUntil([&] { return !cover.isCheckPending(); })) << change;
+        EXPECT_EQ(cover.picturesCorrected(), 0) << change;
     }
 
     // The next frame is the content's own.
     content.cardStrip().update();
     EXPECT_TRUE(waitUntil([&] { return !cover.isVisible(); }));
     SystemAppearance::setOverride(std::nullopt);
+}
+
+TEST_F(PanelController, APictureThatTurnsOutToDifferOnceItsFrameIsOutMakesWayForTheContentAtOnce) {
+    const OpeningFrameCover& cover = controller.openingFrame();
+    int frames = 0;
+    controller.openProbe().onMeasured = [&](const StavelOpenTiming&) { ++frames; };
+    controller.prewarmLayout();
+    drainEvents();
+
+    // A change that nobody tells the panel of: its picture still goes out first, and the content's frame follows.
+    auto stranger = std::make_unique<QWidget>(&controller.overlay());
+    stranger->setAutoFillBackground(true);
+    stranger->setPalette(QPalette(Qt::magenta));
+    stranger->setGeometry(40, 40, 30, 30);
+    stranger->show();
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return frames == 1; }));
+    EXPECT_EQ(cover.picturesShown(), 1);
+    EXPECT_TRUE(waitUntil([&] { return cover.picturesCorrected() == 1 && !cover.isVisible(); }));
+    drainEvents();
+    EXPECT_EQ(shown(), paintedNow());
+    EXPECT_EQ(shown().pixelColor(QPoint(55, 55) * panel.devicePixelRatio()), QColor(Qt::magenta));
+    expectOnScreenAsPainted("after a change that nobody told of");
+
+    stranger.reset();
+    controller.hide();
+    drainEvents();
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return frames == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return !cover.isCheckPending(); }));
+    EXPECT_EQ(cover.picturesShown(), 2);
+    EXPECT_EQ(cover.picturesCorrected(), 1);
+    EXPECT_EQ(shown(), paintedNow());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ public:
     decltype(::Tess##name)* const name = resolve<decltype(::Tess##name)>("Tess" #name)
     QUELLIO_TESSERACT_FUNCTION(BaseAPICreate);
     QUELLIO_TESSERACT_FUNCTION(BaseAPIDelete);
+    QUELLIO_TESSERACT_FUNCTION(BaseAPIClearPersistentCache);
     QUELLIO_TESSERACT_FUNCTION(BaseAPISetVariable);
     QUELLIO_TESSERACT_FUNCTION(BaseAPIInit3);
     QUELLIO_TESSERACT_FUNCTION(BaseAPISetPageSegMode);

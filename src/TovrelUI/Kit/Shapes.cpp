@@ -17,6 +17,19 @@ namespace {
 constexpr qreal kCornerReach = 1.3;
 constexpr qreal kArcDepthPerRadius = 0.29289;
 
+struct Corner {
+    qreal radius;
+    /// How far from the tip the corner starts, along either side.
+    qreal reach;
+};
+
+/// The radius is capped at half the shorter side.
+Corner cornerOf(const QRectF& rect, qreal radius) {
+    const qreal room = std::max(std::min(rect.width(), rect.height()) / 2, 0.0);
+    radius = std::clamp(radius, 0.0, room);
+    return {.radius = radius, .reach = std::min(radius * kCornerReach, room)};
+}
+
 constexpr BitmapCache::Limits kResampledLimits{.count = 96, .bytes = 24 << 20};
 
 QImage resampleWithCorners(const QImage& image, QSizeF size, qreal radius, qreal scale) {
@@ -40,8 +53,7 @@ std::optional<QRectF> clipWellInside(const QPainter& painter, const QRectF& rect
     if (!painter.hasClipping()) return std::nullopt;
     constexpr qreal kSpare = 1;
     const QRectF area = inset(painter.clipBoundingRect(), -kSpare, -kSpare);
-    const qreal room = std::max(std::min(rect.width(), rect.height()) / 2, 0.0);
-    const qreal reach = std::min(std::clamp(radius, 0.0, room) * kCornerReach, room);
+    const qreal reach = cornerReach(rect, radius);
     const QRectF centres = inset(rect, reach, reach);
     const auto isInside = [&](QPointF point) {
         const QPointF nearest(std::clamp(point.x(), centres.left(), centres.right()),
@@ -114,11 +126,14 @@ bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal r
 
 }  // namespace
 
+qreal cornerReach(const QRectF& rect, qreal radius) {
+    return cornerOf(rect, radius).reach;
+}
+
 QPainterPath roundedPath(const QRectF& rect, qreal radius) {
-    const qreal room = std::max(std::min(rect.width(), rect.height()) / 2, 0.0);
-    radius = std::clamp(radius, 0.0, room);
-    const qreal reach = std::min(radius * kCornerReach, room);
-    const qreal control = (8 * kArcDepthPerRadius * radius - reach) / 3;
+    const Corner corner = cornerOf(rect, radius);
+    const qreal reach = corner.reach;
+    const qreal control = (8 * kArcDepthPerRadius * corner.radius - reach) / 3;
 
     QPainterPath path({rect.left() + reach, rect.top()});
     const auto addCorner = [&](QPointF tip, QPointF back, QPointF onward) {

@@ -16,6 +16,8 @@ inline constexpr qreal kCapsule = 1e6;
 
 /// A rectangle whose corners ease into its sides. The radius is capped at half the shorter side.
 QPainterPath roundedPath(const QRectF& rect, qreal radius);
+/// How far from each corner of that shape, along its sides, the curve begins; between, the sides are straight.
+qreal cornerReach(const QRectF& rect, qreal radius);
 
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& brush);
 

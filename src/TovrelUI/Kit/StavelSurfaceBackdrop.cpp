@@ -1,5 +1,8 @@
 #include "TovrelUI/Kit/StavelSurfaceBackdrop.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +19,11 @@ namespace {
 // Nothing blurs what lies behind the window, so only a hint of it may show if text is to stay readable.
 constexpr qreal kTopOpacity = 0.96;
 constexpr qreal kBottomOpacity = 0.98;
-/// A backdrop is as large as its window, and each window keeps its size for long.
-constexpr BitmapCache::Limits kCacheLimits{.count = 4, .bytes = 48 << 20};
+/// A backdrop keeps its two ends and a run of its middle, or where it cannot, a bitmap as large as its window; each
+/// window keeps its size for long.
+constexpr BitmapCache::Limits kCacheLimits{.count = 12, .bytes = 48 << 20};
+/// In device pixels: the run of the middle that is kept, and laid side by side across the rest.
+constexpr int kMiddleRun = 128;
 
 QBrush surfaceBrush(const QRectF& rect, const SystemAppearance& appearance, bool isTranslucent) {
     const bool isDark = appearance.isDark;
@@ -35,20 +41,77 @@ QBrush surfaceBrush(const QRectF& rect, const SystemAppearance& appearance, bool
 void StavelSurfaceBackdrop::paint(QPainter& painter, const QRectF& rect, const SystemAppearance& appearance) const {
     const qreal scale = deviceScale(painter);
     if (!isOnWholeDevicePixels(painter, rect.topLeft())) return paintShape(painter, rect, appearance);
-    // The gradient costs more to paint than a bitmap of it, in every frame of a window as large as the screen is wide.
+    const QSize pixels = (rect.size() * scale).toSize();
+    if (pixels.isEmpty()) return;
+    // The rounded shape costs more to fill than a bitmap of it, in every frame of a window as large as the screen is
+    // wide. Its gradient runs down, so every column of device pixels is the same but where a corner reaches: only the
+    // two ends and a run of the middle are kept, and the run is laid side by side between them. Only at a scale that
+    // is a power of two do the pieces land on the device pixels exactly as a whole bitmap does.
+    const int width = pixels.width();
+    const int height = pixels.height();
+    // How many columns, and rows, a corner reaches into, with one to spare.
+    const int corner = static_cast<int>(std::ceil(cornerReach(rect, cornerRadius) * scale)) + 1;
+    const int right = static_cast<int>(std::floor(rect.width() * scale)) - corner;
+    int exponent = 0;
+    const bool isSplit = std::frexp(scale, &exponent) == 0.5 && right > corner;
+
     static BitmapCache cache(kCacheLimits);
-    const std::string key = bitmapKey(rect.width(), rect.height(), cornerRadius, scale, isComposited, appearance.isDark,
-                                      AccessibilityDisplayOptions::of(appearance).prefersOpaqueSurfaces());
-    painter.drawImage(rect.topLeft(), cache.findOrMake(key, [&] {
-        // Without a compositor every pixel is opaque, and a bitmap without alpha is copied rather than blended.
-        QImage bitmap = isComposited ? makeBitmap(rect.size(), scale)
-                                     : QImage((rect.size() * scale).toSize(), QImage::Format_RGB32);
-        bitmap.setDevicePixelRatio(scale);
-        QPainter bitmapPainter(&bitmap);
-        bitmapPainter.translate(-rect.topLeft());
-        paintShape(bitmapPainter, rect, appearance);
-        return bitmap;
-    }));
+    const auto kept = [&](int first, int columns) {
+        const std::string key =
+            bitmapKey(rect.width(), rect.height(), cornerRadius, scale, isComposited, appearance.isDark,
+                      AccessibilityDisplayOptions::of(appearance).prefersOpaqueSurfaces(), first, columns);
+        return cache.findOrMake(key, [&] { return paintColumns(rect, first, {columns, height}, scale, appearance); });
+    };
+    if (!isSplit) return painter.drawImage(rect.topLeft(), kept(0, width));
+
+    // In device pixels from the top left.
+    const auto area = [&](int left, int top, int columns, int rows) {
+        return QRectF(rect.topLeft() + QPointF(left, top) / scale, QSizeF(columns, rows) / scale);
+    };
+    // A texture's transform counts in its own pixels, which Qt then scales down by its pixel ratio.
+    QBrush run(kept(corner, std::min(kMiddleRun, right - corner)));
+    run.setTransform(QTransform::fromTranslate(0, rect.top() * scale));
+    const bool isSmoothed = painter.testRenderHint(QPainter::Antialiasing);
+    const auto layRun = [&](int left, int top, int columns, int rows) {
+        // Under a clip of more than one rectangle, as while a search is typed, Qt would smooth the edges of whole
+        // pixels and leave some of them a shade short.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(area(left, top, columns, rows), run);
+        painter.setRenderHint(QPainter::Antialiasing, isSmoothed);
+    };
+    // Without a compositor there are no corners.
+    if (!isComposited) return layRun(0, 0, width, height);
+
+    const QImage leftEnd = kept(0, corner);
+    const QImage rightEnd = kept(right, width - right);
+    const auto drawEnds = [&](int top, int rows) {
+        painter.drawImage(area(0, top, corner, rows), leftEnd, QRectF(0, top, corner, rows));
+        painter.drawImage(area(right, top, rightEnd.width(), rows), rightEnd, QRectF(0, top, rightEnd.width(), rows));
+    };
+    // Between the corners the sides are straight, and where the right one ends on whole pixels, the ends there are
+    // the run too. Under such a clip Qt hands each piece of many rows to other threads and waits for them, so those
+    // rows are laid in one piece.
+    if (rect.width() * scale != width || height <= 2 * corner) {
+        drawEnds(0, height);
+        return layRun(corner, 0, right - corner, height);
+    }
+    layRun(0, corner, width, height - 2 * corner);
+    for (const int top : {0, height - corner}) {
+        drawEnds(top, corner);
+        layRun(corner, top, right - corner, corner);
+    }
+}
+
+QImage StavelSurfaceBackdrop::paintColumns(const QRectF& rect, int first, QSize size, qreal scale,
+                                           const SystemAppearance& appearance) const {
+    // Without a compositor every pixel is opaque, and a bitmap without alpha is copied rather than blended.
+    QImage bitmap(size, isComposited ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (isComposited) bitmap.fill(Qt::transparent);
+    bitmap.setDevicePixelRatio(scale);
+    QPainter bitmapPainter(&bitmap);
+    bitmapPainter.translate(-rect.topLeft() - QPointF(first / scale, 0));
+    paintShape(bitmapPainter, rect, appearance);
+    return bitmap;
 }
 
 void StavelSurfaceBackdrop::paintShape(QPainter& painter, const QRectF& rect,

@@ -5,6 +5,7 @@
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 
+class QImage;
 class QPainter;
 class QPainterPath;
 
@@ -25,6 +26,9 @@ struct StavelSurfaceBackdrop {
 
 private:
     void paintShape(QPainter& painter, const QRectF& rect, const SystemAppearance& appearance) const;
+    /// A bitmap of the backdrop of `rect`, `size` device pixels from its column `first` on.
+    QImage paintColumns(const QRectF& rect, int first, QSize size, qreal scale,
+                        const SystemAppearance& appearance) const;
 };
 
 }  // namespace quellio

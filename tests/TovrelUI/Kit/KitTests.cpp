@@ -21,6 +21,21 @@ namespace {
 
 using Options = AccessibilityDisplayOptions;
 
+/// Where two pictures first differ inside `area`, row by row, and how; empty where they are the same.
+QString firstDifference(const QImage& one, const QImage& other, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (one.pixel(x, y) == other.pixel(x, y)) continue;
+            return QStringLiteral("%1,%2: %3 and %4")
+                .arg(x)
+                .arg(y)
+                .arg(one.pixel(x, y), 8, 16)
+                .arg(other.pixel(x, y), 8, 16);
+        }
+    }
+    return {};
+}
+
 TEST(Tokens, SurfacesFollowAppearanceHoverAndOnlyTwoOptions) {
     struct Case {
         bool isDark;
@@ -87,6 +102,96 @@ TEST(Backdrop, IsASolidColourWhereThePersonAsksForAPlainerPicture) {
     const auto [opaqueTop, opaqueCorner] = middleOf({}, false);
     EXPECT_EQ(opaqueTop, QColor(0xF8FAFE));
     EXPECT_EQ(opaqueCorner.alpha(), 255) << "without a compositor the window's shape cuts the corners";
+}
+
+TEST(Backdrop, PaintsFromWhatItKeepsThePixelsOfABitmapOfItWhole) {
+    // As wide as the screen, at the panel's two heights; a sheet whose side ends halfway through a point; a card off
+    // the origin and of a fractional size; a window too small for anything between its corners.
+    const QRectF rects[] = {
+        {0, 0, 2560, 328}, {0, 0, 2560, 250}, {0, 0, 617.5, 240}, {3, 5, 480.5, 301.25}, {0, 0, 120, 60}};
+    const struct {
+        SystemAppearance appearance;
+        qreal radius;
+    } looks[] = {{{}, 26}, {{.isDark = true}, 20}, {{.isDark = true, .reduceTransparency = true}, 26}};
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const bool isComposited : {true, false}) {
+            const QImage::Format format = isComposited ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            for (const auto& look : looks) {
+                const StavelSurfaceBackdrop backdrop{.cornerRadius = look.radius, .isComposited = isComposited};
+                for (const QRectF& rect : rects) {
+                    // A bitmap of all of it: the shape smoothed, or without a compositor the opaque rectangle that the
+                    // window's shape cuts.
+                    QImage bitmap((rect.size() * scale).toSize(), format);
+                    bitmap.fill(Qt::transparent);
+                    bitmap.setDevicePixelRatio(scale);
+                    QPainter bitmapPainter(&bitmap);
+                    bitmapPainter.setRenderHint(QPainter::Antialiasing, isComposited);
+                    bitmapPainter.translate(-rect.topLeft());
+                    backdrop.paint(bitmapPainter, roundedPath(rect, look.radius), look.appearance);
+                    bitmapPainter.end();
+                    // In a window, and in a view that lies elsewhere in one.
+                    for (const QPointF offset : {QPointF(0, 0), QPointF(7, 13)}) {
+                        const auto paint = [&](const std::function<void(QPainter&)>& draw) {
+                            QImage image((QSizeF(rect.right() + 9, rect.bottom() + 15) * scale).toSize(), format);
+                            image.fill(isComposited ? Qt::transparent : Qt::black);
+                            image.setDevicePixelRatio(scale);
+                            QPainter painter(&image);
+                            painter.setRenderHint(QPainter::Antialiasing);
+                            painter.translate(offset);
+                            draw(painter);
+                            return image;
+                        };
+                        const QImage kept =
+                            paint([&](QPainter& painter) { backdrop.paint(painter, rect, look.appearance); });
+                        const QImage whole =
+                            paint([&](QPainter& painter) { painter.drawImage(rect.topLeft(), bitmap); });
+                        EXPECT_EQ(firstDifference(kept, whole, kept.rect()).toStdString(), "")
+                            << rect.width() << "x" << rect.height() << " at " << scale << " moved by " << offset.x()
+                            << ", composited " << isComposited << ", dark " << look.appearance.isDark << ", radius "
+                            << look.radius;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Backdrop, PaintsUnderAClipOfManyRectanglesWhatItPaintsThereUnclipped) {
+    const QRectF rect(0, 0, 2560, 328);
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const bool isComposited : {true, false}) {
+            for (const qreal radius : {26.0, 20.0}) {
+                const auto paint = [&](const std::optional<QRegion>& clip) {
+                    QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::transparent);
+                    image.setDevicePixelRatio(scale);
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    if (clip) painter.setClipRegion(*clip);
+                    StavelSurfaceBackdrop{.cornerRadius = radius, .isComposited = isComposited}.paint(painter, rect,
+                                                                                                      {});
+                    return image;
+                };
+                const QImage whole = paint(std::nullopt);
+                // A few pixels near the top, and a wide area below that ends one column further each time.
+                for (int right = 100; right < 132; ++right) {
+                    const QRegion clip = QRegion(5, 3, 20, 2) + QRegion(0, 10, right, 400);
+                    QImage expected = whole;
+                    expected.fill(Qt::transparent);
+                    QPainter copier(&expected);
+                    copier.setClipRegion(clip);
+                    copier.setCompositionMode(QPainter::CompositionMode_Source);
+                    copier.drawImage(QPointF(), whole);
+                    copier.end();
+                    const QImage clipped = paint(clip);
+                    if (clipped == expected) continue;
+                    ADD_FAILURE() << firstDifference(clipped, expected, clipped.rect()).toStdString() << " at " << scale
+                                  << ", composited " << isComposited << ", radius " << radius << ", right " << right;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 TEST(Shapes, ARoundedShapePaintedUnderAClipPaintsThereWhatItPaintsWhole) {

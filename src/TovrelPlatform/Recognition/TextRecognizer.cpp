@@ -132,7 +132,8 @@ std::optional<Observations> recognizeTextLines(const QImage& image, std::functio
     api->keepWorkOnThisThread();
     auto observations = runEngine(*api, image, std::move(isCancelled));
     // Tesseract keeps every dictionary it has loaded, some megabytes, for engines yet to come. Those that no engine on
-    // another thread still reads go now, under the library's own lock; the cache is the library's, not an engine's.
+    // another thread still reads go now, under the library's own lock; the cache is the library's, not an engine's,
+    // and the call reads no engine from its argument.
     api->BaseAPIClearPersistentCache(nullptr);
     // The allocator would keep the engine's tens of megabytes for the rest of the day.
     ::malloc_trim(0);

@@ -75,16 +75,6 @@ void OpeningFrameCover::verifyShownPicture(qreal scale) {
     if (beforeCheckingSentPicture) beforeCheckingSentPicture();
     if (!isVisible() || paintFingerprint(content_, scale) == fingerprint_) return;
     ++picturesCorrected_;
-    {
-        static int n = 0;
-        picture_.save(QString("/tmp/fp/dbg-pic-%1.png").arg(n));
-        QImage now(picture_.size(), QImage::Format_ARGB32_Premultiplied);
-        now.setDevicePixelRatio(scale);
-        now.fill(Qt::transparent);
-        content_.render(&now, {}, {}, QWidget::DrawChildren);
-        now.save(QString("/tmp/fp/dbg-now-%1.png").arg(n));
-        ++n;
-    }
     hide();  // the content paints the next frame
 }
 

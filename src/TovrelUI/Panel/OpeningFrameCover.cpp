@@ -17,7 +17,8 @@
 namespace quellio {
 namespace {
 
-/// Threads that copy the picture into the frame while the main thread takes the fingerprint.
+/// Threads that copy the picture into the frame beside the main thread, which first takes the fingerprint when one
+/// is due.
 constexpr int kCopyHelpers = 3;
 /// After a frame from a picture that was not checked first: late enough for the window's other exposures, which
 /// only send the same frame again, to go first.

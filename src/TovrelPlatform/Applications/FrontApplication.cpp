@@ -84,14 +84,7 @@ public:
     Signal<const RunningApplication&> activated;
 
 private:
-    Tracker() {
-        if (XConnection* x = mainXConnection::get()) {
-            // A window that goes away without a new announcement unmaps first; the root tells of its children.
-            const auto root = x->reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x->get(), x->root()));
-            x->selectEvents(x->root(), (root ? root->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-        }
-        announced_ = lookUp();
-    }
+    Tracker() { announced_ = lookUp(); }
 
     std::optional<RunningApplication> lookUp() {
         XConnection* x = mainXConnection::get();
@@ -110,6 +103,8 @@ private:
         return front_;
     }
 
+    /// A window that goes away without a new announcement unmaps first, and the connection hears of the root's
+    /// children.
     void handle(const xcb_generic_event_t& event) {
         const std::uint8_t type = eventType(event);
         if (type != XCB_UNMAP_NOTIFY && type != XCB_DESTROY_NOTIFY) return;

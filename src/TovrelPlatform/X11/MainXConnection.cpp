@@ -28,7 +28,10 @@ void readFromEventLoop(XConnection& x) {
 std::unique_ptr<XConnection> connect() {
     auto x = XConnection::open();
     if (!x) return nullptr;
-    x->selectEvents(x->root(), XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // The root's properties and announcements, its size, and what happens to its children: the windows of every
+    // client, which the struts and the application in front follow.
+    x->selectEvents(x->root(), XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     readFromEventLoop(*x);
     return x;
 }

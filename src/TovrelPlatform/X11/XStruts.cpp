@@ -167,11 +167,8 @@ XStrutWatch::XStrutWatch() : x_(mainXConnection::get()) {
     partial_ = x_->atom("_NET_WM_STRUT_PARTIAL");
     whole_ = x_->atom("_NET_WM_STRUT");
     clientList_ = x_->atom("_NET_CLIENT_LIST");
+    // The connection hears the root's children from the start.
     events_ = mainXConnection::observe([this](const xcb_generic_event_t& event) { handle(event); });
-    // The root's own changes stay selected: the connection hears its properties and announcements.
-    const auto root = x_->reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x_->get(), x_->root()));
-    x_->selectEvents(x_->root(), (root ? root->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE |
-                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 const std::vector<XStrut>& XStrutWatch::struts() {

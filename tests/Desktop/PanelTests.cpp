@@ -93,6 +93,11 @@ protected:
         userInput::click(sheet->bottomRight() - QPoint(44, 28));
     }
 
+    /// Whether the sheet has gone and the panel holds the keyboard again, as someone sees before typing on.
+    static bool isBackOnThePanel() {
+        return waitUntil([] { return !shownWindow("sheet") && focusedWindowRole() == "panel"; });
+    }
+
     QuellioHome home;
     EditorWindow editor;
     RunningQuellio quellio{home};
@@ -246,6 +251,7 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     userInput::type("edited ");
     clickDefaultButton();
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "edited three"; })) << newest("plain_text");
+    ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
 
@@ -254,6 +260,7 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     userInput::type("  My title ");
     userInput::press("Return");
     EXPECT_TRUE(waitUntil([&] { return newest("custom_title") == "My title"; })) << newest("custom_title");
+    ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("custom_title").empty(); })) << "one save, one undo";
 
@@ -263,6 +270,7 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     userInput::type("made by hand");
     clickDefaultButton();
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "made by hand"; }));
+    ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
 }
@@ -280,6 +288,7 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBac
     ASSERT_TRUE(waitUntil([&] { return !shownWindow("sheet"); }));
     EXPECT_EQ(newest("image_width"), "3840") << "the sheet closed before the turned picture was stored";
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "2160"; })) << newest("image_width");
+    ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "3840"; }));
 }

@@ -2,6 +2,8 @@
 
 #include <xcb/shape.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -192,7 +194,26 @@ void OverlayWindow::updateShape() {
         }
         shape = shapedRegion_;
     }
-    if (shape != mask()) setMask(shape);
+    // Cut on the server alone: a mask would have Qt split every paint and flush of the window along the curves as
+    // well, in as many pieces as the shape has rows of corner.
+    const XConnection* qt = mainXConnection::ofQt();
+    const xcb_window_t window = xWindowOf(*this);
+    if (!qt || !qt->hasExtension(xcb_shape_id) || window == XCB_NONE) return;
+    if (window == shapedWindow_ && shape == shape_) return;
+    shapedWindow_ = window;
+    shape_ = shape;
+    if (shape.isEmpty()) {
+        xcb_shape_mask(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(static_cast<std::size_t>(shape.rectCount()));
+    for (const QRect& rect : shape) {
+        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
 }
 
 bool OverlayWindow::event(QEvent* event) {
@@ -206,6 +227,7 @@ bool OverlayWindow::event(QEvent* event) {
         update();
     } else if (type == QEvent::WinIdChange && windowHandle()) {
         new ClickWatcher(*windowHandle(), [this] { takeKeyboard(); });
+        updateShape();  // a new X window starts uncut
     }
     return QWidget::event(event);
 }

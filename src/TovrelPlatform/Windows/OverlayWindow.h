@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QPainterPath>
@@ -36,6 +37,9 @@ public:
 
     qreal cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(qreal radius);
+    /// The region to which the X server cuts the window, which it both draws and takes clicks in; empty while the
+    /// window is not cut.
+    const QRegion& shape() const { return shape_; }
 
     /// Tells the window that its content paints every pixel of it opaque where no compositor runs, so that the window
     /// need not be filled first.
@@ -61,6 +65,9 @@ private:
     /// The last outline cut out without a compositor, and its region.
     std::optional<QPainterPath> shapedOutline_;
     QRegion shapedRegion_;
+    /// What the X window `shapedWindow_` was last cut to.
+    QRegion shape_;
+    std::uint32_t shapedWindow_ = 0;
     bool isContentOpaqueWithoutCompositor_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <xcb/shape.h>
 
 #include <QLineEdit>
 
@@ -97,21 +98,40 @@ TEST(OverlayWindow, TakesTheKeyboardBackOnAClickOnlyIfItsRoleAllows) {
     EXPECT_TRUE(editor.hasKeyboard());
 }
 
+/// The region to which the X server cuts the window; the whole window while it is not cut.
+QRegion serverShapeOf(const QWidget& window) {
+    const auto x = XConnection::open();
+    const auto reply =
+        x->reply(xcb_shape_get_rectangles_reply,
+                 xcb_shape_get_rectangles(x->get(), static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_BOUNDING));
+    QRegion region;
+    if (!reply) return region;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int index = 0; index < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++index) {
+        region += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
+    }
+    return region;
+}
+
 TEST(OverlayWindow, IsCutToItsCornersOnlyWhileNoCompositorRuns) {
     TypingOverlay panel(OverlayRole::panel);
     panel.setCornerRadius(26);
     panel.show();
-    EXPECT_FALSE(panel.mask().contains(QPoint(2, 2)));
-    EXPECT_TRUE(panel.mask().contains(QPoint(26, 0)));
-    EXPECT_EQ(panel.mask().boundingRect(), panel.rect());
+    EXPECT_FALSE(panel.shape().contains(QPoint(2, 2)));
+    EXPECT_TRUE(panel.shape().contains(QPoint(26, 0)));
+    EXPECT_EQ(panel.shape().boundingRect(), panel.rect());
+    EXPECT_EQ(serverShapeOf(panel), panel.shape()) << "the X server draws and takes clicks only within it";
+    EXPECT_TRUE(panel.mask().isEmpty()) << "Qt need not cut each paint to it as well";
 
     auto compositor = XConnection::open();
     xcb_set_selection_owner(compositor->get(), compositor->createHiddenWindow(), compositor->atom("_NET_WM_CM_S0"),
                             XCB_CURRENT_TIME);
     compositor->flush();
-    EXPECT_TRUE(waitUntil([&] { return OverlayWindow::isCompositing() && panel.mask().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return OverlayWindow::isCompositing() && panel.shape().isEmpty(); }));
+    EXPECT_EQ(serverShapeOf(panel), QRegion(panel.rect()));
     compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !panel.mask().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !panel.shape().isEmpty(); }));
+    EXPECT_EQ(serverShapeOf(panel), panel.shape());
 }
 
 TEST(OutsideClickMonitor, SeesOnlyClicksThatGoElsewhereAndLetsThemThrough) {

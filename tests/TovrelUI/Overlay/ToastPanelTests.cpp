@@ -36,7 +36,7 @@ TEST(ToastPanel, WithoutACompositorTheWindowIsCutToTheCapsule) {
     ToastPanelController toast;
     toast.present("Copied", std::nullopt, 2400ms);
     ASSERT_TRUE(toast.isShowing());
-    const QRegion shape = toast.panel().mask();
+    const QRegion shape = toast.panel().shape();
     const QRect capsule = toast.hud().geometry();
     EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the room around the capsule would show as a plain rectangle";
     EXPECT_FALSE(shape.contains(capsule.topLeft())) << "a capsule has round ends";

@@ -69,9 +69,9 @@ public:
         const QImage screen =
             panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage painted = paintedNow();
-        if (!panel.mask().isEmpty()) {
+        if (!panel.shape().isEmpty()) {
             QPainter painter(&painted);
-            painter.setClipRegion(QRegion(panel.rect()) - panel.mask());
+            painter.setClipRegion(QRegion(panel.rect()) - panel.shape());
             painter.setCompositionMode(QPainter::CompositionMode_Clear);
             painter.fillRect(panel.rect(), Qt::transparent);
         }

@@ -24,10 +24,21 @@ constexpr int kCopyHelpers = 3;
 /// only send the same frame again, to go first.
 constexpr double kVerificationDelay = 0.002;
 
-/// Qt lays out a hidden widget only once it shows. Done here, from the window down, so that a picture taken while it
-/// is hidden shows the content as it will be laid out.
+/// Qt lays out a hidden widget, and tells it where it now lies and how large it is, only once it shows or is painted.
+/// Done here, from the window down, so that a picture taken while it is hidden shows the content as it will be laid
+/// out, and so do the parts that place what they hold when they hear of their size.
 void layOutHidden(QWidget& widget) {
     if (QLayout* layout = widget.layout()) layout->activate();
+    if (widget.testAttribute(Qt::WA_PendingMoveEvent)) {
+        widget.setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent move(widget.pos(), widget.pos());
+        QCoreApplication::sendEvent(&widget, &move);
+    }
+    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(widget.size(), QSize());
+        QCoreApplication::sendEvent(&widget, &resize);
+    }
     for (QObject* child : widget.children()) {
         auto* part = qobject_cast<QWidget*>(child);
         if (part && !part->isWindow() && !part->isHidden()) layOutHidden(*part);
@@ -77,6 +88,10 @@ void OpeningFrameCover::verifyShownPicture(qreal scale) {
     if (!isVisible() || paintFingerprint(content_, scale) == fingerprint_) return;
     ++picturesCorrected_;
     hide();  // the content paints the next frame
+}
+
+void OpeningFrameCover::layOutHiddenWindow() {
+    if (!window_.isVisible()) layOutHidden(window_);
 }
 
 void OpeningFrameCover::refreshPicture() {

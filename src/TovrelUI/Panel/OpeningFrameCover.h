@@ -34,6 +34,9 @@ public:
     /// the pictures that the content keeps of its parts, so that a frame that the content paints itself mostly copies
     /// them. Costs a fingerprint.
     void stepAsideUnlessCurrent();
+    /// While the window is hidden: lays it out as it will be once shown, which Qt does only then, so that what is
+    /// worked out from the sizes of its parts, such as where a list scrolls to, holds for the picture.
+    void layOutHiddenWindow();
     /// While the window is hidden: takes a new picture unless the kept one is what the content paints now. Costs a
     /// fingerprint when it is, and a painting of the whole content when it is not.
     void refreshPicture();

@@ -249,6 +249,7 @@ void StavelPanelController::stageNextOpening() {
     model_.stageNextStavelShow();
     model_.flushChanges();
     cardStrip_->commitPendingSnapshot();
+    openingFrame_->layOutHiddenWindow();  // the strip scrolls by its width
     cardStrip_->scrollPrimaryIntoViewIfNeeded();
     openingFrame_->refreshPicture();
     model_.flushChanges();  // what the painting set off is in the picture already

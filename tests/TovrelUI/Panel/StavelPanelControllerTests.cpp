@@ -268,6 +268,19 @@ TEST_F(PanelController, ItsFirstOpeningComesFromThePictureTakenWhenItWasMadeRead
     expectOnScreenAsPainted("the first opening");
 }
 
+TEST_F(PanelController, APanelNeverShownTakesItsPictureWithItsCardsWhereTheyWillLie) {
+    const OpeningFrameCover& cover = controller.openingFrame();
+    // The hidden panel gets ready inside the copy, before anything has shown or painted it, so before Qt has told its
+    // parts how large they are.
+    capture("new");
+    showPanel();
+    EXPECT_EQ(cover.picturesShown(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !cover.isCheckPending(); }));
+    EXPECT_EQ(cover.picturesCorrected(), 0) << "the picture showed the strip scrolled as for a narrow panel";
+    EXPECT_EQ(controller.cardStrip().scrollOffset(), 0);
+    EXPECT_EQ(shown(), paintedNow());
+}
+
 TEST_F(PanelController, OpensOnAKeptPictureOnlyWhileItIsWhatTheContentPaints) {
     const OpeningFrameCover& cover = controller.openingFrame();
     StavelOverlayView& content = controller.overlay();

@@ -2,8 +2,10 @@
 
 #include <xcb/shape.h>
 
+#include <unordered_map>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -43,6 +45,45 @@ void announceCompositorChange() {
     QEvent change(compositorChangeEvent());
     for (QWidget* window : QApplication::topLevelWidgets()) QCoreApplication::sendEvent(window, &change);
 }
+
+/// The X server exposes a window as it maps it, and Qt, hearing that the window is mapped, paints it and sends the
+/// whole frame already. The exposures that came with the map would only have Qt send that frame again, in as many
+/// pieces as the window's shape has rectangles, so they are dropped; any exposure after the map reaches Qt as before.
+class MapExposureFilter : public QAbstractNativeEventFilter {
+public:
+    static void install() {
+        [[maybe_unused]] static const auto* filter = [] {
+            auto* created = new MapExposureFilter;
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t kind = event.response_type & 0x7f;
+        if (kind == XCB_MAP_NOTIFY) {
+            const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (dynamic_cast<const OverlayWindow*>(QWidget::find(map.window))) {
+                mappedAt_[map.window] = event.full_sequence;
+            }
+        } else if (kind == XCB_EXPOSE) {
+            const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
+            const auto mapped = mappedAt_.find(expose.window);
+            // Sent while the server carried out the map, or a request before it.
+            return mapped != mappedAt_.end() && static_cast<std::int32_t>(event.full_sequence - mapped->second) <= 0;
+        } else if (kind == XCB_UNMAP_NOTIFY) {
+            mappedAt_.erase(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
+        } else if (kind == XCB_DESTROY_NOTIFY) {
+            mappedAt_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        }
+        return false;
+    }
+
+private:
+    std::unordered_map<xcb_window_t, std::uint32_t> mappedAt_;
+};
 
 /// Sees the clicks on a native window before any of its widgets can accept them.
 class ClickWatcher : public QObject {
@@ -109,6 +150,7 @@ OverlayWindow::OverlayWindow(OverlayRole role, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_QuitOnClose, false);
+    MapExposureFilter::install();
     if (takesKeyboard()) [[maybe_unused]]
         static const auto* lifter = new MenuKeyboardGrabLifter;
 }

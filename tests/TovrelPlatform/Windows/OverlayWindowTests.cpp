@@ -2,6 +2,9 @@
 #include <xcb/shape.h>
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include "Support/EditorWindow.h"
 #include "Support/EventLoop.h"
@@ -132,6 +135,49 @@ TEST(OverlayWindow, IsCutToItsCornersOnlyWhileNoCompositorRuns) {
     compositor.reset();
     EXPECT_TRUE(waitUntil([&] { return !panel.shape().isEmpty(); }));
     EXPECT_EQ(serverShapeOf(panel), panel.shape());
+}
+
+TEST(OverlayWindow, SendsItsFrameOnceAsItMapsAndAgainWhereTheServerHasLostIt) {
+    struct Filled : OverlayWindow {
+        Filled() : OverlayWindow(OverlayRole::toast) { setContentIsOpaqueWithoutCompositor(true); }
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+    } overlay;
+    overlay.setGeometry(kBelowTheEditor);
+    overlay.winId();
+    struct ExposureCount : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Expose) ++count;  // the window stays mapped throughout
+            return false;
+        }
+        int count = 0;
+    } exposures;
+    overlay.windowHandle()->installEventFilter(&exposures);
+    const auto serverHoldsTheFrame = [&] {
+        const QImage screen = overlay.screen()->grabWindow(overlay.winId()).toImage();
+        return screen.pixelColor(screen.rect().center()) == QColor(Qt::darkCyan) &&
+               screen.pixelColor(5, 5) == QColor(Qt::darkCyan);
+    };
+
+    overlay.show();
+    ASSERT_TRUE(waitUntil([&] { return exposures.count > 0 && serverHoldsTheFrame(); }));
+    waitForDisplayServer();  // what the server sent as it mapped the window has arrived
+    drainEvents();
+    EXPECT_EQ(exposures.count, 1) << "the exposure that came with the map would only send the same frame again";
+
+    // Another program draws over it and asks for it to be drawn again, as the server does where a window uncovers it.
+    const auto other = XConnection::open();
+    const auto window = static_cast<xcb_window_t>(overlay.winId());
+    const xcb_gcontext_t pen = xcb_generate_id(other->get());
+    const std::uint32_t red = 0xffff0000;
+    xcb_create_gc(other->get(), pen, window, XCB_GC_FOREGROUND, &red);
+    const xcb_rectangle_t scribble{0, 0, 100, 100};
+    xcb_poly_fill_rectangle(other->get(), window, pen, 1, &scribble);
+    other->sync();
+    ASSERT_FALSE(serverHoldsTheFrame());
+    xcb_clear_area(other->get(), 1, window, 0, 0, 100, 100);
+    other->sync();
+    EXPECT_TRUE(waitUntil([&] { return exposures.count == 2; }));
+    EXPECT_TRUE(waitUntil(serverHoldsTheFrame)) << "the part drawn over is drawn again";
 }
 
 TEST(OutsideClickMonitor, SeesOnlyClicksThatGoElsewhereAndLetsThemThrough) {

@@ -47,8 +47,8 @@ void announceCompositorChange() {
 }
 
 /// The X server exposes a window as it maps it, and Qt, hearing that the window is mapped, paints it and sends the
-/// whole frame already. The exposures that came with the map would only have Qt send that frame again, in as many
-/// pieces as the window's shape has rectangles, so they are dropped; any exposure after the map reaches Qt as before.
+/// whole frame already. The exposures that came with the map would only have Qt send that frame again, so they are
+/// dropped; any exposure after the map reaches Qt as before.
 class MapExposureFilter : public QAbstractNativeEventFilter {
 public:
     static void install() {

@@ -96,7 +96,6 @@ void OpeningFrameCover::layOutHiddenWindow() {
 
 void OpeningFrameCover::refreshPicture() {
     if (window_.isVisible()) return;
-    layOutHidden(window_);
     const qreal scale = window_.devicePixelRatio();
     const std::uint64_t fingerprint = paintFingerprint(content_, scale);
     if (!hasPictureAt(scale) || fingerprint != fingerprint_) takePicture(scale, fingerprint);

@@ -37,8 +37,8 @@ public:
     /// While the window is hidden: lays it out as it will be once shown, which Qt does only then, so that what is
     /// worked out from the sizes of its parts, such as where a list scrolls to, holds for the picture.
     void layOutHiddenWindow();
-    /// While the window is hidden: takes a new picture unless the kept one is what the content paints now. Costs a
-    /// fingerprint when it is, and a painting of the whole content when it is not.
+    /// While the window is hidden, once it is laid out: takes a new picture unless the kept one is what the content
+    /// paints now. Costs a fingerprint when it is, and a painting of the whole content when it is not.
     void refreshPicture();
 
     /// Runs after a frame from a picture that was not checked first, before it is checked.

@@ -8,6 +8,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -145,8 +146,11 @@ OverlayWindow::OverlayWindow(OverlayRole role, QWidget* parent)
       role_(role) {
     setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesKeyboard());
     setWindowRole(roleName(role));
-    // Always with an alpha channel, since a compositor may start at any time.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // With an alpha channel only while a compositor runs. Without one, the X server itself would blend a window that
+    // has one onto the screen in every frame, only for its pixels to show nothing behind them; and Qt would clear the
+    // whole of each frame before painting it.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground, isCompositing());
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -168,6 +172,25 @@ void OverlayWindow::setVisible(bool visible) {
     if (!visible) XKeyboardFocus::shared().giveBack(xWindowOf(*this));
     QWidget::setVisible(visible);
     if (!wasVisible) bringToFront();
+    if (!visible) matchAlphaChannelToCompositor();
+}
+
+void OverlayWindow::matchAlphaChannelToCompositor() {
+    if (hasAlphaChannel() == isCompositing()) return alphaChannelMatch_.cancel();
+    // Not in the middle of an event of the window, which may be what hides it: making the X window again deletes
+    // Qt's window object. Nor within an event loop run inside the program's own, as a drag or an alert runs, which may
+    // have begun in one.
+    alphaChannelMatch_.start(0, [this] {
+        if (isVisible() || hasAlphaChannel() == isCompositing()) return;
+        if (QThread::currentThread()->loopLevel() > 1)
+            return alphaChannelMatch_.start(0.25, [this] { matchAlphaChannelToCompositor(); });
+        // Qt picks the window's visual as it makes the X window.
+        setAttribute(Qt::WA_TranslucentBackground, isCompositing());
+        if (testAttribute(Qt::WA_WState_Created)) {
+            destroy();
+            create();
+        }
+    });
 }
 
 void OverlayWindow::bringToFront() {
@@ -227,7 +250,8 @@ QPainterPath OverlayWindow::outline() const {
 
 void OverlayWindow::updateShape() {
     QRegion shape;
-    if (!isCompositing()) {
+    // A window without an alpha channel has no translucent corners, even where a compositor runs.
+    if (!isCompositing() || !hasAlphaChannel()) {
         // Shown again at the same size, the window keeps its outline, whose region takes long to work out.
         const QPainterPath path = outline();
         if (!shapedOutline_ || *shapedOutline_ != path) {
@@ -260,18 +284,26 @@ void OverlayWindow::updateShape() {
 
 bool OverlayWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && !isCompositing() && !isContentOpaqueWithoutCompositor_) {
+    if (type == QEvent::Paint && needsFilling()) {
         QPainter(this).fillRect(rect(), palette().window());  // what is left translucent would show as black
     } else if (type == QEvent::Show || type == QEvent::Resize) {
         updateShape();
     } else if (type == compositorChangeEvent()) {
+        matchAlphaChannelToCompositor();
         updateShape();
         update();
-    } else if (type == QEvent::WinIdChange && windowHandle()) {
+    } else if (type == QEvent::WinIdChange && windowHandle() && internalWinId() != 0) {
         new ClickWatcher(*windowHandle(), [this] { takeKeyboard(); });
         updateShape();  // a new X window starts uncut
     }
     return QWidget::event(event);
+}
+
+bool OverlayWindow::needsFilling() const {
+    // Translucent pixels show as black without a compositor, and in a window without an alpha channel.
+    if (isCompositing() && hasAlphaChannel()) return false;
+    // A window made before the compositor came is filled all the same: its content paints as for the compositor.
+    return !isContentOpaqueWithoutCompositor_ || isCompositing();
 }
 
 void waitForDisplayServer() {

@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "TovrelPlatform/Async/DelayedCall.h"
+
 namespace quellio {
 
 /// What an overlay is for; also its `WM_WINDOW_ROLE`. Panel, sheet and popover take the keyboard, the others never do.
@@ -17,7 +19,8 @@ enum class OverlayRole { panel, loupe, sheet, popover, toast, guide, stack };
 /// or clicked; when it hides, the keyboard returns to the overlay shown before it, else to the window that had it.
 ///
 /// The window paints no background of its own where a compositor runs. Without one it is opaque, starts from the
-/// palette's window colour unless its content covers it, and is cut to `outline()`.
+/// palette's window colour unless its content covers it, and is cut to `outline()`. It has an alpha channel only while
+/// a compositor runs; one made before a compositor came or went is made again, with or without, once it is hidden.
 class OverlayWindow : public QWidget {
 public:
     /// A parent only owns the window; it is placed in screen coordinates all the same.
@@ -47,6 +50,8 @@ public:
 
     /// Whether a compositor runs, so that translucent pixels show what is behind them. Cheap enough for every paint.
     static bool isCompositing();
+    /// Whether the window's pixels have an alpha channel: when it was made while a compositor ran.
+    bool hasAlphaChannel() const { return testAttribute(Qt::WA_TranslucentBackground); }
 
 protected:
     /// The window's shape: a rectangle with `cornerRadius()` unless overridden. It is read when the window is shown or
@@ -59,6 +64,10 @@ protected:
 private:
     bool takesKeyboard() const;
     void takeKeyboard();
+    /// Once the window is hidden and the event loop is free, makes the X window again when it should have an alpha
+    /// channel and has none, or the other way round.
+    void matchAlphaChannelToCompositor();
+    bool needsFilling() const;
 
     OverlayRole role_;
     qreal cornerRadius_ = 0;
@@ -69,6 +78,7 @@ private:
     QRegion shape_;
     std::uint32_t shapedWindow_ = 0;
     bool isContentOpaqueWithoutCompositor_ = false;
+    DelayedCall alphaChannelMatch_;
 };
 
 /// Returns once the display has carried out all that Qt has sent it: windows are mapped, and flushed frames drawn.

@@ -183,7 +183,8 @@ void OpeningFrameCover::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     const bool isTrusted = std::exchange(isPictureTrusted_, false);
     if (hasPictureAt(scale)) {
-        // The window's frame starts out clear, so copying is the same as blending, and cheaper. The copy goes ahead
+        // The window's frame starts out clear, or has no alpha channel and the content paints it opaque, so copying
+        // is the same as blending, and cheaper. The copy goes ahead
         // while the fingerprint is taken, and is undone when that does not match. A picture that nothing is known to
         // have changed goes out at once, and is checked right after the frame.
         const std::unique_ptr<RowCopy> copy = startCopy(painter, *event, scale);
@@ -247,14 +248,20 @@ std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainte
     return std::make_unique<RowCopy>(pixels, std::move(bands), copyHelpers_);
 }
 
+QImage::Format OpeningFrameCover::frameFormat() const {
+    // As Qt keeps the window's frame, so that the picture is copied into it as it is.
+    return window_.testAttribute(Qt::WA_TranslucentBackground) ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32;
+}
+
 bool OpeningFrameCover::hasPictureAt(qreal scale) const {
-    return !picture_.isNull() && picture_.devicePixelRatio() == scale &&
+    return !picture_.isNull() && picture_.devicePixelRatio() == scale && picture_.format() == frameFormat() &&
            picture_.size() == (QSizeF(content_.size()) * scale).toSize();
 }
 
 void OpeningFrameCover::takePicture(qreal scale, std::uint64_t fingerprint) {
     const QSize pixels = (QSizeF(content_.size()) * scale).toSize();
-    if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture_.size() != pixels || picture_.format() != frameFormat()) picture_ = QImage(pixels, frameFormat());
     picture_.setDevicePixelRatio(scale);
     picture_.fill(Qt::transparent);
     fingerprint_ = fingerprint;

@@ -58,6 +58,7 @@ protected:
 private:
     class RowCopy;
 
+    QImage::Format frameFormat() const;
     bool hasPictureAt(qreal scale) const;
     /// Starts copying the picture into the frame that `painter` paints, where that can be done row by row.
     std::unique_ptr<RowCopy> startCopy(QPainter& painter, const QPaintEvent& event, qreal scale);

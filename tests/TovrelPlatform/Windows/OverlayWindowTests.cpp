@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <xcb/shape.h>
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "Support/EditorWindow.h"
@@ -116,25 +118,101 @@ QRegion serverShapeOf(const QWidget& window) {
     return region;
 }
 
-TEST(OverlayWindow, IsCutToItsCornersOnlyWhileNoCompositorRuns) {
+/// The depth of the X window's pixels, and of the screen's own: 32 and 24 with an alpha channel.
+std::pair<int, int> serverDepthsOf(const QWidget& window) {
+    const auto x = XConnection::open();
+    const auto depthOf = [&](xcb_window_t drawable) {
+        const auto reply = x->reply(xcb_get_geometry_reply, xcb_get_geometry(x->get(), drawable));
+        return reply ? static_cast<int>(reply->depth) : 0;
+    };
+    return {depthOf(static_cast<xcb_window_t>(window.winId())), depthOf(x->root())};
+}
+
+/// Takes the compositor's selection, as a compositor does when it starts, and lets it go when destroyed.
+std::unique_ptr<XConnection> startCompositor() {
+    auto compositor = XConnection::open();
+    xcb_set_selection_owner(compositor->get(), compositor->createHiddenWindow(), compositor->atom("_NET_WM_CM_S0"),
+                            XCB_CURRENT_TIME);
+    compositor->flush();
+    return compositor;
+}
+
+TEST(OverlayWindow, HasAnAlphaChannelAndRoundCornersOnlyWhenMadeWhileACompositorRuns) {
     TypingOverlay panel(OverlayRole::panel);
     panel.setCornerRadius(26);
     panel.show();
+    EXPECT_FALSE(panel.hasAlphaChannel());
+    const auto [depth, screenDepth] = serverDepthsOf(panel);
+    EXPECT_EQ(depth, screenDepth) << "without a compositor the window has the screen's own pixels";
     EXPECT_FALSE(panel.shape().contains(QPoint(2, 2)));
     EXPECT_TRUE(panel.shape().contains(QPoint(26, 0)));
     EXPECT_EQ(panel.shape().boundingRect(), panel.rect());
     EXPECT_EQ(serverShapeOf(panel), panel.shape()) << "the X server draws and takes clicks only within it";
     EXPECT_TRUE(panel.mask().isEmpty()) << "Qt need not cut each paint to it as well";
 
-    auto compositor = XConnection::open();
-    xcb_set_selection_owner(compositor->get(), compositor->createHiddenWindow(), compositor->atom("_NET_WM_CM_S0"),
-                            XCB_CURRENT_TIME);
-    compositor->flush();
-    EXPECT_TRUE(waitUntil([&] { return OverlayWindow::isCompositing() && panel.shape().isEmpty(); }));
+    auto compositor = startCompositor();
+    EXPECT_TRUE(waitUntil(OverlayWindow::isCompositing));
+    drainEvents();
+    EXPECT_FALSE(panel.hasAlphaChannel()) << "made again only once it is hidden";
+    EXPECT_EQ(serverShapeOf(panel), panel.shape()) << "without an alpha channel its corners stay cut";
+    EXPECT_FALSE(panel.shape().isEmpty());
+
+    panel.hide();
+    EXPECT_TRUE(waitUntil([&] { return panel.hasAlphaChannel(); }));
+    EXPECT_EQ(serverDepthsOf(panel).first, 32);
+    panel.show();
+    EXPECT_TRUE(panel.shape().isEmpty());
     EXPECT_EQ(serverShapeOf(panel), QRegion(panel.rect()));
+    EXPECT_TRUE(panel.receives("remade")) << "the window made again takes the keyboard";
+
     compositor.reset();
-    EXPECT_TRUE(waitUntil([&] { return !panel.shape().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !panel.shape().isEmpty(); })) << "cut at once when the compositor goes";
     EXPECT_EQ(serverShapeOf(panel), panel.shape());
+    panel.hide();
+    EXPECT_TRUE(waitUntil([&] { return !panel.hasAlphaChannel(); }));
+    EXPECT_EQ(serverDepthsOf(panel).first, screenDepth);
+}
+
+TEST(OverlayWindow, IsMadeAgainOnlyOnceNoEventOfItsOwnIsUnderWay) {
+    const EditorWindow editor;
+    TypingOverlay panel(OverlayRole::panel);
+    panel.show();
+    ASSERT_TRUE(panel.receives("a"));
+    const auto compositor = startCompositor();
+    ASSERT_TRUE(waitUntil(OverlayWindow::isCompositing));
+
+    // A key that hides the window and then, still within its event, runs an event loop of its own, as a drag or an
+    // alert does. Everything runs within an event loop, as in the program.
+    struct HidingKey : QObject {
+        explicit HidingKey(TypingOverlay& panel) : panel(panel) { panel.field.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress || panel.isHidden()) return false;
+            panel.hide();
+            QEventLoop inner;
+            QTimer::singleShot(400, &inner, &QEventLoop::quit);
+            inner.exec();
+            wasMadeAgainWithin = panel.hasAlphaChannel();
+            isHandled = true;
+            return false;
+        }
+        TypingOverlay& panel;
+        bool wasMadeAgainWithin = false;
+        bool isHandled = false;
+    } key(panel);
+    QEventLoop outer;
+    QTimer::singleShot(0, [] { userInput::type("b"); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (panel.hasAlphaChannel()) outer.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(5000, &outer, &QEventLoop::quit);
+    outer.exec();
+
+    EXPECT_TRUE(key.isHandled);
+    EXPECT_FALSE(key.wasMadeAgainWithin) << "Qt's window was still at work under the inner loop";
+    EXPECT_TRUE(panel.hasAlphaChannel()) << "made again once the event was over";
+    EXPECT_TRUE(panel.field.text().endsWith("b")) << "the key went on to the field";
 }
 
 TEST(OverlayWindow, SendsItsFrameOnceAsItMapsAndAgainWhereTheServerHasLostIt) {

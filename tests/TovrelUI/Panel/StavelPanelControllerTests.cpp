@@ -64,16 +64,19 @@ public:
         return image;
     }
     QImage shown() { return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
-    /// What the X server holds of the panel's window, against what its content paints within the window's shape.
+    /// What the X server holds of the panel's window, against what its content paints, within the window's shape:
+    /// outside it the window holds nothing that shows.
     void expectOnScreenAsPainted(const char* change) {
-        const QImage screen =
+        QImage screen =
             panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage painted = paintedNow();
         if (!panel.shape().isEmpty()) {
-            QPainter painter(&painted);
-            painter.setClipRegion(QRegion(panel.rect()) - panel.shape());
-            painter.setCompositionMode(QPainter::CompositionMode_Clear);
-            painter.fillRect(panel.rect(), Qt::transparent);
+            for (QImage* image : {&screen, &painted}) {
+                QPainter painter(image);
+                painter.setClipRegion(QRegion(panel.rect()) - panel.shape());
+                painter.setCompositionMode(QPainter::CompositionMode_Clear);
+                painter.fillRect(panel.rect(), Qt::transparent);
+            }
         }
         EXPECT_EQ(screen, painted) << change;
     }

@@ -184,9 +184,9 @@ void OpeningFrameCover::paintEvent(QPaintEvent* event) {
     const bool isTrusted = std::exchange(isPictureTrusted_, false);
     if (hasPictureAt(scale)) {
         // The window's frame starts out clear, or has no alpha channel and the content paints it opaque, so copying
-        // is the same as blending, and cheaper. The copy goes ahead
-        // while the fingerprint is taken, and is undone when that does not match. A picture that nothing is known to
-        // have changed goes out at once, and is checked right after the frame.
+        // is the same as blending, and cheaper. The copy goes ahead while the fingerprint is taken, and is undone when
+        // that does not match. A picture that nothing is known to have changed goes out at once, and is checked right
+        // after the frame.
         const std::unique_ptr<RowCopy> copy = startCopy(painter, *event, scale);
         if (isTrusted) verification_.start(kVerificationDelay, [this, scale] { verifyShownPicture(scale); });
         const bool matches = isTrusted || paintFingerprint(content_, scale) == fingerprint_;

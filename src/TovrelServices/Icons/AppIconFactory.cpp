@@ -1,9 +1,11 @@
 #include "TovrelServices/Icons/AppIconFactory.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QBuffer>
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
@@ -132,6 +134,25 @@ QImage render(qreal size, qreal scale, void (*draw)(QPainter&, qreal)) {
     return image;
 }
 
+class DrawnIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->translate(QRectF(rect).center() - QPointF(side, side) / 2);
+        painter->setRenderHint(QPainter::Antialiasing);
+        drawIcon(*painter, side);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(render(std::min(size.width(), size.height()), 1, drawIcon));
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine; }
+    QString key() const override { return QStringLiteral("quellio.drawn"); }
+};
+
 void writeAtomically(const Bytes& bytes, const std::filesystem::path& path) {
     QSaveFile file(QFile::decodeName(path.c_str()));
     const auto size = static_cast<qint64>(bytes.size());
@@ -144,6 +165,10 @@ void writeAtomically(const Bytes& bytes, const std::filesystem::path& path) {
 
 QImage makeAppIcon(qreal size, qreal scale) {
     return render(size, scale, drawIcon);
+}
+
+QIcon makeApplicationIcon() {
+    return QIcon(new DrawnIconEngine);
 }
 
 QImage makeMenuBarIcon(qreal size, qreal scale) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <QIcon>
 #include <QImage>
 
 #include "TovrelCore/Base/Bytes.h"
@@ -25,6 +26,10 @@ namespace AppIconFactory {
 
 /// The icon, `size` points square, with `scale` pixels to the point.
 QImage makeAppIcon(qreal size, qreal scale = 1);
+
+/// The application's icon as Qt hands it to the window manager and to windows: drawn anew at each size that is asked
+/// for, so that no bitmap of it stays in memory.
+QIcon makeApplicationIcon();
 
 /// The status item's glyph in black on nothing, to be tinted by whoever shows it.
 QImage makeMenuBarIcon(qreal size, qreal scale = 1);

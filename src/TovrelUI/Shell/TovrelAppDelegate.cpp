@@ -53,7 +53,6 @@ constexpr Logger kOnboardingLog("onboarding");
 constexpr Logger kSettingsLog("settings");
 
 constexpr double kRetentionCheckInterval = 60;
-constexpr int kAppIconSize = 512;
 constexpr int kPrewarmedThumbnailCount = 15;
 
 fs::path exportsFolder(const fs::path& storeFolder, bool hasDemoStore) {
@@ -83,7 +82,7 @@ void TovrelAppDelegate::applicationWillFinishLaunching() {
 }
 
 void TovrelAppDelegate::applicationDidFinishLaunching() {
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIconFactory::makeAppIcon(kAppIconSize))));
+    QApplication::setWindowIcon(AppIconFactory::makeApplicationIcon());
 
     if (!arguments_.demoStore && (arguments_.isSmokeTest || arguments_.seedsDemoStore)) {
         TovrelAppRunner::writeLine(

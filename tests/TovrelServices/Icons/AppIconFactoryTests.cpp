@@ -21,6 +21,20 @@ TEST(AppIconFactory, DrawsTheDomeAboveTheBarOnARoundedSquare) {
         QImage::fromData(QByteArray::fromStdString(AppIconFactory::makeAppIconPNG(1000))));
 }
 
+TEST(AppIconFactory, TheApplicationIconIsDrawnAtTheSizeAskedFor) {
+    const QIcon icon = AppIconFactory::makeApplicationIcon();
+    expectDomeAboveBarOnARoundedSquare(icon.pixmap(QSize(1000, 1000)).toImage());
+    for (const int side : {16, 48, 128}) {
+        EXPECT_EQ(icon.pixmap(QSize(side, side)).toImage(), AppIconFactory::makeAppIcon(side)) << side;
+    }
+    QImage painted(1000, 1200, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    icon.paint(&painter, painted.rect());
+    painter.end();
+    expectDomeAboveBarOnARoundedSquare(painted.copy(0, 100, 1000, 1000));
+}
+
 TEST(AppIconFactory, TheScalableIconIsTheSameDrawing) {
     QSvgRenderer svg(QByteArray::fromStdString(AppIconFactory::makeAppIconSVG()));
     ASSERT_TRUE(svg.isValid());

@@ -15,4 +15,8 @@ void returnLargeBlocksWhenFreed() {
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
+void returnFreedMemory() {
+    malloc_trim(0);
+}
+
 }  // namespace quellio::processMemory

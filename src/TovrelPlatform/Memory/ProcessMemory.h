@@ -7,4 +7,8 @@ namespace quellio::processMemory {
 /// after previews and text recognition have ended. Call it first thing in `main`.
 void returnLargeBlocksWhenFreed();
 
+/// Gives the system back the pages that freed blocks leave empty amid those still in use, which the C library keeps
+/// otherwise. Takes a few milliseconds: for after a large amount of small blocks has gone, once.
+void returnFreedMemory();
+
 }  // namespace quellio::processMemory

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/TovrelStore.h"
@@ -50,13 +51,14 @@ struct ClipThumbnailService::Request {
 class ClipThumbnailService::Prewarmer {
 public:
     Prewarmer(ClipThumbnailService& service, TovrelStore& store, int maxPixel, std::deque<std::string> filenames,
-              int memoryCount)
+              int memoryCount, std::function<void()> whenDone)
         : service_(service),
           serviceLifetime_(service.lifetime_.token()),
           store_(store.weakReference()),
           maxPixel_(maxPixel),
           filenames_(std::move(filenames)),
-          memoryCount_(memoryCount) {
+          memoryCount_(memoryCount),
+          whenDone_(std::move(whenDone)) {
         continueLater();
     }
 
@@ -67,7 +69,11 @@ private:
 
     void step() {
         const auto store = store_.lock();
-        if (filenames_.empty() || !store || serviceLifetime_.expired()) return;
+        if (!store || serviceLifetime_.expired()) return;
+        if (filenames_.empty()) {
+            if (whenDone_) std::exchange(whenDone_, {})();
+            return;
+        }
         const std::string filename = std::move(filenames_.front());
         filenames_.pop_front();
         if (memoryCount_ > 0) {
@@ -96,6 +102,7 @@ private:
     int maxPixel_;
     std::deque<std::string> filenames_;
     int memoryCount_;
+    std::function<void()> whenDone_;
     DelayedCall nextStep_;
     TaskScope scope_;
 };
@@ -148,14 +155,15 @@ QImage ClipThumbnailService::loadStoredImageNow(const std::string& filename, Tov
 
 ClipThumbnailService::PrewarmTask ClipThumbnailService::prewarmStoredImages(const ClipList& clips, TovrelStore& store,
                                                                             int limit, int maxPixel,
-                                                                            bool persistAllRemainingToDisk) {
+                                                                            bool persistAllRemainingToDisk,
+                                                                            std::function<void()> whenDone) {
     const bool wantsRemaining = persistAllRemainingToDisk && maxPixel == kCardMaxPixel;
     std::deque<std::string> filenames;
     for (const ClipRef& clip : *clips) {
         if (!wantsRemaining && std::ssize(filenames) >= limit) break;
         if (clip->kind == ClipKind::image && clip->imageFilename) filenames.push_back(*clip->imageFilename);
     }
-    return std::make_shared<Prewarmer>(*this, store, maxPixel, std::move(filenames), limit);
+    return std::make_shared<Prewarmer>(*this, store, maxPixel, std::move(filenames), limit, std::move(whenDone));
 }
 
 void ClipThumbnailService::clearMemoryCache() {

@@ -54,8 +54,9 @@ public:
     QImage loadStoredImageNow(const std::string& filename, TovrelStore& store, int maxPixel);
 
     /// Loads the first `limit` images into memory, then optionally writes the missing thumbnail files of the rest.
+    /// `whenDone` runs once the last image has been taken, unless the task is let go first.
     [[nodiscard]] PrewarmTask prewarmStoredImages(const ClipList& clips, TovrelStore& store, int limit, int maxPixel,
-                                                  bool persistAllRemainingToDisk);
+                                                  bool persistAllRemainingToDisk, std::function<void()> whenDone = {});
 
     void clearMemoryCache();
 

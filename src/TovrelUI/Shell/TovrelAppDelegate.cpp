@@ -15,6 +15,7 @@
 #include "TovrelPlatform/Bundle/MainBundle.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Files/UserFolders.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
@@ -180,8 +181,13 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     if (arguments_.isSmokeTest) return runSmokeTest();
 
     updateChecks_.appDidLaunch(model_->settings().automaticUpdateChecks);
+    // Writing the missing thumbnail files asks the store of each image whether a clip still names it, and that reads
+    // the pages of the history again, in blocks spread over the heap.
     thumbnailPrewarmTask_ = ClipThumbnailService::shared().prewarmStoredImages(
-        model_->items(), *store_, kPrewarmedThumbnailCount, ClipThumbnailService::kCardMaxPixel, true);
+        model_->items(), *store_, kPrewarmedThumbnailCount, ClipThumbnailService::kCardMaxPixel, true, [this] {
+            store_->releaseCachedPages();
+            processMemory::returnFreedMemory();
+        });
     showFirstWindow();
 }
 

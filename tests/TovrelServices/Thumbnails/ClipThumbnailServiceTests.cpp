@@ -109,16 +109,24 @@ TEST_F(ClipThumbnailServiceTest, PrewarmingFillsMemoryWithTheFirstAndTheDiskWith
     const std::string older = add(filledImage({2, 2}));
     const std::string newer = add(filledImage({3, 3}));
     capture("text");
-    service.prewarmStoredImages(model().items(), store, 1, kCard, true).reset();
+    int passesDone = 0;
+    const auto countPass = [&] { ++passesDone; };
+    service.prewarmStoredImages(model().items(), store, 1, kCard, true, countPass).reset();
     drainEvents();
     waitForWorkers();
     drainEvents();
     EXPECT_FALSE(hasThumbnailFile(newer));
+    EXPECT_EQ(passesDone, 0);
 
-    const auto task = service.prewarmStoredImages(model().items(), store, 1, kCard, true);
-    ASSERT_TRUE(waitUntil([&] { return hasThumbnailFile(older); }));
+    const auto task = service.prewarmStoredImages(model().items(), store, 1, kCard, true, [&] {
+        EXPECT_TRUE(hasThumbnailFile(older));
+        countPass();
+    });
+    ASSERT_TRUE(waitUntil([&] { return passesDone == 1; }));
     EXPECT_FALSE(service.cachedStoredImage(newer, store, kCard).isNull());
     EXPECT_TRUE(service.cachedStoredImage(older, store, kCard).isNull());
+    drainEvents();
+    EXPECT_EQ(passesDone, 1);
 }
 
 TEST(ThumbnailCache, DropsTheLeastRecentlyUsedBeyondEitherLimit) {

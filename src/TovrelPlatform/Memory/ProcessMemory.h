@@ -8,7 +8,7 @@ namespace quellio::processMemory {
 void returnLargeBlocksWhenFreed();
 
 /// Gives the system back the pages that freed blocks leave empty amid those still in use, which the C library keeps
-/// otherwise. Takes a few milliseconds: for after a large amount of small blocks has gone, once.
+/// otherwise. Takes a few milliseconds: for after a large amount of memory has gone.
 void returnFreedMemory();
 
 }  // namespace quellio::processMemory

@@ -1,7 +1,5 @@
 #include "TovrelPlatform/Recognition/TextRecognizer.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <QPainter>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelPlatform/Recognition/TesseractLibrary.h"
 
 namespace quellio {
@@ -136,7 +135,7 @@ std::optional<Observations> recognizeTextLines(const QImage& image, std::functio
     // and the call reads no engine from its argument.
     api->BaseAPIClearPersistentCache(nullptr);
     // The allocator would keep the engine's tens of megabytes for the rest of the day.
-    ::malloc_trim(0);
+    processMemory::returnFreedMemory();
     return observations;
 }
 

@@ -143,7 +143,8 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
                                                                .loginItemRegistrar = LoginItemRegistrar::system(),
                                                                .permissionCopy = DirectPastePermissionCopy::current()});
     legacyDefaults_.reset();  // read only while the model is made
-    // The checks of the opening and the loading of the clips have read every page once, and will not again.
+    // The checks of the opening and the loading of the clips have read every page once; only writing the missing
+    // thumbnails reads them again (below).
     store_->releaseCachedPages();
     startDiagnosticsAndUsageStatistics(storeFolder);
 

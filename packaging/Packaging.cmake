@@ -93,4 +93,11 @@ install(CODE [[
     endif()
 ]])
 
+# Removes every file that the last `cmake --install` of this build folder wrote, and the desktop's caches' mentions.
+add_custom_target(uninstall
+    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt"
+            -P "${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake"
+    COMMENT "Removing the installed files of install_manifest.txt"
+    VERBATIM)
+
 include("${packaging}/DebianPackage.cmake")

@@ -7,6 +7,7 @@
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/Wait.h"
+#include "TovrelCore/Base/Text.h"
 #include "Support/UserInput.h"
 #include "TovrelPlatform/Freedesktop/DesktopEntry.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 /// The Quellio.app of this build, as a person would have downloaded it.
 fs::path downloadedBundle(const QuellioHome& home) {
@@ -181,6 +183,17 @@ TEST(DesktopInstall, AnInstalledQuellioFindsItsFilesAndTheDesktopFindsIt) {
                    {.environment = home.environment()});
     EXPECT_EQ(smokeTest.output, "Quellio smoke test OK: 0 items, 0 pinboards (l10n=Quellio Ready)\n")
         << smokeTest.errors;
+
+    // Uninstalling leaves no file that names Quellio, in its name or in what it says, the desktop's caches included.
+    const CommandResult uninstall = runCommand({"cmake", "--build", build.string(), "--target", "uninstall"});
+    ASSERT_EQ(uninstall.status, 0) << uninstall.output << uninstall.errors;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(prefix)) {
+        const std::string relative = file.path().lexically_relative(prefix).string();
+        EXPECT_EQ(text::lowercased(relative).find("quellio"), std::string::npos) << relative;
+        if (file.is_regular_file()) {
+            EXPECT_THAT(text::lowercased(readFile(file.path())), Not(HasSubstr("quellio"))) << relative;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+# Removes what `cmake --install` wrote, as its manifest lists it, and brings the desktop's caches in the prefix up to
+# date again, so that nothing there names Quellio afterwards: `cmake --build build --target uninstall`.
+#   cmake -DMANIFEST=build/install_manifest.txt -P cmake/Uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing; `cmake --install` writes it.")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file IN LISTS files)
+    set(file "$ENV{DESTDIR}${file}")
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+        message(STATUS "Removing: ${file}")
+        file(REMOVE "${file}")
+    endif()
+    if(file MATCHES "^(.*)/applications/app\\.quellio\\.Quellio\\.desktop$")
+        set(share "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT DEFINED share)
+    return()
+endif()
+
+# The folders of Quellio's own, once nothing is left in them.
+foreach(folder IN ITEMS "${share}/quellio" "${share}/doc/quellio")
+    file(GLOB_RECURSE left "${folder}/*")
+    if(IS_DIRECTORY "${folder}" AND NOT left)
+        file(REMOVE_RECURSE "${folder}")
+    endif()
+endforeach()
+
+# A cache that the installation rebuilt is rebuilt again from what others installed, or removed with its folder's
+# generated files where nothing is left to list in it.
+function(refresh_cache folder sources_glob tool)
+    file(GLOB sources "${folder}/${sources_glob}")
+    find_program(program ${tool})
+    if(sources AND program)
+        message(STATUS "Updating: ${folder}")
+        execute_process(COMMAND "${program}" "${folder}")
+    elseif(NOT sources)
+        foreach(generated IN LISTS ARGN)
+            message(STATUS "Removing: ${folder}/${generated}")
+            file(REMOVE_RECURSE "${folder}/${generated}")
+        endforeach()
+    endif()
+endfunction()
+# update-mime-database writes every entry of mime/ but packages/; update-desktop-database writes mimeinfo.cache.
+if(IS_DIRECTORY "${share}/mime")
+    file(GLOB generated RELATIVE "${share}/mime" "${share}/mime/*")
+    list(REMOVE_ITEM generated packages)
+    refresh_cache("${share}/mime" "packages/*.xml" update-mime-database ${generated})
+endif()
+if(IS_DIRECTORY "${share}/applications")
+    refresh_cache("${share}/applications" "*.desktop" update-desktop-database mimeinfo.cache)
+endif()

@@ -338,5 +338,36 @@ TEST(DesktopFaults, TheTrayGoingAwayLeavesTheProgramCapturingAndATrayThatComesBa
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
 }
 
+TEST(DesktopFaults, WithoutATrayALaunchNamesTheShortcutAndATrayThatStartsLaterGetsTheIcon) {
+    const QuellioHome home;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); })) << "nothing else shows that it runs";
+    EXPECT_EQ(countOf(quellio.errors(), "There is no system tray: press Super+Shift+V to open it."), 1)
+        << quellio.errors();
+
+    const ChildProcess tray(kTray);
+    EXPECT_TRUE(waitUntil(hasIconInTray)) << "the first tray to start gets the icon";
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+TEST(DesktopFaults, SettingsThatCannotBeReadAreReplacedByTheDefaultsAndThePersonIsToldOnce) {
+    const QuellioHome home;
+    writeFile(home.defaultsFile(), R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":tru)");
+    const ChildProcess tray(kTray);
+    constexpr std::string_view kNotice = "Quellio could not read its settings and uses the default settings instead.";
+    for (const int told : {1, 0}) {
+        RunningQuellio quellio(home);
+        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        if (told) {
+            EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); }));
+        }
+        quellio.process().signal(SIGTERM);
+        EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+        EXPECT_EQ(countOf(quellio.errors(), kNotice), told) << quellio.errors();
+    }
+}
+
 }  // namespace
 }  // namespace quellio

@@ -59,6 +59,10 @@ bool AppModel::isFreshInstall() const {
     return state_->isFreshInstall;
 }
 
+bool AppModel::settingsWereUnreadable() const {
+    return state_->settingsWereUnreadable;
+}
+
 ShortcutConfig AppModel::effectiveGlobalShortcuts() const {
     ShortcutConfig shortcuts = settings().shortcuts;
     if (!allowPasteStack()) {

@@ -24,6 +24,7 @@ AppModel::AppModel(Dependencies dependencies) : state_(std::make_unique<State>(s
     StoredSettings stored = StoredSettings::load(state_->dependencies.defaults, state_->dependencies.legacyDefaults);
     state_->settings = std::move(stored.settings);
     state_->isFreshInstall = stored.isFreshInstall;
+    state_->settingsWereUnreadable = stored.failure.has_value();
     if (stored.failure) reportStartupFailure(*stored.failure);
 
     refreshLoginItemState();

@@ -118,6 +118,8 @@ public:
     ShortcutConfig effectiveGlobalShortcuts() const;
     /// Neither current nor former settings existed at launch.
     bool isFreshInstall() const;
+    /// Whether the stored settings could not be read at launch, so that defaults stand in for them.
+    bool settingsWereUnreadable() const;
 
     // What the strip shows
 

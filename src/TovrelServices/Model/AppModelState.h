@@ -58,6 +58,7 @@ struct AppModel::State {
 
     TovrelSettings settings;
     bool isFreshInstall = false;
+    bool settingsWereUnreadable = false;
     UsageRecorder* usageStatistics = nullptr;
     std::optional<std::string> regionCode;
 

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Install/AppLocationGuard.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
 #include "TovrelCore/Samples/SyntheticDemoFixtures.h"
@@ -19,6 +20,7 @@
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
+#include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Backup/BackupFileService.h"
@@ -52,6 +54,7 @@ namespace fs = std::filesystem;
 constexpr Logger kPasteLog("paste");
 constexpr Logger kOnboardingLog("onboarding");
 constexpr Logger kSettingsLog("settings");
+constexpr Logger kStartupLog("startup");
 
 constexpr double kRetentionCheckInterval = 60;
 constexpr int kPrewarmedThumbnailCount = 15;
@@ -190,6 +193,22 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
             processMemory::returnFreedMemory();
         });
     showFirstWindow();
+    announceLaunchNotices();
+}
+
+// What the person would otherwise never learn: that the settings were lost, or how to reach a program with no icon.
+void TovrelAppDelegate::announceLaunchNotices() {
+    std::vector<std::string> notices;
+    if (model_->settingsWereUnreadable()) {
+        notices.emplace_back("Quellio could not read its settings and uses the default settings instead.");
+    }
+    if (model_->settings().showMenuBarIcon && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        notices.push_back("Quellio is running. There is no system tray: press " +
+                          shortcutLabel(model_->settings().shortcuts.activateStavel) + " to open it.");
+    }
+    if (notices.empty()) return;
+    kStartupLog.info("Launch notice: ", text::joined(notices, " "));
+    toastController_->present(toQt(text::joined(notices, " ")), std::nullopt, ToastPanelController::kActionDuration);
 }
 
 void TovrelAppDelegate::failLaunch(const std::exception& error) {

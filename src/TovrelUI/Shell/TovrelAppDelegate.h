@@ -94,6 +94,7 @@ private:
     void handleLaunchRequest(const LaunchRequest& request);
     void runSmokeTest();
     void showFirstWindow();
+    void announceLaunchNotices();
 
     // The status item and its menu
     void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);

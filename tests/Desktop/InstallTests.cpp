@@ -7,8 +7,8 @@
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/Wait.h"
-#include "TovrelCore/Base/Text.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelPlatform/Freedesktop/DesktopEntry.h"
 
 namespace quellio {

@@ -107,6 +107,18 @@ TEST_F(PanelControls, TheHandleResizesByThePointersPlaceOnTheScreen) {
     EXPECT_EQ(panel.height(), 220) << "no minimum of the content makes the panel taller";
 }
 
+// The README is where a person reads the keys first: every row of the sheet stands there as the sheet shows it.
+TEST_F(PanelControls, TheReadmeListsEveryKeyOfTheShortcutsSheet) {
+    const std::string readme = readFile(QUELLIO_README);
+    std::vector<StavelShortcutsSheet::Row> rows = StavelShortcutsSheet::navigationRows(model());
+    for (const StavelShortcutsSheet::Row& row : StavelShortcutsSheet::organizationRows()) rows.push_back(row);
+    ASSERT_GE(rows.size(), 11U);
+    for (const auto& [keys, label] : rows) {
+        const std::string line = "\n| " + keys.toStdString() + " | " + label.toStdString() + " |\n";
+        EXPECT_NE(readme.find(line), std::string::npos) << line;
+    }
+}
+
 TEST_F(PanelControls, TheShortcutsSheetShowsTheChosenModifiers) {
     showPanel();
     press(panel, Qt::Key_Slash, Qt::ControlModifier);

@@ -25,7 +25,28 @@ struct BackupSentence {
     std::string operator()(const NoBackupFound&) const { return "No verified SQLite backup was found in Backups/. "; }
 };
 
+/// What each button does, in the order of the buttons.
+std::string whatTheButtonsDo(bool offersRestore) {
+    constexpr std::string_view kRestore =
+        "Quarantine & Restore Backup moves the damaged files into Quarantine/ and puts the backup in their place. "
+        "Quarantine & Start Fresh moves them there";
+    constexpr std::string_view kStartFresh = "Quarantine & Start Fresh moves the damaged files into Quarantine/";
+    return text::concat("\n\n", offersRestore ? kRestore : kStartFresh,
+                        " and starts Quellio with an empty history. Quit closes Quellio and changes nothing.");
+}
+
 }  // namespace
+
+std::string LaunchRecoveryPromptModel::plainDamage(std::string_view detail) {
+    const std::string words = text::lowercased(detail);
+    if (words.find("not a database") != std::string::npos || words.find("file is encrypted") != std::string::npos) {
+        return "the file is not a database that Quellio can read";
+    }
+    if (words.find("schema") != std::string::npos || words.find("tables") != std::string::npos) {
+        return "parts of the history's tables are missing";
+    }
+    return "parts of the file are damaged";
+}
 
 LaunchRecoveryPromptModel LaunchRecoveryPromptModel::make(const BackupScanResult& scanResult, std::string_view detail,
                                                           const std::function<std::string(Date)>& formatDate) {
@@ -34,9 +55,12 @@ LaunchRecoveryPromptModel LaunchRecoveryPromptModel::make(const BackupScanResult
         text::concat("The database failed integrity verification (", shortened(detail),
                      "). Your existing database and images will be preserved under Quarantine/.\n\n",
                      std::visit(BackupSentence{formatDate}, scanResult),
-                     "If you have a JSON or encrypted backup, start fresh and import it from Settings → Backup.");
-    std::vector<std::string> buttons = {"Quarantine & Start Fresh", "Quit"};
-    if (offersRestore) buttons.insert(buttons.begin(), "Quarantine & Restore Backup");
+                     "If you have a JSON or encrypted backup, start fresh and import it from Settings → Backup.",
+                     whatTheButtonsDo(offersRestore));
+    std::vector<std::string> buttons;
+    if (offersRestore) buttons.emplace_back("Quarantine & Restore Backup");
+    buttons.emplace_back("Quarantine & Start Fresh");
+    buttons.emplace_back("Quit");
     return {.title = "Quellio's clipboard database is damaged",
             .message = std::move(message),
             .buttonTitles = std::move(buttons),

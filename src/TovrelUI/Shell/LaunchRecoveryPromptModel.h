@@ -17,6 +17,9 @@ struct LaunchRecoveryPromptModel {
     /// Whether the first button restores the backup that was found.
     bool offersRestore = false;
 
+    /// What an integrity check's or SQLite's own words about the damage mean, said plainly for the prompt; the log
+    /// keeps those words.
+    static std::string plainDamage(std::string_view detail);
     /// `formatDate` writes the backup's modification date for the person.
     static LaunchRecoveryPromptModel make(const BackupScanResult& scanResult, std::string_view detail,
                                           const std::function<std::string(Date)>& formatDate);

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
 #include "TovrelCore/Store/TovrelStoreRecovery.h"
@@ -13,6 +14,8 @@ namespace quellio {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr Logger kStartupLog("startup");
 
 /// A medium date and a short time, in the person's language.
 std::string formattedBackupDate(Date date) {
@@ -38,8 +41,9 @@ std::unique_ptr<TovrelStore> TovrelAppDelegate::openStoreWithRecoveryIfNeeded(co
     } catch (const TovrelStoreError& error) {
         if (error.kind() != TovrelStoreError::Kind::corruptedDatabase || isSmokeTest) throw;
         const BackupScanResult scan = TovrelStoreRecovery::scanVerifiedSQLiteBackups(storeFolder);
-        const LaunchRecoveryPromptModel prompt =
-            LaunchRecoveryPromptModel::make(scan, error.detail(), formattedBackupDate);
+        kStartupLog.error("The database is damaged: ", error.detail());
+        const LaunchRecoveryPromptModel prompt = LaunchRecoveryPromptModel::make(
+            scan, LaunchRecoveryPromptModel::plainDamage(error.detail()), formattedBackupDate);
         const std::optional<int> answer = askHowToRecover(prompt);
 
         const int startFreshButton = prompt.offersRestore ? 1 : 0;

@@ -16,24 +16,44 @@ TEST(LaunchRecoveryPrompt, OffersARestoreOnlyWithAVerifiedBackupAndSaysWhyNot) {
         "The database failed integrity verification (bad page). Your existing database and "
         "images will be preserved under Quarantine/.\n\n";
     const std::string closing =
-        "If you have a JSON or encrypted backup, start fresh and import it from Settings → Backup.";
+        "If you have a JSON or encrypted backup, start fresh and import it from Settings → Backup.\n\n";
+    const std::string withRestore =
+        "Quarantine & Restore Backup moves the damaged files into Quarantine/ and puts the backup in their place. "
+        "Quarantine & Start Fresh moves them there and starts Quellio with an empty history. Quit closes Quellio and "
+        "changes nothing.";
+    const std::string withoutRestore =
+        "Quarantine & Start Fresh moves the damaged files into Quarantine/ and starts Quellio with an empty history. "
+        "Quit closes Quellio and changes nothing.";
 
     const auto found = LaunchRecoveryPromptModel::make(
         VerifiedSQLiteBackup{.url = "/store/Backups/quellio-20240105.sqlite"}, "bad page", dateText);
     EXPECT_EQ(found.title, "Quellio's clipboard database is damaged");
-    EXPECT_EQ(found.message,
-              opening + "Latest verified SQLite backup: quellio-20240105.sqlite (Jan 5, 2024, 10:32).\n" + closing);
+    EXPECT_EQ(found.message, opening +
+                                 "Latest verified SQLite backup: quellio-20240105.sqlite (Jan 5, 2024, 10:32).\n" +
+                                 closing + withRestore);
     EXPECT_THAT(found.buttonTitles, ElementsAre("Quarantine & Restore Backup", "Quarantine & Start Fresh", "Quit"));
     EXPECT_TRUE(found.offersRestore);
 
     const auto failed = LaunchRecoveryPromptModel::make(BackupScanFailed{"no access"}, "bad page", dateText);
-    EXPECT_EQ(failed.message, opening + "Backups/ could not be scanned (no access). " + closing);
+    EXPECT_EQ(failed.message, opening + "Backups/ could not be scanned (no access). " + closing + withoutRestore);
     EXPECT_THAT(failed.buttonTitles, ElementsAre("Quarantine & Start Fresh", "Quit"));
     EXPECT_FALSE(failed.offersRestore);
 
     const auto none = LaunchRecoveryPromptModel::make(NoBackupFound{}, "bad page", dateText);
-    EXPECT_EQ(none.message, opening + "No verified SQLite backup was found in Backups/. " + closing);
+    EXPECT_EQ(none.message, opening + "No verified SQLite backup was found in Backups/. " + closing + withoutRestore);
     EXPECT_FALSE(none.offersRestore);
+}
+
+TEST(LaunchRecoveryPrompt, SaysPlainlyWhatIsWrongInsteadOfTheStoresOwnWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"file is not a database", "the file is not a database that Quellio can read"},
+        {"Incomplete schema at user_version 0", "parts of the history's tables are missing"},
+        {"Missing required tables at user_version 1", "parts of the history's tables are missing"},
+        {"*** in database main ***; Page 5: btreeInitPage() returns error code 11", "parts of the file are damaged"},
+        {"database disk image is malformed", "parts of the file are damaged"},
+    };
+    for (const auto& [detail, plain] : cases)
+        EXPECT_EQ(LaunchRecoveryPromptModel::plainDamage(detail), plain) << detail;
 }
 
 TEST(LaunchRecoveryPrompt, ALongDetailIsCutAtTwoHundredCharactersNeverInsideOne) {

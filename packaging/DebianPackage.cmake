@@ -1,6 +1,8 @@
 # The Debian package, made by `cpack -G DEB` from the install rules above, installs into /usr. Its library
 # dependencies come from the executable, through dpkg-shlibdeps; what the program loads without linking it (Qt's X11
-# platform plugin, the fonts it asks for by name, the text recognition's English data) is named here.
+# platform plugin, the fonts it asks for by name, the text recognition library, which it opens by name so that a
+# missing one leaves only recognition off, and its English data, and the desktop's opener of files and links) is named
+# here.
 set(QUELLIO_MAINTAINER "The Quellio developers <maintainers@quellio.invalid>"
     CACHE STRING "Maintainer of the Debian package, a name and an address")
 
@@ -17,8 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUELLIO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-inter, fonts-jetbrains-mono, fonts-noto-color-emoji, tesseract-ocr-eng")
+string(REGEX MATCH "^[0-9]+" tesseract_major "${Tesseract_VERSION}")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-inter, fonts-jetbrains-mono, fonts-noto-color-emoji, "
+    "libtesseract${tesseract_major} (>= ${Tesseract_VERSION}), tesseract-ocr-eng, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(QUELLIO_WEBSITE)

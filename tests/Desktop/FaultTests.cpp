@@ -261,8 +261,13 @@ TEST(DesktopFaults, AFullOrReadOnlyStoreIsToldLosesNothingAndCaptureGoesOnWithRo
         copyWithXclip("on a full disk " + std::to_string(copy++) + std::string(16 * 1024, '.'));
         return waitUntil([&] { return quellio->errors().find("Failed to save clip: ") != std::string::npos; }, 0.5);
     })) << quellio->errors();
+    // What the person reads: in plain words, with what became of the copy; the system's words stay in the log.
+    EXPECT_THAT(quellio->errors(),
+                testing::HasSubstr("Failed to save clip: the disk is full, so the clip was not saved. ("));
     EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); })) << "the panel is hidden, so a toast tells";
     EXPECT_FALSE(copyImage(Qt::green));
+    EXPECT_THAT(quellio->errors(),
+                testing::HasSubstr("Failed to save image: the disk is full, so the clip was not saved. ("));
     EXPECT_THAT(kept(), testing::IsSupersetOf(before));
 
     fs::remove(ballast);

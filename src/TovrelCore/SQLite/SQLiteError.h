@@ -15,6 +15,8 @@ public:
 
     /// Whether the file is damaged or no database at all.
     bool reportsDamage() const;
+    /// SQLite's primary result code, such as SQLITE_FULL.
+    int resultCode() const { return resultCode_ & 0xff; }
 
 private:
     int resultCode_;

@@ -56,8 +56,9 @@ void writePrivateNewFile(std::string_view data, const std::filesystem::path& fil
     const std::optional<FileWriteFailure> failure = createPrivateFile(file, data);
     if (!failure) return;
     rejectSymbolicLink(file);  // an exclusive create reports a link merely as an existing file
-    throw TovrelStoreError::cleanupFailed("Could not " + verbFor(failure->step) + " " + errorLabel + ": " +
-                                          systemErrorText(failure->errorNumber));
+    throw TovrelStoreError::writeFailed(
+        "Could not " + verbFor(failure->step) + " " + errorLabel + ": " + systemErrorText(failure->errorNumber),
+        failure->errorNumber);
 }
 
 void writePrivateAtomicFile(std::string_view data, const std::filesystem::path& file, const std::string& errorLabel) {
@@ -75,8 +76,10 @@ std::filesystem::path stagingPathIn(const std::filesystem::path& folder) {
 void publishStagedFile(const std::filesystem::path& staging, const std::filesystem::path& file,
                        const std::string& failureText) {
     rejectSymbolicLink(file);
-    if (::rename(staging.c_str(), file.c_str()) != 0)
-        throw TovrelStoreError::cleanupFailed(withSystemError(failureText));
+    if (::rename(staging.c_str(), file.c_str()) != 0) {
+        const int errorNumber = errno;
+        throw TovrelStoreError::writeFailed(withSystemError(failureText), errorNumber);
+    }
     // The file's content is synced already; this makes its name last too, before a row can refer to it.
     const FileDescriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
@@ -87,17 +90,19 @@ void copyRegularFileSecurely(const std::filesystem::path& source, const std::fil
     if (!input) throw TovrelStoreError::openFailed(withSystemError("Cannot open " + source.filename().native()));
     const FileDescriptor output(
         ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
-    if (!output) throw TovrelStoreError::cleanupFailed(withSystemError("Cannot stage copy"));
-    if (::fchmod(output.get(), kPrivateFileMode) != 0)
-        throw TovrelStoreError::cleanupFailed(withSystemError("Cannot stage copy"));
+    const auto writeError = [](const char* failure) {
+        const int errorNumber = errno;
+        return TovrelStoreError::writeFailed(withSystemError(failure), errorNumber);
+    };
+    if (!output) throw writeError("Cannot stage copy");
+    if (::fchmod(output.get(), kPrivateFileMode) != 0) throw writeError("Cannot stage copy");
 
-    const auto writeError = [] { return TovrelStoreError::cleanupFailed(withSystemError("Write error")); };
     std::vector<char> chunk(kCopyChunkSize);
     while (const ssize_t count = TEMP_FAILURE_RETRY(::read(input.get(), chunk.data(), chunk.size()))) {
         if (count < 0) throw TovrelStoreError::openFailed(withSystemError("Read error"));
-        if (!output.writeAll({chunk.data(), static_cast<std::size_t>(count)})) throw writeError();
+        if (!output.writeAll({chunk.data(), static_cast<std::size_t>(count)})) throw writeError("Write error");
     }
-    if (::fsync(output.get()) != 0) throw writeError();
+    if (::fsync(output.get()) != 0) throw writeError("Write error");
 }
 
 std::string randomFilenameTag() {

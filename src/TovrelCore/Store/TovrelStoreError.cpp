@@ -48,6 +48,12 @@ TovrelStoreError TovrelStoreError::unsupportedSchemaVersion(std::int32_t found, 
             std::to_string(found) + " is newer than supported version " + std::to_string(supported)};
 }
 
+TovrelStoreError TovrelStoreError::writeFailed(std::string detail, int errorNumber) {
+    TovrelStoreError error{Kind::writeFailed, "Could not write a file: ", std::move(detail)};
+    error.systemErrorNumber_ = errorNumber;
+    return error;
+}
+
 TovrelStoreError TovrelStoreError::storeLocked() {
     return {Kind::storeLocked, "Storage directory is already locked by another Quellio instance", ""};
 }

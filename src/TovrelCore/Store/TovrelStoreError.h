@@ -21,6 +21,7 @@ public:
         corruptedDatabase,
         unsupportedSchemaVersion,
         storeLocked,
+        writeFailed,
     };
 
     static TovrelStoreError openFailed(std::string detail);
@@ -34,10 +35,15 @@ public:
     static TovrelStoreError corruptedDatabase(std::string detail);
     static TovrelStoreError unsupportedSchemaVersion(std::int32_t found, std::int32_t supported);
     static TovrelStoreError storeLocked();
+    /// A file of the store that could not be written, with the system's error number.
+    static TovrelStoreError writeFailed(std::string detail, int errorNumber);
 
     Kind kind() const { return kind_; }
     /// The description without its prefix.
     const std::string& detail() const { return detail_; }
+
+    /// The system's error number where a system call failed, else 0.
+    int systemErrorNumber() const { return systemErrorNumber_; }
 
     /// True when the change itself stands and only the image prune after it failed.
     bool changeWasCommitted() const { return changeWasCommitted_; }
@@ -49,6 +55,7 @@ private:
     Kind kind_;
     std::string detail_;
     bool changeWasCommitted_ = false;
+    int systemErrorNumber_ = 0;
 };
 
 }  // namespace quellio

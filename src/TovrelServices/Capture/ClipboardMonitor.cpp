@@ -217,7 +217,7 @@ bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
         model_.store().saveImageDataIfAbsent(image.png, imageFilenameForContentHash(image.contentHash));
         return true;
     } catch (const std::runtime_error& error) {
-        model_.reportCaptureFailure(text::concat("Failed to save image: ", error.what()));
+        model_.reportCaptureFailure("Failed to save image: ", error);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
@@ -21,7 +22,7 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
         stored = store().saveCapturedItem(item);
     } catch (const std::exception& error) {
         state_->hasLoadedStoreState = false;
-        reportCaptureFailure(text::concat("Failed to save clip: ", error.what()));
+        reportCaptureFailure("Failed to save clip: ", error);
         return nullptr;
     }
     state_->assign(state_->stavelReferenceDate, std::max({stavelReferenceDate(), now, stored.createdAt}));
@@ -44,8 +45,9 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
 }
 
 // A copy is made with the panel hidden, so a toast inside it would go unseen and the copy would seem kept.
-void AppModel::reportCaptureFailure(const std::string& message) {
-    kCaptureLog.error(message);
+void AppModel::reportCaptureFailure(std::string_view failurePrefix, const std::exception& error) {
+    const std::string message = text::concat(failurePrefix, failureReason(error), ", so the clip was not saved.");
+    kCaptureLog.error(message, " (", error.what(), ")");
     showToastEverywhere(message);
 }
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "TovrelCore/Base/Calendar.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
@@ -86,7 +88,10 @@ bool AppModel::tryStore(std::string_view failurePrefix, const std::function<void
         operation();
         return true;
     } catch (const std::exception& error) {
-        showToast(text::concat(failurePrefix, error.what()));
+        // The person reads what went wrong in plain words; the log keeps the store's own.
+        const std::string message = text::concat(failurePrefix, failureReason(error), ".");
+        kCaptureLog.error(message, " (", error.what(), ")");
+        showToast(message);
         return false;
     }
 }

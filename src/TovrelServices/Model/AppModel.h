@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -229,8 +230,9 @@ public:
 
     /// Returns the clip as the list now holds it, an older one of the same content perhaps; null when saving failed.
     ClipRef handleCapturedItem(const ClipItem& item, Date now = Date::now());
-    /// A copy that could not be kept, on a full disk for example: logged, and shown even while the panel is hidden.
-    void reportCaptureFailure(const std::string& message);
+    /// A copy that could not be kept, on a full disk for example: shown in plain words even while the panel is hidden,
+    /// and logged with the error's own text.
+    void reportCaptureFailure(std::string_view failurePrefix, const std::exception& error);
     void updateItemOCR(Uuid id, std::string ocrText);
     int pendingOCRCount() const;
     void setPendingOCRCount(int count);

@@ -90,7 +90,7 @@ TEST_F(StoreFiles, ANewFileIsNeverCreatedThroughALinkOrOverAFile) {
     EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "link.png", "image"); }),
               "Symbolic link not allowed in storage path: " + (images() / "link.png").native());
     EXPECT_EQ(failureOf([&] { writePrivateNewFile("png", images() / "taken.png", "image"); }),
-              "Image cleanup failed: Could not create image: File exists");
+              "Could not write a file: Could not create image: File exists");
     EXPECT_FALSE(fs::exists(folder_ / "outside.png"));
     EXPECT_EQ(readFile(images() / "taken.png"), "mine");
 }

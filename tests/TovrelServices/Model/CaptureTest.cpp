@@ -91,7 +91,7 @@ TEST_F(ModelCapture, AFailedRetentionPassDoesNotCostTheClip) {
     const ClipRef clip = captureAt(start + 200, "new");
     ASSERT_NE(clip, nullptr);
     EXPECT_THAT(visibleTexts(), ElementsAre("new", "expiring"));
-    EXPECT_THAT(toast(), testing::MatchesRegex("Retention update failed: .*no room"));
+    EXPECT_EQ(toast(), "Retention update failed: something unexpected went wrong.");
 }
 
 TEST_F(ModelCapture, RecognisedTextAnswersASearchThatIsWaitingForIt) {

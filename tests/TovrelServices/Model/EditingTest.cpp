@@ -102,7 +102,9 @@ TEST_F(ModelEditing, AFailingStoreGivesEachCommandItsToastAndLosesNothing) {
         SCOPED_TRACE(command.failurePrefix);
         model().showToast("");
         command.run();
-        EXPECT_THAT(toast(), AllOf(StartsWith(command.failurePrefix), testing::HasSubstr("readonly")));
+        // In plain words, not SQLite's "attempt to write a readonly database".
+        EXPECT_THAT(toast(), AllOf(StartsWith(command.failurePrefix),
+                                   testing::HasSubstr("Quellio may not write to its database")));
         EXPECT_EQ(model().items(), before);
         expectModelToMirrorStore();
     }
@@ -155,7 +157,7 @@ TEST_F(ModelEditing, ANewPinboardIsShownAndReceivesNewClips) {
 TEST_F(ModelEditing, ANewPinboardWhoseClipsCouldNotBePinnedIsShownAllTheSame) {
     store.execute("CREATE TRIGGER refuse BEFORE UPDATE ON clip_items BEGIN SELECT RAISE(FAIL, 'no pin'); END;");
     model().createPinboard("Third", PinboardColor::rose, {clips[2]->id});
-    EXPECT_THAT(toast(), AllOf(StartsWith("Pin failed: "), testing::HasSubstr("no pin")));
+    EXPECT_EQ(toast(), "Pin failed: something unexpected went wrong.") << "the trigger's words are for the log";
     EXPECT_EQ(model().activePinboard().value().name, "Third");
     EXPECT_THAT(visibleTexts(), IsEmpty());
     expectModelToMirrorStore();

@@ -1,0 +1,72 @@
+#include "TovrelCore/Store/FailureReason.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "TovrelCore/SQLite/SQLiteError.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
+
+namespace quellio {
+namespace {
+
+constexpr const char* kUnexpected = "something unexpected went wrong";
+
+const char* systemReason(int errorNumber) {
+    switch (errorNumber) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EACCES:
+        case EPERM:
+        case EROFS: return "Quellio may not write to its data folder";
+        case ENOENT: return "a file or folder of Quellio's data is missing";
+        case EIO: return "the disk could not be read or written";
+        default: return kUnexpected;
+    }
+}
+
+const char* sqliteReason(int resultCode) {
+    switch (resultCode) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the database is damaged";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return "Quellio may not write to its database";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the database was busy";
+        case SQLITE_IOERR: return "the disk could not be read or written";
+        case SQLITE_NOMEM: return "there was not enough memory";
+        default: return kUnexpected;
+    }
+}
+
+const char* storeReason(const TovrelStoreError& error) {
+    using Kind = TovrelStoreError::Kind;
+    if (const auto* sqlite = dynamic_cast<const SQLiteError*>(&error)) return sqliteReason(sqlite->resultCode());
+    if (error.systemErrorNumber() != 0) return systemReason(error.systemErrorNumber());
+    switch (error.kind()) {
+        case Kind::corruptedDatabase: return "the database is damaged";
+        case Kind::unsupportedSchemaVersion: return "the database was written by a newer Quellio";
+        case Kind::storeLocked: return "another Quellio is using the history";
+        case Kind::unreadableImageAsset: return "a picture file could not be read";
+        case Kind::symlinkNotAllowed: return "Quellio's data folder holds a link where it must not";
+        case Kind::invalidSnapshot: return "the backup is not valid";
+        default: return kUnexpected;
+    }
+}
+
+}  // namespace
+
+std::string failureReason(const std::exception& error) {
+    if (const auto* store = dynamic_cast<const TovrelStoreError*>(&error)) return storeReason(*store);
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        if (system->code().category() == std::generic_category() || system->code().category() == std::system_category())
+            return systemReason(system->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "there was not enough memory";
+    return kUnexpected;
+}
+
+}  // namespace quellio

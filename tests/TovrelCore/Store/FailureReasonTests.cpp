@@ -1,0 +1,45 @@
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/SQLite/SQLiteError.h"
+#include "TovrelCore/Store/FailureReason.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
+
+namespace quellio {
+namespace {
+
+/// What SQLite itself raises when the database cannot grow: a database of one page that is asked for more.
+std::string reasonOfAFullDatabase() {
+    Database database(":memory:", Database::Access::readWriteCreate);
+    database.execute("CREATE TABLE clips (text TEXT); PRAGMA max_page_count = 2;");
+    try {
+        database.run("INSERT INTO clips VALUES (?);", std::string(64 * 1024, 'x'));
+    } catch (const SQLiteError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("full"));
+        return failureReason(error);
+    }
+    ADD_FAILURE() << "the database took the row";
+    return {};
+}
+
+TEST(FailureReason, SaysInPlainWordsWhatTheSystemsOwnWordsMean) {
+    EXPECT_EQ(reasonOfAFullDatabase(), "the disk is full");
+    const std::pair<std::string, std::string> cases[] = {
+        {failureReason(TovrelStoreError::writeFailed("Could not write image: No space left on device", ENOSPC)),
+         "the disk is full"},
+        {failureReason(TovrelStoreError::writeFailed("Could not publish image", EROFS)),
+         "Quellio may not write to its data folder"},
+        {failureReason(std::filesystem::filesystem_error("mkdir", std::error_code(EDQUOT, std::generic_category()))),
+         "the disk is full"},
+        {failureReason(TovrelStoreError::corruptedDatabase("*** in database main ***")), "the database is damaged"},
+        {failureReason(TovrelStoreError::storeLocked()), "another Quellio is using the history"},
+        {failureReason(std::runtime_error("basic_string::_M_create")), "something unexpected went wrong"},
+    };
+    for (const auto& [reason, plain] : cases) EXPECT_EQ(reason, plain);
+}
+
+}  // namespace
+}  // namespace quellio

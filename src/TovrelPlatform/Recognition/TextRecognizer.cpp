@@ -1,6 +1,7 @@
 #include "TovrelPlatform/Recognition/TextRecognizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -100,11 +101,23 @@ void setPage(const TesseractLibrary& api, TessBaseAPI* engine, const QImage& pag
                         static_cast<int>(page.bytesPerLine()));
 }
 
+/// 0 for none, else a `TextRecognitionFailure` and 1.
+std::atomic<int> latestFailure{0};
+
+void noteFailure(std::optional<TextRecognitionFailure> failure) {
+    latestFailure = failure ? static_cast<int>(*failure) + 1 : 0;
+}
+
 std::optional<Observations> runEngine(const TesseractLibrary& api, const QImage& image,
                                       std::function<bool()> isCancelled) {
     const auto engine = owned(api.BaseAPICreate(), api.BaseAPIDelete);
     QImage page = pageToRead(image, 1);
-    if (page.isNull() || api.BaseAPIInit3(engine.get(), nullptr, languages().c_str()) != 0) return std::nullopt;
+    if (page.isNull()) return std::nullopt;
+    if (api.BaseAPIInit3(engine.get(), nullptr, languages().c_str()) != 0) {
+        noteFailure(TextRecognitionFailure::languageDataMissing);
+        return std::nullopt;
+    }
+    noteFailure(std::nullopt);
     api.BaseAPISetPageSegMode(engine.get(), tesseract::PSM_AUTO);
     setPage(api, engine.get(), page);
     if (std::int64_t{page.width()} * page.height() <= kMaxPixelsToEnlarge && hasShortLines(api, engine.get())) {
@@ -127,7 +140,10 @@ std::optional<Observations> runEngine(const TesseractLibrary& api, const QImage&
 
 std::optional<Observations> recognizeTextLines(const QImage& image, std::function<bool()> isCancelled) {
     const TesseractLibrary* api = TesseractLibrary::load();
-    if (!api) return std::nullopt;
+    if (!api) {
+        noteFailure(TextRecognitionFailure::libraryMissing);
+        return std::nullopt;
+    }
     api->keepWorkOnThisThread();
     auto observations = runEngine(*api, image, std::move(isCancelled));
     // Tesseract keeps every dictionary it has loaded, some megabytes, for engines yet to come. Those that no engine on
@@ -137,6 +153,12 @@ std::optional<Observations> recognizeTextLines(const QImage& image, std::functio
     // The allocator would keep the engine's tens of megabytes for the rest of the day.
     processMemory::returnFreedMemory();
     return observations;
+}
+
+std::optional<TextRecognitionFailure> textRecognitionFailure() {
+    const int failure = latestFailure;
+    if (failure == 0) return std::nullopt;
+    return static_cast<TextRecognitionFailure>(failure - 1);
 }
 
 }  // namespace quellio

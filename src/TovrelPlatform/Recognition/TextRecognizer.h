@@ -16,4 +16,13 @@ namespace quellio {
 std::optional<std::vector<OCRObservation>> recognizeTextLines(const QImage& image,
                                                               std::function<bool()> isCancelled = {});
 
+enum class TextRecognitionFailure {
+    libraryMissing,
+    languageDataMissing,
+};
+
+/// Why the latest recognition could not run at all; none before the first and after one that could. Safe on any
+/// thread.
+std::optional<TextRecognitionFailure> textRecognitionFailure();
+
 }  // namespace quellio

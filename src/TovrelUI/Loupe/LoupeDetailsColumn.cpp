@@ -338,7 +338,9 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
                 block(*cleanedOCR);
                 fillsBox = true;
             } else {
-                stack->addWidget(label(TovrelL10n::loupeNoOCR(), kNoteFont, muted, LineBreak::wordWrap));
+                const std::optional<std::string> why = LoupeFacts::whyNoRecognizedText(clip, textRecognitionFailure());
+                stack->addWidget(
+                    label(why ? toQt(*why) : TovrelL10n::loupeNoOCR(), kNoteFont, muted, LineBreak::wordWrap));
             }
             break;
         case ClipKind::file:

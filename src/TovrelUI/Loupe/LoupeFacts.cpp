@@ -7,6 +7,7 @@
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
+#include "TovrelCore/Recognition/OCRBacklog.h"
 
 namespace quellio::LoupeFacts {
 namespace {
@@ -35,6 +36,20 @@ std::optional<std::string> cleanedOCR(const ClipItem& clip) {
     if (trimmed.empty()) return std::nullopt;
     std::string cleaned = SmartClipTitle::stripMenuBarNoise(trimmed);
     return cleaned.empty() ? std::string(trimmed) : cleaned;
+}
+
+std::optional<std::string> whyNoRecognizedText(const ClipItem& clip, std::optional<TextRecognitionFailure> failure) {
+    if (clip.ocrText) return std::nullopt;
+    if (!OCRSizeLimit{}.admits(clip.imageSize)) {
+        return "This picture is too large for text recognition.";
+    }
+    if (failure == TextRecognitionFailure::libraryMissing) {
+        return "Text recognition is off: its library, libtesseract, is not installed.";
+    }
+    if (failure == TextRecognitionFailure::languageDataMissing) {
+        return "Text recognition is off: its English data, tesseract-ocr-eng, is not installed.";
+    }
+    return "Text in this picture has not been recognized yet.";
 }
 
 std::optional<std::string> screenshotFileName(const ClipItem& clip, std::string_view title) {

@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+#include "TovrelPlatform/Recognition/TextRecognizer.h"
+
 namespace quellio {
 
 struct ClipItem;
@@ -18,6 +20,10 @@ std::size_t lineCount(std::string_view text);
 
 /// The recognised text without the menu bar that a screenshot caught; absent when there is no text to show.
 std::optional<std::string> cleanedOCR(const ClipItem& clip);
+
+/// Why a picture shows no recognised text when recognition did not run on it: too large, or recognition unavailable
+/// here, or not yet done. Absent when it ran and found none.
+std::optional<std::string> whyNoRecognizedText(const ClipItem& clip, std::optional<TextRecognitionFailure> failure);
 
 /// The file name of a screenshot, when it tells more than the title does.
 std::optional<std::string> screenshotFileName(const ClipItem& clip, std::string_view title);

@@ -54,6 +54,34 @@ TEST(LoupeFacts, CleansRecognisedTextOnlyWhenSomethingIsLeft) {
     EXPECT_EQ(cleaned("  Total 42 \n"), "Total 42");
 }
 
+TEST(LoupeFacts, SaysWhyAPictureHasNoTextWhereRecognitionDidNotRun) {
+    using Failure = TextRecognitionFailure;
+    struct Case {
+        std::optional<std::string> ocr;
+        PixelSize size;
+        std::optional<Failure> failure;
+        std::optional<std::string> why;
+    };
+    const Case cases[] = {
+        {"", {800, 600}, std::nullopt, std::nullopt},
+        {"", {800, 600}, Failure::libraryMissing, std::nullopt},
+        {std::nullopt, {9000, 20}, std::nullopt, "This picture is too large for text recognition."},
+        {std::nullopt,
+         {800, 600},
+         Failure::libraryMissing,
+         "Text recognition is off: its library, libtesseract, is not installed."},
+        {std::nullopt,
+         {800, 600},
+         Failure::languageDataMissing,
+         "Text recognition is off: its English data, tesseract-ocr-eng, is not installed."},
+        {std::nullopt, {800, 600}, std::nullopt, "Text in this picture has not been recognized yet."},
+    };
+    for (const auto& [ocr, size, failure, why] : cases) {
+        const ClipItem clip{.kind = ClipKind::image, .imageSize = size, .ocrText = ocr};
+        EXPECT_EQ(LoupeFacts::whyNoRecognizedText(clip, failure), why) << size.width << " " << ocr.has_value();
+    }
+}
+
 TEST(LoupeFacts, NamesAScreenshotFileOnlyWhenTheTitleSaysSomethingElse) {
     const auto clip = [](std::string path) {
         return ClipItem{.kind = ClipKind::image, .filePaths = {std::move(path)}};

@@ -92,7 +92,7 @@ TEST_F(Loupe, ShowsEachKindWithItsDetailsAndActions) {
          {"Paste ↩", "Copy RGB"},
          {"Color values", "HEX  #FFFFFF", "RGB  rgb(255, 255, 255)", "INK  Dark text recommended"}},
         {scan, {"Paste ↩", "Copy Text", "Rotate"}, {"Recognized Text", "Total 42"}},
-        {photo, {"Paste ↩", "Plain Text", "Rotate"}, {"No text was found in this image."}},
+        {photo, {"Paste ↩", "Plain Text", "Rotate"}, {"Text in this picture has not been recognized yet."}},
         {files, {"Paste ↩", "Reveal"}, {"Files (3)"}},
         {pathless, {"Paste ↩", "Plain Text"}, {"Path"}},
     };

@@ -92,14 +92,17 @@ void AppModel::openItemExternal(Uuid id) {
 }
 
 void AppModel::openExternal(const ClipItem& clip) {
+    bool wasOpened = false;
     if (const std::optional<std::string> address = webAddressOf(clip)) {
-        workspace::openUrl(*address);
+        wasOpened = workspace::openUrl(*address);
+        if (!wasOpened) showToast("No application on this desktop opens links: install a web browser and xdg-utils.");
     } else if (const std::optional<std::string> path = clip.openableFilePath()) {
-        workspace::openFile(filePathFromText(*path));
+        wasOpened = workspace::openFile(filePathFromText(*path));
+        if (!wasOpened) showToast("No application on this desktop opens this file.");
     } else {
         return;
     }
-    callIfSet(onStavelShouldHide, false);
+    if (wasOpened) callIfSet(onStavelShouldHide, false);
 }
 
 }  // namespace quellio

@@ -198,5 +198,19 @@ TEST_F(ModelPaste, OpensOnlyWebLinksAndFiles) {
     EXPECT_THAT(hides, ElementsAre(false, false));
 }
 
+TEST_F(ModelPaste, AClipThatNothingHereOpensSaysSoAndKeepsThePanel) {
+    // No opener at all: nothing on the search path, and no handler of the tests' own.
+    const TemporaryFolder emptyPath;
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", emptyPath.path().c_str(), 1);
+    const auto file = writeFile(folder / "notes.txt", "notes");
+    model().openItemExternal(capture(ClipItem{.kind = ClipKind::file, .filePaths = {file}})->id);
+    EXPECT_EQ(toast(), "No application on this desktop opens this file.");
+    model().openItemExternal(capture(ClipItem{.kind = ClipKind::link, .plainText = "https://example.org/a"})->id);
+    EXPECT_EQ(toast(), "No application on this desktop opens links: install a web browser and xdg-utils.");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_THAT(hides, IsEmpty());
+}
+
 }  // namespace
 }  // namespace quellio

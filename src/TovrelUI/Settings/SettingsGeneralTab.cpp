@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QPointer>
 
+#include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Settings/PasteDestination.h"
 #include "TovrelCore/Settings/RetentionPeriod.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Diagnostics/DiagnosticsExporter.h"
 #include "TovrelServices/Model/AppModel.h"
@@ -20,6 +22,8 @@
 
 namespace quellio {
 namespace {
+
+constexpr Logger kDiagnosticsLog("diagnostics");
 
 namespace fs = std::filesystem;
 
@@ -169,7 +173,8 @@ void SettingsGeneralTab::exportDiagnostics() {
                                                       .homeDirectory = fs::path(fromQt(QDir::homePath()))});
             diagnosticsStatus_->setText(settingsText("Exported diagnostics to ") + toQt(file->filename().string()));
         } catch (const std::exception& error) {
-            diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") + toQt(error.what()));
+            kDiagnosticsLog.error("Diagnostics export failed: ", error.what());
+            diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") + toQt(failureReason(error)) + ".");
         }
         diagnosticsStatus_->show();
     });

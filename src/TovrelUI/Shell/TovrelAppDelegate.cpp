@@ -1,5 +1,7 @@
 #include "TovrelUI/Shell/TovrelAppDelegate.h"
 
+#include <cctype>
+
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include "TovrelCore/Install/AppLocationGuard.h"
 #include "TovrelCore/Migration/LegacyTovrelMigration.h"
 #include "TovrelCore/Samples/SyntheticDemoFixtures.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
 #include "TovrelPlatform/Bundle/MainBundle.h"
@@ -216,9 +219,13 @@ void TovrelAppDelegate::failLaunch(const std::exception& error) {
         TovrelAppRunner::writeLine(std::string("Quellio smoke test failed: ") + error.what());
         return exitDuringLaunch(1);
     }
+    // The person reads what is wrong; the store's own words are for the log.
+    kStartupLog.error("Quellio could not open its database: ", error.what());
+    std::string reason = failureReason(error);
+    if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     Alert{.severity = AlertSeverity::critical,
           .title = "Quellio could not open its database",
-          .message = QString::fromUtf8(error.what())}
+          .message = toQt(text::concat(reason, ". Quellio quits, and leaves the history as it is."))}
         .runModal();
     exitDuringLaunch(1);
 }

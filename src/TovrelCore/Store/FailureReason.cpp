@@ -19,8 +19,8 @@ const char* systemReason(int errorNumber) {
         case EDQUOT: return "the disk is full";
         case EACCES:
         case EPERM:
-        case EROFS: return "Quellio may not write to its data folder";
-        case ENOENT: return "a file or folder of Quellio's data is missing";
+        case EROFS: return "Quellio is not allowed to write the file";
+        case ENOENT: return "a file or folder is missing";
         case EIO: return "the disk could not be read or written";
         default: return kUnexpected;
     }
@@ -51,7 +51,7 @@ const char* storeReason(const TovrelStoreError& error) {
         case Kind::unsupportedSchemaVersion: return "the database was written by a newer Quellio";
         case Kind::storeLocked: return "another Quellio is using the history";
         case Kind::unreadableImageAsset: return "a picture file could not be read";
-        case Kind::symlinkNotAllowed: return "Quellio's data folder holds a link where it must not";
+        case Kind::symlinkNotAllowed: return "Quellio's data folder holds a link where it allows none";
         case Kind::invalidSnapshot: return "the backup is not valid";
         default: return kUnexpected;
     }

@@ -1,5 +1,6 @@
 #include <system_error>
 
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelPlatform/Session/LoginItem.h"
 #include "TovrelServices/Model/AppModelState.h"
 
@@ -35,7 +36,8 @@ void AppModel::updateLoginItemRegistration(bool enabled) {
         reconcileOpenAtLoginWithSystemState();
     } catch (const std::runtime_error& error) {
         logRegistrationFailure(enabled, error);
-        state_->assign(state_->loginItemState, LoginItemRegistrationState::failed(error.what()));
+        // Logged above with its own words; shown in the person's.
+        state_->assign(state_->loginItemState, LoginItemRegistrationState::failed(failureReason(error)));
         storeOpenAtLogin(!enabled);
     }
 }

@@ -31,7 +31,7 @@ TEST(FailureReason, SaysInPlainWordsWhatTheSystemsOwnWordsMean) {
         {failureReason(TovrelStoreError::writeFailed("Could not write image: No space left on device", ENOSPC)),
          "the disk is full"},
         {failureReason(TovrelStoreError::writeFailed("Could not publish image", EROFS)),
-         "Quellio may not write to its data folder"},
+         "Quellio is not allowed to write the file"},
         {failureReason(std::filesystem::filesystem_error("mkdir", std::error_code(EDQUOT, std::generic_category()))),
          "the disk is full"},
         {failureReason(TovrelStoreError::corruptedDatabase("*** in database main ***")), "the database is damaged"},

@@ -120,14 +120,15 @@ TEST_F(ModelSettings, OpenAtLoginWritesTheAutostartEntryAndFollowsIt) {
 
 TEST_F(ModelSettings, AFailedRegistrationTurnsTheSettingBack) {
     dependencies.loginItemRegistrar.registerItem = []() -> LoginItemRegistrationState {
-        throw std::runtime_error("Read-only");
+        throw std::filesystem::filesystem_error("Read-only file system",
+                                                std::error_code(EROFS, std::generic_category()));
     };
     relaunch();
     int changeCount = 0;
     model().onSettingsChanged = [&] { ++changeCount; };
 
     model().updateSettings([](auto& settings) { settings.openAtLogin = true; });
-    EXPECT_EQ(model().loginItemState(), LoginItemRegistrationState::failed("Read-only"));
+    EXPECT_EQ(model().loginItemState(), LoginItemRegistrationState::failed("Quellio is not allowed to write the file"));
     EXPECT_EQ(changeCount, 1);
     relaunch();
     EXPECT_FALSE(model().settings().openAtLogin);

@@ -146,7 +146,7 @@ TEST_F(Welcome, AFailedLoginItemSaysWhyAndTheSwitchFlipsBack) {
     loginItem.failure = "no autostart folder";
     view().openAtLoginSwitch().click();
     settle();
-    EXPECT_EQ(view().openAtLoginDetail(), "Login item update failed: no autostart folder");
+    EXPECT_EQ(view().openAtLoginDetail(), "Login item update failed: something unexpected went wrong");
     EXPECT_TRUE(model().settings().openAtLogin) << "back where it was";
     EXPECT_TRUE(view().openAtLoginSwitch().isChecked());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 /// The names of the entries in a store's folder.
 namespace quellio::StorageLayout {
@@ -13,5 +14,7 @@ inline constexpr const char* kImagesFolder = "Images";
 inline constexpr const char* kThumbnailsFolder = "Thumbnails";
 inline constexpr const char* kBackupsFolder = "Backups";
 inline constexpr const char* kQuarantineFolder = "Quarantine";
+/// The start of the hidden folders that hold a private copy of a database while it is verified.
+inline constexpr std::string_view kVerificationFolderPrefix = ".verify-";
 
 }  // namespace quellio::StorageLayout

@@ -36,6 +36,28 @@ TEST(DesktopLaunch, StartsWithALinkedHomeAndASecondLaunchReachesTheFirst) {
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();
 }
 
+// A launch from a terminal over ssh or from cron has no runtime folder, or another one.
+TEST(DesktopLaunch, ALaunchInAnotherEnvironmentReachesTheFirstOnTheSameStore) {
+    const QuellioHome home;
+    RunningQuellio first(home, {}, {{"XDG_RUNTIME_DIR", std::nullopt}});
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+
+    const fs::path otherRuntime = home.folder / "other-run";
+    fs::create_directory(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+    std::size_t shown = 0;
+    for (const std::optional<std::string>& runtime : {std::optional(home.runtimeFolder().string()),
+                                                      std::optional(otherRuntime.string())}) {
+        RunningQuellio later(home, {}, {{"XDG_RUNTIME_DIR", runtime}});
+        EXPECT_EQ(later.waitForExit(), 0) << later.errors();
+        EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == shown + 1; })) << *runtime;
+        ++shown;
+        userInput::press("Escape");
+    }
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
 TEST(DesktopLaunch, TerminationLeavesACheckpointedDatabaseAndNoExports) {
     const fs::path exports = fs::path("Quellio Exports");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -10,6 +10,8 @@ inline constexpr const char* kDatabaseFilename = "quellio.sqlite";
 /// The database with SQLite's write-ahead log and shared memory.
 inline constexpr std::array kDatabaseSidecars = {kDatabaseFilename, "quellio.sqlite-wal", "quellio.sqlite-shm"};
 inline constexpr const char* kLockFilename = "quellio.lock";
+/// Where a later launch on the store hands its request to the one that holds the lock.
+inline constexpr const char* kLaunchSocketFilename = "quellio.socket";
 inline constexpr const char* kImagesFolder = "Images";
 inline constexpr const char* kThumbnailsFolder = "Thumbnails";
 inline constexpr const char* kBackupsFolder = "Backups";

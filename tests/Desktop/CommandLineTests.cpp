@@ -29,6 +29,9 @@ TEST(CommandLine, RefusalsEndAtOnceWithTheirStatusAndText) {
     const std::string needsStore =
         "Quellio refuses --smoke-test or --demo-seed without an explicit --demo-store <path>\n";
     const Case cases[] = {
+        {{"--show-on-lanch"}, false, 2, "Quellio does not know the flag --show-on-lanch; see quellio --help\n"},
+        {{"--show-on-launch", "-x\x1b[2J\n"}, false, 2, "Quellio does not know the flag -x\\x1b[2J\\n; see quellio --help\n"},
+        {{"--demo-store"}, false, 2, "Quellio needs a value after --demo-store; see quellio --help\n"},
         {{"--capture-screenshots"}, false, 2, refused + "--capture-screenshots.\n"},
         {{"--show-on-launch", "--import-paste-pins", "--capture-screenshots"},
          false,

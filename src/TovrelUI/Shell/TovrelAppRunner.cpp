@@ -35,6 +35,10 @@ std::optional<int> answerWithoutLaunching(const LaunchArguments& arguments) {
             return kFailure;
         }
     }
+    if (arguments.mistake) {
+        writeLine(*arguments.mistake);
+        return kRefused;
+    }
     if (arguments.asksForHelp) {
         const std::string help = commandLineHelp();
         writeLine(std::string_view(help).substr(0, help.size() - 1), true);

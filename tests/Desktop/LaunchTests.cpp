@@ -58,6 +58,31 @@ TEST(DesktopLaunch, ALaunchInAnotherEnvironmentReachesTheFirstOnTheSameStore) {
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();
 }
 
+// Only a backup is handed over: a running program has nothing to do with another file.
+TEST(DesktopLaunch, ALaterLaunchRefusesWhatIsNoBackupAndHandsOverOnlyTheBackup) {
+    const QuellioHome home;
+    const fs::path notes = writeFile(home.folder / "notes.txt", "a shopping list\n");
+    const fs::path backup = writeFile(home.folder / "Saved.quelliobackup", R"({"version":1,"items":[]})");
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    const std::string refusal =
+        "Quellio cannot open " + notes.string() + ": only a backup (a .quelliobackup file) can be opened\n";
+
+    RunningQuellio refused(home, {notes.string()});
+    EXPECT_EQ(refused.waitForExit(), 2);
+    EXPECT_EQ(refused.errors(), refusal);
+
+    RunningQuellio handing(home, {notes.string(), backup.string()});
+    EXPECT_EQ(handing.waitForExit(), 0) << handing.errors();
+    EXPECT_EQ(handing.errors(), refusal);
+    EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Settings window shown tab=Backup") == 1; }))
+        << first.errors();
+    EXPECT_EQ(countOf(first.errors(), "Settings window shown"), 1) << "the refused file asked for nothing";
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
 TEST(DesktopLaunch, TerminationLeavesACheckpointedDatabaseAndNoExports) {
     const fs::path exports = fs::path("Quellio Exports");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -34,7 +34,10 @@ TEST(CommandLine, RefusalsEndAtOnceWithTheirStatusAndText) {
     const std::string cannotOpen = "Quellio cannot open ";
     const Case cases[] = {
         {{"--show-on-lanch"}, false, 2, "Quellio does not know the flag --show-on-lanch; see quellio --help\n"},
-        {{"--show-on-launch", "-x\x1b[2J\n"}, false, 2, "Quellio does not know the flag -x\\x1b[2J\\n; see quellio --help\n"},
+        {{"--show-on-launch", "-x\x1b[2J\n"},
+         false,
+         2,
+         "Quellio does not know the flag -x\\x1b[2J\\n; see quellio --help\n"},
         {{"--demo-store"}, false, 2, "Quellio needs a value after --demo-store; see quellio --help\n"},
         {{notes}, false, 2, cannotOpen + notes + ": only a backup (a .quelliobackup file) can be opened\n"},
         {{"--demo-store", "store", text}, false, 2, cannotOpen + text + ": it is not a Quellio backup\n"},

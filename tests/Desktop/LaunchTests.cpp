@@ -46,11 +46,10 @@ TEST(DesktopLaunch, ALaunchInAnotherEnvironmentReachesTheFirstOnTheSameStore) {
     fs::create_directory(otherRuntime);
     fs::permissions(otherRuntime, fs::perms::owner_all);
     std::size_t shown = 0;
-    for (const std::optional<std::string>& runtime : {std::optional(home.runtimeFolder().string()),
-                                                      std::optional(otherRuntime.string())}) {
-        RunningQuellio later(home, {}, {{"XDG_RUNTIME_DIR", runtime}});
+    for (const fs::path& runtime : {home.runtimeFolder(), otherRuntime}) {
+        RunningQuellio later(home, {}, {{"XDG_RUNTIME_DIR", runtime.string()}});
         EXPECT_EQ(later.waitForExit(), 0) << later.errors();
-        EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == shown + 1; })) << *runtime;
+        EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == shown + 1; })) << runtime;
         ++shown;
         userInput::press("Escape");
     }

@@ -20,7 +20,8 @@ struct FlagHelp {
     std::string_view does;
 };
 
-/// Every flag that the program reads, as `--help` and the manual page tell them; one with a value names it after a space.
+/// Every flag that the program reads, as `--help` and the manual page tell them; one with a value names it after a
+/// space.
 constexpr FlagHelp kFlagHelp[] = {
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
@@ -69,7 +70,8 @@ Walk walk(const Arguments& arguments) {
             result.files.emplace_back(url ? url->localFilePath().value_or(argument) : argument);
             continue;
         }
-        const auto* help = std::ranges::find(kFlagHelp, argument, [](const FlagHelp& row) { return flagOf(row).first; });
+        const auto* help =
+            std::ranges::find(kFlagHelp, argument, [](const FlagHelp& row) { return flagOf(row).first; });
         if (help == std::end(kFlagHelp)) {
             noteMistake("Quellio does not know the flag " + text::withControlsEscaped(argument));
             continue;

@@ -33,7 +33,8 @@ bool hasSQLiteMagicHeader(const std::filesystem::path& file) {
 
 // Opening a database may write to it, and the candidate may be the last good copy there is. The copy, as large as the
 // history, stays in the store's private folder; what a crash leaves of it goes when the store next opens.
-bool verifySQLiteFileOnIsolatedCopy(const std::filesystem::path& candidate, const std::filesystem::path& baseDirectory) {
+bool verifySQLiteFileOnIsolatedCopy(const std::filesystem::path& candidate,
+                                    const std::filesystem::path& baseDirectory) {
     try {
         const auto folder =
             baseDirectory / (std::string(StorageLayout::kVerificationFolderPrefix) + Uuid::random().string());

@@ -46,7 +46,8 @@ std::filesystem::path quarantineDatabaseFiles(const std::filesystem::path& baseD
 std::filesystem::path quarantineAndRestoreBackup(const VerifiedSQLiteBackup& backup,
                                                  const std::filesystem::path& baseDirectory, Date timestamp);
 
-/// Removes the copies that a verification in the folder left when it was cut short. Only while holding the store's lock.
+/// Removes the copies that a verification in the folder left when it was cut short. Only while holding the store's
+/// lock.
 void removeLeftoverVerificationCopies(const std::filesystem::path& baseDirectory);
 
 /// Whether the file is a sound database of a schema that we can read. It is opened for writing: pass a private copy.

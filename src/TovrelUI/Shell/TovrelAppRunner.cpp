@@ -57,8 +57,8 @@ std::optional<int> answerWithoutLaunching(const LaunchArguments& arguments) {
     return std::nullopt;
 }
 
-/// Says of each file that is no backup why, and keeps the others, so that no launch hands it on. Refuses the launch when
-/// it was asked for nothing else.
+/// Says of each file that is no backup why, and keeps the others, so that no launch hands it on. Refuses the launch
+/// when it was asked for nothing else.
 std::optional<int> refuseFilesThatAreNoBackups(LaunchArguments& arguments) {
     if (arguments.files.empty()) return std::nullopt;
     std::erase_if(arguments.files, [](const std::filesystem::path& file) {

@@ -61,11 +61,11 @@ TEST(DesktopLaunch, ALaunchInAnotherEnvironmentReachesTheFirstOnTheSameStore) {
 TEST(DesktopLaunch, ALaterLaunchRefusesWhatIsNoBackupAndHandsOverOnlyTheBackup) {
     const QuellioHome home;
     const fs::path notes = writeFile(home.folder / "notes.txt", "a shopping list\n");
-    const fs::path backup = writeFile(home.folder / "Saved.quelliobackup", R"({"version":1,"items":[]})");
+    const fs::path backup = writeFile(home.folder / "Saved.quelliobackup", "TVEB, which the settings read further");
     RunningQuellio first(home);
     ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
     const std::string refusal =
-        "Quellio cannot open " + notes.string() + ": only a backup (a .quelliobackup file) can be opened\n";
+        "Quellio cannot open " + notes.string() + ": only an encrypted backup (a .quelliobackup file) can be opened\n";
 
     RunningQuellio refused(home, {notes.string()});
     EXPECT_EQ(refused.waitForExit(), 2);

@@ -63,12 +63,10 @@ bool hasEncryptedBackupExtension(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file) {
-    // Enough for the magic of an envelope, or for the whitespace before the brace of a backup in JSON.
-    constexpr std::size_t kLookedAtBytes = 512;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     const std::string refusal = "Quellio cannot open " + text::withControlsEscaped(file.native()) + ": ";
     if (!hasEncryptedBackupExtension(file)) {
-        return refusal + "only a backup (a ." + std::string(kEncryptedBackupExtension) + " file) can be opened";
+        return refusal + "only an encrypted backup (a ." + std::string(kEncryptedBackupExtension) +
+               " file) can be opened";
     }
     const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
@@ -76,17 +74,13 @@ std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file
         return refusal + (errno == ENOENT ? "there is no such file" : systemErrorText());
     }
     if (!S_ISREG(status.st_mode)) return refusal + "it is not a file";
-    std::string start(kLookedAtBytes, '\0');
+    std::string start(EncryptedBackupEnvelope::kMagic.size(), '\0');
     const ssize_t count = TEMP_FAILURE_RETRY(::read(opened.get(), start.data(), start.size()));
     if (count < 0) return refusal + systemErrorText();
     start.resize(static_cast<std::size_t>(count));
-
-    std::string_view bytes = start;
-    if (EncryptedBackupEnvelope::isEncryptedBackup(bytes)) return std::nullopt;
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && bytes[first] == '{') return std::nullopt;
-    return refusal + "it is not a Quellio backup";
+    // What is damaged further in is for the settings to say, which read all of it.
+    if (EncryptedBackupEnvelope::isEncryptedBackup(start)) return std::nullopt;
+    return refusal + "it is not an encrypted Quellio backup";
 }
 
 BackupInspection inspectBackupFile(const std::filesystem::path& file) {

@@ -189,17 +189,17 @@ TEST_F(SecureFilesTest, InspectsByContentAndRefusesWhatIsNoRegularFile) {
 TEST_F(SecureFilesTest, AFileHandedOverToOpenIsJudgedByItsNameAndHowItBegins) {
     writeFile(real / "Sealed.TOVRELBACKUP",
               EncryptedBackupEnvelope::encrypt("{}", "p", EncryptedBackupEnvelope::kMinIterations));
-    writeFile(real / "plain.quelliobackup", "\xEF\xBB\xBF\n  {\"version\":1}");
-    writeFile(real / "notes.quelliobackup", "a shopping list");
+    writeFile(real / "Damaged.quelliobackup", "TVEB and then nothing that opens");
+    writeFile(real / "plain.quelliobackup", "{\"version\":1}");
     writeFile(real / "empty.quelliobackup", "");
     writeFile(real / "Backup.json", "{}");
     fs::create_directory(real / "folder.quelliobackup");
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"Sealed.TOVRELBACKUP", std::nullopt},
-        {"plain.quelliobackup", std::nullopt},
-        {"notes.quelliobackup", "it is not a Quellio backup"},
-        {"empty.quelliobackup", "it is not a Quellio backup"},
-        {"Backup.json", "only a backup (a .quelliobackup file) can be opened"},
+        {"Damaged.quelliobackup", std::nullopt},
+        {"plain.quelliobackup", "it is not an encrypted Quellio backup"},
+        {"empty.quelliobackup", "it is not an encrypted Quellio backup"},
+        {"Backup.json", "only an encrypted backup (a .quelliobackup file) can be opened"},
         {"folder.quelliobackup", "it is not a file"},
         {"missing.quelliobackup", "there is no such file"},
     };
@@ -209,7 +209,7 @@ TEST_F(SecureFilesTest, AFileHandedOverToOpenIsJudgedByItsNameAndHowItBegins) {
                   why ? std::optional("Quellio cannot open " + file.native() + ": " + *why) : std::nullopt);
     }
     EXPECT_EQ(BackupFileService::refusalOfOpenedFile("a\nb.txt"),
-              "Quellio cannot open a\\nb.txt: only a backup (a .quelliobackup file) can be opened")
+              "Quellio cannot open a\\nb.txt: only an encrypted backup (a .quelliobackup file) can be opened")
         << "a name cannot add a line of its own";
 }
 

@@ -28,7 +28,20 @@ TEST(CommandLine, RefusalsEndAtOnceWithTheirStatusAndText) {
     const std::string refused = "Quellio release builds do not expose developer CLI flag ";
     const std::string needsStore =
         "Quellio refuses --smoke-test or --demo-seed without an explicit --demo-store <path>\n";
+    const std::string notes = writeFile(home.folder / "notes.txt", "a shopping list\n");
+    const std::string text = writeFile(home.folder / "notes.quelliobackup", "a shopping list\n");
+    const std::string missing = home.folder / "Gone.quelliobackup";
+    const std::string cannotOpen = "Quellio cannot open ";
     const Case cases[] = {
+        {{"--show-on-lanch"}, false, 2, "Quellio does not know the flag --show-on-lanch; see quellio --help\n"},
+        {{"--show-on-launch", "-x\x1b[2J\n"},
+         false,
+         2,
+         "Quellio does not know the flag -x\\x1b[2J\\n; see quellio --help\n"},
+        {{"--demo-store"}, false, 2, "Quellio needs a value after --demo-store; see quellio --help\n"},
+        {{notes}, false, 2, cannotOpen + notes + ": only an encrypted backup (a .quelliobackup file) can be opened\n"},
+        {{"--demo-store", "store", text}, false, 2, cannotOpen + text + ": it is not an encrypted Quellio backup\n"},
+        {{missing}, false, 2, cannotOpen + missing + ": there is no such file\n"},
         {{"--capture-screenshots"}, false, 2, refused + "--capture-screenshots.\n"},
         {{"--show-on-launch", "--import-paste-pins", "--capture-screenshots"},
          false,

@@ -36,6 +36,52 @@ TEST(DesktopLaunch, StartsWithALinkedHomeAndASecondLaunchReachesTheFirst) {
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();
 }
 
+// A launch from a terminal over ssh or from cron has no runtime folder, or another one.
+TEST(DesktopLaunch, ALaunchInAnotherEnvironmentReachesTheFirstOnTheSameStore) {
+    const QuellioHome home;
+    RunningQuellio first(home, {}, {{"XDG_RUNTIME_DIR", std::nullopt}});
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+
+    const fs::path otherRuntime = home.folder / "other-run";
+    fs::create_directory(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+    std::size_t shown = 0;
+    for (const fs::path& runtime : {home.runtimeFolder(), otherRuntime}) {
+        RunningQuellio later(home, {}, {{"XDG_RUNTIME_DIR", runtime.string()}});
+        EXPECT_EQ(later.waitForExit(), 0) << later.errors();
+        EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Stavel show") == shown + 1; })) << runtime;
+        ++shown;
+        userInput::press("Escape");
+    }
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
+// Only a backup is handed over: a running program has nothing to do with another file.
+TEST(DesktopLaunch, ALaterLaunchRefusesWhatIsNoBackupAndHandsOverOnlyTheBackup) {
+    const QuellioHome home;
+    const fs::path notes = writeFile(home.folder / "notes.txt", "a shopping list\n");
+    const fs::path backup = writeFile(home.folder / "Saved.quelliobackup", "TVEB, which the settings read further");
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    const std::string refusal =
+        "Quellio cannot open " + notes.string() + ": only an encrypted backup (a .quelliobackup file) can be opened\n";
+
+    RunningQuellio refused(home, {notes.string()});
+    EXPECT_EQ(refused.waitForExit(), 2);
+    EXPECT_EQ(refused.errors(), refusal);
+
+    RunningQuellio handing(home, {notes.string(), backup.string()});
+    EXPECT_EQ(handing.waitForExit(), 0) << handing.errors();
+    EXPECT_EQ(handing.errors(), refusal);
+    EXPECT_TRUE(waitUntil([&] { return countOf(first.errors(), "Settings window shown tab=Backup") == 1; }))
+        << first.errors();
+    EXPECT_EQ(countOf(first.errors(), "Settings window shown"), 1) << "the refused file asked for nothing";
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
 TEST(DesktopLaunch, TerminationLeavesACheckpointedDatabaseAndNoExports) {
     const fs::path exports = fs::path("Quellio Exports");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -132,14 +132,19 @@ std::vector<StoredClip> storedClips(const fs::path& storeFolder) {
     return clips;
 }
 
-RunningQuellio::RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments)
+RunningQuellio::RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments,
+                               const std::map<std::string, std::optional<std::string>>& environment)
     : home_(home),
       process_(
           [&] {
               arguments.insert(arguments.begin(), builtProgram("quellio").string());
               return arguments;
           }(),
-          {.environment = home.environment()}) {}
+          {.environment = [&] {
+              auto variables = home.environment();
+              for (const auto& [name, value] : environment) variables[name] = value;
+              return variables;
+          }()}) {}
 
 bool RunningQuellio::waitUntilCapturing() {
     int probe = 0;

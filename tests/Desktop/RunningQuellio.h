@@ -53,7 +53,9 @@ std::vector<StoredClip> storedClips(const std::filesystem::path& storeFolder);
 /// The real program, started in `home`, with its own streams.
 class RunningQuellio {
 public:
-    explicit RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments = {});
+    /// `environment` changes the home's, as a launch from another session would.
+    explicit RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments = {},
+                            const std::map<std::string, std::optional<std::string>>& environment = {});
 
     /// Copies probes until one is stored, so that what follows is surely seen. False when none ever was.
     [[nodiscard]] bool waitUntilCapturing();

@@ -389,4 +389,24 @@ std::string fromLatin1(std::string_view bytes) {
     return result;
 }
 
+std::string withControlsEscaped(std::string_view text) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    constexpr unsigned char kDelete = 0x7f;
+    std::string result;
+    result.reserve(text.size());
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= ' ' && byte != kDelete) {
+            result += character;
+        } else if (character == '\n') {
+            result += "\\n";
+        } else if (character == '\t') {
+            result += "\\t";
+        } else {
+            result += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xf]};
+        }
+    }
+    return result;
+}
+
 }  // namespace quellio::text

@@ -22,6 +22,9 @@ struct LaunchArguments {
     bool showsPanelOnLaunch = false;
     /// What a file manager hands over, as paths or `file:` URLs.
     std::vector<std::filesystem::path> files;
+    /// The line that says what is wrong with the command line: the first flag that the program does not know, or one
+    /// that lacks its value.
+    std::optional<std::string> mistake;
 
     static LaunchArguments parse(std::vector<std::string> arguments);
 };

@@ -12,6 +12,7 @@
 #include "TovrelCore/Store/StorageLayout.h"
 #include "TovrelCore/Store/StoreLock.h"
 #include "TovrelCore/Store/StoreSchema.h"
+#include "TovrelCore/Store/TovrelStoreRecovery.h"
 #include "TovrelCore/Store/UndoStack.h"
 
 namespace quellio {
@@ -26,6 +27,7 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
     : baseDirectory_(std::move(baseDirectory)), undoStack_(std::make_unique<UndoStack>()) {
     createPrivateDirectory(baseDirectory_);
     lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    TovrelStoreRecovery::removeLeftoverVerificationCopies(baseDirectory_);
     for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
     imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
     try {

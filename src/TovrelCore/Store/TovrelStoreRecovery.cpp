@@ -31,10 +31,13 @@ bool hasSQLiteMagicHeader(const std::filesystem::path& file) {
     return input.read(header.data(), std::ssize(header)) && header == kSQLiteMagicHeader;
 }
 
-// Opening a database may write to it, and the candidate may be the last good copy there is.
-bool verifySQLiteFileOnIsolatedCopy(const std::filesystem::path& candidate) {
+// Opening a database may write to it, and the candidate may be the last good copy there is. The copy, as large as the
+// history, stays in the store's private folder; what a crash leaves of it goes when the store next opens.
+bool verifySQLiteFileOnIsolatedCopy(const std::filesystem::path& candidate,
+                                    const std::filesystem::path& baseDirectory) {
     try {
-        const auto folder = std::filesystem::temp_directory_path() / ("quellio-verify-" + Uuid::random().string());
+        const auto folder =
+            baseDirectory / (std::string(StorageLayout::kVerificationFolderPrefix) + Uuid::random().string());
         createNewPrivateDirectory(folder);
         StagedFiles staged;
         const std::filesystem::path copy = staged.add(folder) / "candidate.sqlite";
@@ -49,7 +52,9 @@ bool verifySQLiteFileOnIsolatedCopy(const std::filesystem::path& candidate) {
 
 BackupScanResult scanVerifiedSQLiteBackups(const std::filesystem::path& baseDirectory) {
     const std::filesystem::path folder = baseDirectory / StorageLayout::kBackupsFolder;
+    std::optional<StoreLock> lock;  // so that no opening store takes the copies for a crash's leftovers
     try {
+        lock.emplace(baseDirectory);
         rejectNonSystemSymlinkAncestors(folder);
     } catch (const TovrelStoreError& error) {
         return BackupScanFailed{error.what()};
@@ -63,7 +68,7 @@ BackupScanResult scanVerifiedSQLiteBackups(const std::filesystem::path& baseDire
     sortNewestFirst(*candidates);
     for (const ListedFile& candidate : *candidates) {
         const std::filesystem::path file = folder / candidate.name;
-        if (hasSQLiteMagicHeader(file) && verifySQLiteFileOnIsolatedCopy(file)) {
+        if (hasSQLiteMagicHeader(file) && verifySQLiteFileOnIsolatedCopy(file, baseDirectory)) {
             return VerifiedSQLiteBackup{
                 .url = file, .modifiedAt = candidate.modifiedAt, .byteCount = candidate.byteCount};
         }
@@ -96,12 +101,22 @@ std::filesystem::path quarantineAndRestoreBackup(const VerifiedSQLiteBackup& bac
     const std::filesystem::path staging =
         staged.add(baseDirectory / (".restore-" + Uuid::random().string() + ".sqlite"));
     copyRegularFileSecurely(backup.url, staging);
-    if (!verifySQLiteFileOnIsolatedCopy(staging)) {
+    if (!verifySQLiteFileOnIsolatedCopy(staging, baseDirectory)) {
         throw TovrelStoreError::corruptedDatabase("Selected backup failed integrity verification");
     }
     std::filesystem::path quarantine = quarantineUnderHeldLock(baseDirectory, timestamp);
     publishStagedFile(staging, liveDatabase, "Could not install restored database");
     return quarantine;
+}
+
+void removeLeftoverVerificationCopies(const std::filesystem::path& baseDirectory) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(baseDirectory, error)) {
+        const bool isLeftover = entry.path().filename().native().starts_with(StorageLayout::kVerificationFolderPrefix);
+        if (isLeftover && entry.is_directory(error) && !entry.is_symlink(error)) {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
 }
 
 bool verifySQLiteIsolatedTempCopy(const std::filesystem::path& copy) {

@@ -34,7 +34,8 @@ using BackupScanResult = std::variant<NoBackupFound, VerifiedSQLiteBackup, Backu
 /// What the launch does when the store's opening fails with `corruptedDatabase`. No store may be open on the folder.
 namespace TovrelStoreRecovery {
 
-/// The newest backup that passes verification. Never throws, and opens only copies as databases.
+/// The newest backup that passes verification, under the store's lock. Never throws, and opens only copies as
+/// databases, made in the store's folder.
 BackupScanResult scanVerifiedSQLiteBackups(const std::filesystem::path& baseDirectory);
 std::optional<VerifiedSQLiteBackup> findLatestVerifiedSQLiteBackup(const std::filesystem::path& baseDirectory);
 
@@ -44,6 +45,10 @@ std::filesystem::path quarantineDatabaseFiles(const std::filesystem::path& baseD
 /// The same, and then installs a copy of the backup as the database.
 std::filesystem::path quarantineAndRestoreBackup(const VerifiedSQLiteBackup& backup,
                                                  const std::filesystem::path& baseDirectory, Date timestamp);
+
+/// Removes the copies that a verification in the folder left when it was cut short. Only while holding the store's
+/// lock.
+void removeLeftoverVerificationCopies(const std::filesystem::path& baseDirectory);
 
 /// Whether the file is a sound database of a schema that we can read. It is opened for writing: pass a private copy.
 bool verifySQLiteIsolatedTempCopy(const std::filesystem::path& copy);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "TovrelCore/Base/FileDescriptor.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -17,8 +19,9 @@ struct LaunchRequest {
     bool operator==(const LaunchRequest&) const = default;
 };
 
-/// Receives the requests of later launches on the same store, over a socket that only this user can reach. Main thread
-/// only.
+/// Receives the requests of later launches on the same store, over a socket beside the store's lock: every launch on
+/// the store finds it there whatever its environment, and only this user can reach it in the private folder. A
+/// connection that sends no complete request soon enough, or a larger or malformed one, is closed. Main thread only.
 class SingleInstance {
 public:
     /// Passes the request on, with its paths made absolute; false when nobody answers. Blocks for a few seconds at
@@ -33,6 +36,7 @@ private:
     void readRequest(QLocalSocket& socket);
 
     std::function<void(const LaunchRequest&)> onRequest_;
+    FileDescriptor storeFolder_;  // the server's path goes through it, so it outlives the server
     std::unique_ptr<QLocalServer> server_;
 };
 

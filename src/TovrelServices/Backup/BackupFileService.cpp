@@ -1,8 +1,15 @@
 #include "TovrelServices/Backup/BackupFileService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/Base/FileDescriptor.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/StorageGuards.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Async/Background.h"
@@ -53,6 +60,27 @@ void replaceHistory(AppModel& model, std::string_view document) {
 
 bool hasEncryptedBackupExtension(const std::filesystem::path& file) {
     return std::ranges::count(kSupportedEncryptedBackupExtensions, lowercasedExtension(file.filename().native())) > 0;
+}
+
+std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file) {
+    const std::string refusal = "Quellio cannot open " + text::withControlsEscaped(file.native()) + ": ";
+    if (!hasEncryptedBackupExtension(file)) {
+        return refusal + "only an encrypted backup (a ." + std::string(kEncryptedBackupExtension) +
+               " file) can be opened";
+    }
+    const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!opened || ::fstat(opened.get(), &status) != 0) {
+        return refusal + (errno == ENOENT ? "there is no such file" : systemErrorText());
+    }
+    if (!S_ISREG(status.st_mode)) return refusal + "it is not a file";
+    std::string start(EncryptedBackupEnvelope::kMagic.size(), '\0');
+    const ssize_t count = TEMP_FAILURE_RETRY(::read(opened.get(), start.data(), start.size()));
+    if (count < 0) return refusal + systemErrorText();
+    start.resize(static_cast<std::size_t>(count));
+    // What is damaged further in is for the settings to say, which read all of it.
+    if (EncryptedBackupEnvelope::isEncryptedBackup(start)) return std::nullopt;
+    return refusal + "it is not an encrypted Quellio backup";
 }
 
 BackupInspection inspectBackupFile(const std::filesystem::path& file) {

@@ -37,6 +37,9 @@ inline constexpr std::array kSupportedEncryptedBackupExtensions = {kEncryptedBac
 
 /// In any letter case.
 bool hasEncryptedBackupExtension(const std::filesystem::path& file);
+/// Why a file handed to the program to open is no encrypted backup, by its name and its first bytes, in a line that
+/// names it as given; nothing for one that may be one. Any thread.
+std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file);
 
 // These throw a `std::runtime_error` whose text is for the user.
 BackupInspection inspectBackupFile(const std::filesystem::path& file);

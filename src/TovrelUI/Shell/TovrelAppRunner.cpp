@@ -13,6 +13,7 @@
 #include "TovrelPlatform/Applications/ApplicationInfo.h"
 #include "TovrelPlatform/Session/DesktopSession.h"
 #include "TovrelPlatform/Session/SessionEvents.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Icons/AppIconFactory.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 #include "TovrelUI/Kit/Controls/ApplicationStyle.h"
@@ -35,6 +36,10 @@ std::optional<int> answerWithoutLaunching(const LaunchArguments& arguments) {
             return kFailure;
         }
     }
+    if (arguments.mistake) {
+        writeLine(*arguments.mistake);
+        return kRefused;
+    }
     if (arguments.asksForHelp) {
         const std::string help = commandLineHelp();
         writeLine(std::string_view(help).substr(0, help.size() - 1), true);
@@ -50,6 +55,19 @@ std::optional<int> answerWithoutLaunching(const LaunchArguments& arguments) {
         return kRefused;
     }
     return std::nullopt;
+}
+
+/// Says of each file that is no backup why, and keeps the others, so that no launch hands it on. Refuses the launch
+/// when it was asked for nothing else.
+std::optional<int> refuseFilesThatAreNoBackups(LaunchArguments& arguments) {
+    if (arguments.files.empty()) return std::nullopt;
+    std::erase_if(arguments.files, [](const std::filesystem::path& file) {
+        const std::optional<std::string> refusal = BackupFileService::refusalOfOpenedFile(file);
+        if (refusal) writeLine(*refusal);
+        return refusal.has_value();
+    });
+    const bool asksForMore = arguments.showsPanelOnLaunch || arguments.isSmokeTest || arguments.seedsDemoStore;
+    return arguments.files.empty() && !asksForMore ? std::optional<int>(kRefused) : std::nullopt;
 }
 
 }  // namespace
@@ -71,6 +89,7 @@ int main(int argc, char** argv, std::optional<UpdaterPlatform> updater) {
     // Read before Qt sees them, since Qt would take some of them for itself and needs a display for the rest.
     LaunchArguments arguments = LaunchArguments::parse(std::vector<std::string>(argv, argv + argc));
     if (const std::optional<int> status = answerWithoutLaunching(arguments)) return *status;
+    if (const std::optional<int> status = refuseFilesThatAreNoBackups(arguments)) return *status;
     // A copied executable finds none of its texts, and would end at the first of them.
     if (const std::optional<std::filesystem::path> missing = TovrelL10n::missingResource()) {
         writeLine("Quellio cannot start without its resources: " + missing->string() + " is missing");

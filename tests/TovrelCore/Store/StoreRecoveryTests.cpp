@@ -106,9 +106,6 @@ TEST(StoreRecovery, TakesOnlySoundCopiesOfAReadableSchemaAndNeverOpensTheCandida
     const TemporaryFolder folder;
     const fs::path base = folder / "store";
     fs::create_directories(base);
-    const fs::path temporary = folder / "tmp";
-    fs::create_directories(temporary);
-    const TemporaryFolderOverride useTemporary(temporary);
 
     EXPECT_EQ(TovrelStoreRecovery::scanVerifiedSQLiteBackups(base), BackupScanResult(NoBackupFound{}));
 
@@ -129,6 +126,8 @@ TEST(StoreRecovery, TakesOnlySoundCopiesOfAReadableSchemaAndNeverOpensTheCandida
     fs::create_symlink(base / "Backups" / "b-same-age.sqlite", base / "Backups" / "g-link.sqlite");
     const Bytes before = readFile(base / "Backups" / "b-same-age.sqlite");
 
+    // The copies, as large as the history, go into the store's own private folder and never into a shared one.
+    const TemporaryFolderOverride noTemporaryFolder(writeFile(folder / "not a folder", ""));
     const BackupScanResult found = TovrelStoreRecovery::scanVerifiedSQLiteBackups(base);
     ASSERT_TRUE(std::holds_alternative<VerifiedSQLiteBackup>(found));
     const auto& backup = std::get<VerifiedSQLiteBackup>(found);
@@ -136,7 +135,7 @@ TEST(StoreRecovery, TakesOnlySoundCopiesOfAReadableSchemaAndNeverOpensTheCandida
     EXPECT_EQ(backup.byteCount, std::ssize(sound));
     EXPECT_EQ(readFile(backup.url), before);
     EXPECT_FALSE(fs::exists(base / "Backups" / "b-same-age.sqlite-wal")) << "only a copy was opened";
-    EXPECT_TRUE(fs::is_empty(temporary)) << "every copy is removed";
+    EXPECT_THAT(hiddenNamesIn(base), ElementsAre()) << "every copy is removed";
 
     fs::remove(base / "Backups" / "b-same-age.sqlite");
     EXPECT_EQ(TovrelStoreRecovery::findLatestVerifiedSQLiteBackup(base)->url,
@@ -167,7 +166,22 @@ TEST(StoreRecovery, RefusesToRestoreTheLiveDatabaseOrWhileAStoreIsOpen) {
               }),
               locked);
     EXPECT_EQ(failureOf([&] { TovrelStoreRecovery::quarantineDatabaseFiles(base, kNow); }), locked);
+    EXPECT_EQ(TovrelStoreRecovery::scanVerifiedSQLiteBackups(base), BackupScanResult(BackupScanFailed{locked}));
     EXPECT_FALSE(fs::exists(base / "Quarantine"));
+}
+
+TEST(StoreRecovery, TheNextOpeningRemovesTheCopiesOfAVerificationCutShort) {
+    const TemporaryFolder folder;
+    const fs::path base = folder / "store";
+    const fs::path leftover = base / ".verify-0b6a4bd2-6c0e-4e8e-9d34-2f1f3a1c5e77";
+    writeFile(leftover / "candidate.sqlite", historyHolding("the whole history"));
+    writeFile(leftover / "candidate.sqlite-wal", "its log");
+    const fs::path elsewhere = writeFile(folder / "elsewhere" / "kept", "not the store's");
+    fs::create_directory_symlink(elsewhere.parent_path(), base / ".verify-link");
+
+    const TovrelStore store(base);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(readFile(elsewhere), "not the store's") << "a link is not followed";
 }
 
 TEST(StoreRecovery, ABackupThatFailsOnSecondLookLeavesTheDamageInPlace) {

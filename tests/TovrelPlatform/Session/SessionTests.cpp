@@ -2,12 +2,15 @@
 
 #include <csignal>
 
+#include <QLocalSocket>
+
 #include "Support/EditorWindow.h"
 #include "Support/EventLoop.h"
 #include "Support/MessageBus.h"
 #include "Support/XServer.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelPlatform/Freedesktop/DesktopEntry.h"
+#include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelPlatform/Session/LoginItem.h"
 #include "TovrelPlatform/Session/SingleInstance.h"
 
@@ -92,6 +95,32 @@ TEST(SingleInstance, PassesRequestsToTheProgramOnTheSameStoreOnly) {
 
     first.reset();
     EXPECT_FALSE(SingleInstance::forward(folder / "store", {}));
+}
+
+TEST(SingleInstance, ListensBesideTheLockAndClosesAConnectionWithoutARequestItCanRead) {
+    const TemporaryFolder folder;
+    fs::create_directory(folder / "store");
+    std::vector<LaunchRequest> requests;
+    std::optional<SingleInstance> first;
+    first.emplace(folder / "store", [&](const LaunchRequest& request) { requests.push_back(request); });
+    const fs::path socketFile = folder / "store" / "quellio.socket";
+    EXPECT_TRUE(fs::is_socket(socketFile));
+
+    const QByteArray unreadable[] = {"", QByteArray(3 * 1024 * 1024, 'x'), QByteArray("relative\0\0", 10)};
+    for (const QByteArray& bytes : unreadable) {
+        QLocalSocket socket;
+        socket.connectToServer(toQt(socketFile.native()));
+        ASSERT_TRUE(socket.waitForConnected()) << fromQt(socket.errorString());
+        socket.write(bytes);
+        EXPECT_TRUE(waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; })) << bytes.size();
+        EXPECT_EQ(socket.readAll(), "") << "no answer";
+    }
+    EXPECT_EQ(runCommand({kClient, "forward", folder / "store", "/a"}).status, 0) << "the next launch is answered";
+    EXPECT_TRUE(waitUntil([&] { return !requests.empty(); }));
+    EXPECT_THAT(requests, ElementsAre(LaunchRequest{{"/a"}}));
+
+    first.reset();
+    EXPECT_FALSE(fs::exists(socketFile));
 }
 
 TEST(LoginItem, FollowsItsAutostartEntry) {

@@ -186,6 +186,33 @@ TEST_F(SecureFilesTest, InspectsByContentAndRefusesWhatIsNoRegularFile) {
     }
 }
 
+TEST_F(SecureFilesTest, AFileHandedOverToOpenIsJudgedByItsNameAndHowItBegins) {
+    writeFile(real / "Sealed.TOVRELBACKUP",
+              EncryptedBackupEnvelope::encrypt("{}", "p", EncryptedBackupEnvelope::kMinIterations));
+    writeFile(real / "Damaged.quelliobackup", "TVEB and then nothing that opens");
+    writeFile(real / "plain.quelliobackup", "{\"version\":1}");
+    writeFile(real / "empty.quelliobackup", "");
+    writeFile(real / "Backup.json", "{}");
+    fs::create_directory(real / "folder.quelliobackup");
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"Sealed.TOVRELBACKUP", std::nullopt},
+        {"Damaged.quelliobackup", std::nullopt},
+        {"plain.quelliobackup", "it is not an encrypted Quellio backup"},
+        {"empty.quelliobackup", "it is not an encrypted Quellio backup"},
+        {"Backup.json", "only an encrypted backup (a .quelliobackup file) can be opened"},
+        {"folder.quelliobackup", "it is not a file"},
+        {"missing.quelliobackup", "there is no such file"},
+    };
+    for (const auto& [name, why] : cases) {
+        const fs::path file = real / name;
+        EXPECT_EQ(BackupFileService::refusalOfOpenedFile(file),
+                  why ? std::optional("Quellio cannot open " + file.native() + ": " + *why) : std::nullopt);
+    }
+    EXPECT_EQ(BackupFileService::refusalOfOpenedFile("a\nb.txt"),
+              "Quellio cannot open a\\nb.txt: only an encrypted backup (a .quelliobackup file) can be opened")
+        << "a name cannot add a line of its own";
+}
+
 class BackupImportTest : public testing::Test, public ModelFixture {
 protected:
     TaskScope scope;

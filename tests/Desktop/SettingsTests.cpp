@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 
@@ -19,12 +20,19 @@ bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
 }
 
-/// A backup of one clip, "restored from the backup", locked with the passphrase.
-fs::path writeEncryptedBackup(const QuellioHome& home, const std::string& passphrase) {
+/// A backup of one clip, "restored from the backup", locked with the passphrase. `edit` may change its document.
+fs::path writeEncryptedBackup(const QuellioHome& home, const std::string& passphrase,
+                              const std::function<void(nlohmann::json&)>& edit = {}) {
     const fs::path backup = home.folder / "Handed Over.quelliobackup";
     TovrelStore source(home.folder / "Source");
     source.createManualTextItem("restored from the backup");
-    writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), passphrase));
+    Bytes document = source.exportBackupData();
+    if (edit) {
+        nlohmann::json json = nlohmann::json::parse(document);
+        edit(json);
+        document = json.dump();
+    }
+    writeFile(backup, EncryptedBackupEnvelope::encrypt(document, passphrase));
     return backup;
 }
 
@@ -162,6 +170,30 @@ TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongP
     userInput::press("Return");
     EXPECT_TRUE(first.waitForClip("restored from the backup")) << first.errors();
     EXPECT_TRUE(waitUntil([&] { return logged(first, "Imported an encrypted backup"); }));
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
+TEST(DesktopSettings, AHostileBackupCannotWriteALogLineOfItsOwn) {
+    const QuellioHome home;
+    const std::string forged = "quellio [backup] Imported an encrypted backup";
+    const fs::path backup = writeEncryptedBackup(home, "passphrase", [&](nlohmann::json& document) {
+        nlohmann::json& item = document["items"][0];
+        item["kind"] = "image";
+        item["imageFilename"] = "photo.png\n" + forged;
+    });
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    RunningQuellio second(home, {backup.string()});
+    EXPECT_EQ(second.waitForExit(), 0) << second.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "sheet"; })) << first.errors();
+
+    userInput::type("passphrase");
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return logged(first, "Encrypted backup import failed: "); })) << first.errors();
+    EXPECT_TRUE(logged(first, "photo.png\\n" + forged)) << first.errors();
+    EXPECT_FALSE(logged(first, "\n" + forged)) << first.errors();
 
     first.process().signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();

@@ -57,7 +57,7 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     // Onboarding is done, so a shortcut that failed at launch opens the settings on it.
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
-    EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
+    EXPECT_TRUE(logged(quellio, "shortcut=Super+Shift+V keyCode=9 mods=4608: X error BadAccess"));
     ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
     const FrameControls controls = focusedWindowFrameControls();
     EXPECT_TRUE(controls.asksForMinimise);
@@ -70,15 +70,17 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     // From the first tab button, four steps reach Retry.
     pressTimes("Tab", 4);
     userInput::press("Return");
-    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⇧V"); }))
-        << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio, "Registered hotkey role=activateStavel shortcut=Super+Shift+V");
+    })) << quellio.errors();
 
     // Retry has gone with the warning, and the keyboard is on the first preset; two steps on is the recorder.
     pressTimes("Tab", 2);
     userInput::press("Return");
     userInput::press("super+alt+k");
-    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⌥K"); }))
-        << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio, "Registered hotkey role=activateStavel shortcut=Super+Alt+K");
+    })) << quellio.errors();
 
     const std::size_t pressed = countOf(quellio.errors(), "Hotkey pressed role=activateStavel");
     userInput::press("super+shift+v");

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <xcb/xcb.h>
 
 #include <csignal>
 
@@ -46,6 +47,18 @@ void pressTimes(const std::string& key, int times) {
     for (int index = 0; index < times; ++index) userInput::press(key);
 }
 
+/// Whether another client could take the keyboard now, which it cannot while somebody holds it.
+bool isKeyboardFree() {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        x, xcb_grab_keyboard(x, false, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool isFree = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_disconnect(x);  // which lets go of it again
+    return isFree;
+}
+
 TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneReplacesIt) {
     const QuellioHome home;
     writeFile(home.folder / "config" / "Quellio" / "defaults.json",
@@ -88,6 +101,40 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
     // The old shortcut came first, so had it still opened the panel, it would have been counted by now.
     EXPECT_EQ(countOf(quellio.errors(), "Hotkey pressed role=activateStavel"), pressed + 1);
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+TEST(DesktopSettings, TheRecorderHoldsTheKeyboardSoThatACombinationGrabbedByAnotherProgramReachesIt) {
+    const QuellioHome home;
+    // Super+Shift+V, so that the settings open on the shortcuts at launch, and Ctrl+Alt+J.
+    const ChildProcess grabber({builtProgram("peer-KeyGrabber").string(), "55:65", "44:12"});
+    ASSERT_TRUE(waitUntil([&] { return grabber.output() == "grabbed\n"; })) << grabber.errors();
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; })) << quellio.errors();
+
+    // Past the tab bar, Retry and the two presets is the recorder.
+    pressTimes("Tab", 7);
+    userInput::press("Return");
+    EXPECT_TRUE(waitUntil([] { return !isKeyboardFree(); })) << quellio.errors();
+    userInput::press("ctrl+alt+j");
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio,
+                      "Failed to register hotkey role=activateStavel shortcut=Ctrl+Alt+J keyCode=38 mods=2304: "
+                      "X error BadAccess");
+    })) << quellio.errors();
+    EXPECT_EQ(grabber.output(), "grabbed\n");
+    EXPECT_THAT(readFile(home.defaultsFile()),
+                testing::HasSubstr(
+                    R"(activateStavel\":{\"keyCode\":38,\"keyLabel\":\"J\",\"modifiers\":[\"option\",\"command\"]})"));
+    EXPECT_TRUE(isKeyboardFree());
+
+    // Recording again, a click elsewhere ends it and lets go of the keyboard.
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([] { return !isKeyboardFree(); })) << quellio.errors();
+    userInput::click({40, 1040});
+    EXPECT_TRUE(waitUntil(isKeyboardFree));
 
     quellio.process().signal(SIGTERM);
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();

@@ -14,10 +14,8 @@ public:
     KeyboardGrab(const KeyboardGrab&) = delete;
     KeyboardGrab& operator=(const KeyboardGrab&) = delete;
 
-    /// False when the server refused, such as while another client held the keyboard.
-    bool isHeld() const { return isHeld_; }
-
 private:
+    /// False when the server refused, such as while another client held the keyboard.
     bool isHeld_ = false;
 };
 

@@ -82,6 +82,17 @@ TEST(DesktopLaunch, ALaterLaunchRefusesWhatIsNoBackupAndHandsOverOnlyTheBackup) 
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();
 }
 
+TEST(DesktopLaunch, TheStartLogNamesTheShortcutAsThisDesktopDoes) {
+    const QuellioHome home;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    EXPECT_THAT(quellio.errors(), testing::HasSubstr("Registered hotkey role=activateStavel shortcut=Super+Shift+V "));
+    EXPECT_THAT(quellio.errors(), testing::Not(testing::ContainsRegex("Carbon|OSStatus|⌃|⌥|⌘|⇧")));
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
 TEST(DesktopLaunch, TerminationLeavesACheckpointedDatabaseAndNoExports) {
     const fs::path exports = fs::path("Quellio Exports");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

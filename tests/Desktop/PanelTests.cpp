@@ -117,6 +117,49 @@ TEST_F(DesktopPanel, TheShortcutRightAndReturnPasteTheSecondNewestOnce) {
     EXPECT_THAT(storedTexts(), ElementsAre("three", "two", "one")) << "a paste is not copied again";
 }
 
+/// Sets the keyboard's layout with setxkbmap, as a person may while the program runs; the US one again at the end of
+/// the test.
+struct KeyboardLayouts {
+    ~KeyboardLayouts() { set({"us"}); }
+
+    static void set(std::vector<std::string> names) {
+        names.insert(names.begin(), "setxkbmap");
+        EXPECT_EQ(runCommand(names).status, 0);
+    }
+};
+
+TEST_F(DesktopPanel, TheShortcutIsTheKeyThatTypesVInTheLayoutInUseAndFollowsAChangeOfLayout) {
+    // X key codes: on Dvorak, 60 types V; on the others, 55 does. A change of key is in the log.
+    const struct {
+        std::vector<std::string> names;
+        std::string typingV;
+        bool movesTheKey;
+    } layouts[] = {{{"us", "dvorak"}, "60", true},
+                   {{"fr"}, "55", true},
+                   {{"de"}, "55", false},
+                   {{"us,ru"}, "55", false},
+                   {{"ru,us"}, "55", false}};
+    const KeyboardLayouts restored;
+    for (const auto& [names, typingV, movesTheKey] : layouts) {
+        SCOPED_TRACE(names.front());
+        const std::string grabbed = "Grabbed hotkey keyCode=9 on X keycode " + typingV;
+        const std::size_t grabs = countOf(quellio.errors(), grabbed);
+        KeyboardLayouts::set(names);
+        if (movesTheKey) {
+            constexpr double kRenewalSeconds = 10;
+            EXPECT_TRUE(waitUntil([&] { return countOf(quellio.errors(), grabbed) > grabs; }, kRenewalSeconds))
+                << quellio.errors();
+        }
+        userInput::press("ctrl+a");
+        userInput::press("Delete");
+        userInput::press("super+shift+" + typingV);
+        ASSERT_TRUE(waitUntil([&] { return !editor.hasKeyboard(); })) << editor.text();
+        userInput::press("Return");
+        EXPECT_EQ(editor.waitForText("three"), "three");
+        ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+    }
+}
+
 TEST_F(DesktopPanel, ShiftReturnPastesPlainText) {
     // The editor's copies carry formatting too.
     openPanel();

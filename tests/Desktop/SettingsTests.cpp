@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <xcb/xcb.h>
 
 #include <csignal>
 
@@ -19,12 +21,19 @@ bool logged(const RunningQuellio& quellio, std::string_view line) {
     return quellio.errors().find(line) != std::string::npos;
 }
 
-/// A backup of one clip, "restored from the backup", locked with the passphrase.
-fs::path writeEncryptedBackup(const QuellioHome& home, const std::string& passphrase) {
+/// A backup of one clip, "restored from the backup", locked with the passphrase. `edit` may change its document.
+fs::path writeEncryptedBackup(const QuellioHome& home, const std::string& passphrase,
+                              const std::function<void(nlohmann::json&)>& edit = {}) {
     const fs::path backup = home.folder / "Handed Over.quelliobackup";
     TovrelStore source(home.folder / "Source");
     source.createManualTextItem("restored from the backup");
-    writeFile(backup, EncryptedBackupEnvelope::encrypt(source.exportBackupData(), passphrase));
+    Bytes document = source.exportBackupData();
+    if (edit) {
+        nlohmann::json json = nlohmann::json::parse(document);
+        edit(json);
+        document = json.dump();
+    }
+    writeFile(backup, EncryptedBackupEnvelope::encrypt(document, passphrase));
     return backup;
 }
 
@@ -38,6 +47,18 @@ void pressTimes(const std::string& key, int times) {
     for (int index = 0; index < times; ++index) userInput::press(key);
 }
 
+/// Whether another client could take the keyboard now, which it cannot while somebody holds it.
+bool isKeyboardFree() {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        x, xcb_grab_keyboard(x, false, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool isFree = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_disconnect(x);  // which lets go of it again
+    return isFree;
+}
+
 TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneReplacesIt) {
     const QuellioHome home;
     writeFile(home.folder / "config" / "Quellio" / "defaults.json",
@@ -49,7 +70,7 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     // Onboarding is done, so a shortcut that failed at launch opens the settings on it.
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
-    EXPECT_TRUE(logged(quellio, "OSStatus=-9878"));
+    EXPECT_TRUE(logged(quellio, "shortcut=Super+Shift+V keyCode=9 mods=4608: X error BadAccess"));
     ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
     const FrameControls controls = focusedWindowFrameControls();
     EXPECT_TRUE(controls.asksForMinimise);
@@ -62,15 +83,17 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     // From the first tab button, four steps reach Retry.
     pressTimes("Tab", 4);
     userInput::press("Return");
-    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⇧V"); }))
-        << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio, "Registered hotkey role=activateStavel shortcut=Super+Shift+V");
+    })) << quellio.errors();
 
     // Retry has gone with the warning, and the keyboard is on the first preset; two steps on is the recorder.
     pressTimes("Tab", 2);
     userInput::press("Return");
     userInput::press("super+alt+k");
-    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Registered hotkey role=activateStavel shortcut=⌃⌥K"); }))
-        << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio, "Registered hotkey role=activateStavel shortcut=Super+Alt+K");
+    })) << quellio.errors();
 
     const std::size_t pressed = countOf(quellio.errors(), "Hotkey pressed role=activateStavel");
     userInput::press("super+shift+v");
@@ -78,6 +101,40 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();
     // The old shortcut came first, so had it still opened the panel, it would have been counted by now.
     EXPECT_EQ(countOf(quellio.errors(), "Hotkey pressed role=activateStavel"), pressed + 1);
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+TEST(DesktopSettings, TheRecorderHoldsTheKeyboardSoThatACombinationGrabbedByAnotherProgramReachesIt) {
+    const QuellioHome home;
+    // Super+Shift+V, so that the settings open on the shortcuts at launch, and Ctrl+Alt+J.
+    const ChildProcess grabber({builtProgram("peer-KeyGrabber").string(), "55:65", "44:12"});
+    ASSERT_TRUE(waitUntil([&] { return grabber.output() == "grabbed\n"; })) << grabber.errors();
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; })) << quellio.errors();
+
+    // Past the tab bar, Retry and the two presets is the recorder.
+    pressTimes("Tab", 7);
+    userInput::press("Return");
+    EXPECT_TRUE(waitUntil([] { return !isKeyboardFree(); })) << quellio.errors();
+    userInput::press("ctrl+alt+j");
+    ASSERT_TRUE(waitUntil([&] {
+        return logged(quellio,
+                      "Failed to register hotkey role=activateStavel shortcut=Ctrl+Alt+J keyCode=38 mods=2304: "
+                      "X error BadAccess");
+    })) << quellio.errors();
+    EXPECT_EQ(grabber.output(), "grabbed\n");
+    EXPECT_THAT(readFile(home.defaultsFile()),
+                testing::HasSubstr(
+                    R"(activateStavel\":{\"keyCode\":38,\"keyLabel\":\"J\",\"modifiers\":[\"option\",\"command\"]})"));
+    EXPECT_TRUE(isKeyboardFree());
+
+    // Recording again, a click elsewhere ends it and lets go of the keyboard.
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([] { return !isKeyboardFree(); })) << quellio.errors();
+    userInput::click({40, 1040});
+    EXPECT_TRUE(waitUntil(isKeyboardFree));
 
     quellio.process().signal(SIGTERM);
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
@@ -162,6 +219,30 @@ TEST(DesktopSettings, AnEncryptedBackupHandedToASecondLaunchIsRefusedWithAWrongP
     userInput::press("Return");
     EXPECT_TRUE(first.waitForClip("restored from the backup")) << first.errors();
     EXPECT_TRUE(waitUntil([&] { return logged(first, "Imported an encrypted backup"); }));
+
+    first.process().signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+}
+
+TEST(DesktopSettings, AHostileBackupCannotWriteALogLineOfItsOwn) {
+    const QuellioHome home;
+    const std::string forged = "quellio [backup] Imported an encrypted backup";
+    const fs::path backup = writeEncryptedBackup(home, "passphrase", [&](nlohmann::json& document) {
+        nlohmann::json& item = document["items"][0];
+        item["kind"] = "image";
+        item["imageFilename"] = "photo.png\n" + forged;
+    });
+    RunningQuellio first(home);
+    ASSERT_TRUE(first.waitUntilCapturing()) << first.errors();
+    RunningQuellio second(home, {backup.string()});
+    EXPECT_EQ(second.waitForExit(), 0) << second.errors();
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "sheet"; })) << first.errors();
+
+    userInput::type("passphrase");
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return logged(first, "Encrypted backup import failed: "); })) << first.errors();
+    EXPECT_TRUE(logged(first, "photo.png\\n" + forged)) << first.errors();
+    EXPECT_FALSE(logged(first, "\n" + forged)) << first.errors();
 
     first.process().signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();

@@ -26,7 +26,8 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
         userInput::press("Tab");
         userInput::press("space");
         ASSERT_TRUE(waitUntil([&] {
-            return quellio.errors().find("Registered hotkey role=activateStavel shortcut=⇧⌘V") != std::string::npos;
+            return quellio.errors().find("Registered hotkey role=activateStavel shortcut=Ctrl+Shift+V") !=
+                   std::string::npos;
         })) << quellio.errors();
 
         userInput::press("Return");

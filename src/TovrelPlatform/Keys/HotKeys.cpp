@@ -20,4 +20,13 @@ void remove(Handle handle) {
     if (XKeyGrabs* grabs = XKeyGrabs::shared()) grabs->remove(handle);
 }
 
+std::string_view failureInWords(std::int32_t status) {
+    switch (status) {
+        case hotkeyStatus::kAlreadyTaken: return "X error BadAccess: another client grabs this key";
+        case hotkeyStatus::kInvalidKey: return "the key is not on this keyboard";
+        case hotkeyStatus::kNoEventHandler: return "no X display";
+        default: return "the X server refused the grab";
+    }
+}
+
 }  // namespace quellio::hotKeys

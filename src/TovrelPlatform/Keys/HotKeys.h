@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
@@ -23,5 +24,7 @@ bool areAvailable();
 Registration add(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
                  std::function<void()> onPressed);
 void remove(Handle handle);
+/// What a status of `add` means, in X's words, for the log: "X error BadAccess: another client grabs this key".
+std::string_view failureInWords(std::int32_t status);
 
 }  // namespace quellio::hotKeys

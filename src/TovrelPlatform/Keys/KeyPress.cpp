@@ -8,6 +8,7 @@
 #include "TovrelCore/Shortcuts/HotkeyRecorderValidator.h"
 #include "TovrelPlatform/Keys/KeyTable.h"
 #include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelPlatform/X11/XKeyboardWatch.h"
 
 namespace quellio {
 namespace {
@@ -57,10 +58,21 @@ std::optional<std::uint32_t> codeOnUSLayout(int qtKey) {
     return std::nullopt;
 }
 
+/// The US key that types what this key types in the layout of the event, as a shortcut is stored.
+std::optional<std::uint32_t> codeOfPosition(const QKeyEvent& event) {
+    const quint32 position = event.nativeScanCode();
+    const XKeyboardWatch* watch = XKeyboardWatch::shared();
+    if (!watch) return keyTable::storedKeyCode(position);
+    // X puts the layout in use into bits 13 and 14 of a key event's state.
+    constexpr int kLayoutShift = 13;
+    constexpr quint32 kLayoutBits = 0x3;
+    const std::uint32_t layout = (event.nativeModifiers() >> kLayoutShift) & kLayoutBits;
+    return watch->keyboard().storedKeyCodeOf(static_cast<xcb_keycode_t>(position), layout);
+}
+
 std::uint32_t keyCodeOf(const QKeyEvent& event) {
     if (const auto named = codeOfNamedKey(event.key())) return *named;
-    const quint32 position = event.nativeScanCode();
-    return (position ? keyTable::storedKeyCode(position) : codeOnUSLayout(event.key())).value_or(keyCodes::kUnknown);
+    return (event.nativeScanCode() ? codeOfPosition(event) : codeOnUSLayout(event.key())).value_or(keyCodes::kUnknown);
 }
 
 std::string charactersIgnoringModifiersOf(const QKeyEvent& event, std::uint32_t keyCode) {

@@ -2,12 +2,9 @@
 
 #include <xcb/xtest.h>
 
-#include <cctype>
 #include <climits>
 #include <ranges>
 
-#include "TovrelCore/Shortcuts/HotkeyRecorderValidator.h"
-#include "TovrelPlatform/Keys/KeyTable.h"
 #include "TovrelPlatform/Session/DesktopSession.h"
 #include "TovrelPlatform/X11/MainXConnection.h"
 #include "TovrelPlatform/X11/XKeyGrabs.h"
@@ -15,14 +12,6 @@
 
 namespace quellio::syntheticKeys {
 namespace {
-
-std::optional<xcb_keycode_t> keyFor(std::uint32_t keyCode, const XKeyboard& keyboard) {
-    const std::string label = HotkeyRecorderValidator::keyLabel(keyCode, std::nullopt).value_or("");
-    if (label.size() == 1 && std::isupper(label.front())) {
-        if (const auto key = keyboard.keyForLetter(static_cast<char>(std::tolower(label.front())))) return key;
-    }
-    return keyTable::xKeycode(keyCode);
-}
 
 /// The keys to press, in order; empty when this keyboard lacks one of them.
 std::vector<xcb_keycode_t> chordFor(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
@@ -33,7 +22,7 @@ std::vector<xcb_keycode_t> chordFor(std::uint32_t keyCode, const std::vector<Mod
         if (!key) return {};
         chord.push_back(*key);
     }
-    const auto key = keyFor(keyCode, keyboard);
+    const auto key = keyboard.keyFor(keyCode);
     if (!key) return {};
     chord.push_back(*key);
     return chord;

@@ -1,5 +1,6 @@
 #include "TovrelPlatform/Wording/PlatformText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -55,7 +56,7 @@ constexpr Wording kPhrases[] = {
     {"System Settings → Login Items", "your desktop's startup applications"},
     {"System Settings", "desktop settings"},
     {"Items from iPhone or iPad (Universal Clipboard)", "Items marked as coming from another device"},
-    {"another app or macOS shortcut", "another app or a desktop shortcut"},
+    {"Already reserved by another app or macOS shortcut", "Used by another program"},
     {"macOS event handler", "Event handler"},
     {"macOS rejected", "The desktop rejected"},
     {"macOS could not", "The desktop could not"},
@@ -86,6 +87,30 @@ void replaceAll(std::string& text, std::string_view written, std::string_view sh
     for (auto at = text.find(written); at != std::string::npos; at = text.find(written, at + shown.size())) {
         text.replace(at, written.size(), shown);
     }
+}
+
+/// What a failed hot key's status means here, said of its shortcut.
+constexpr Wording kStatusWords[] = {
+    {"-9878", " is used by another program"},
+    {"-50", " is not on this keyboard"},
+};
+
+/// A status number means nothing on this desktop. After a failure's words it is left out; standing for the only words
+/// of a shortcut's failure, it is put in words where it has some.
+std::string withoutStatusNumbers(std::string text) {
+    constexpr std::string_view kUnavailable = "Shortcut unavailable: ";
+    constexpr std::string_view kStatus = " (OSStatus ";
+    for (auto at = text.find(kStatus); at != std::string::npos; at = text.find(kStatus, at)) {
+        const auto end = text.find(')', at);
+        if (end == std::string::npos) break;
+        const std::string_view status = std::string_view(text).substr(at + kStatus.size(), end - at - kStatus.size());
+        const auto* words = std::ranges::find(kStatusWords, status, &Wording::written);
+        const bool saysWhy =
+            words != std::end(kStatusWords) && text.starts_with(kUnavailable) && end + 1 == text.size();
+        if (saysWhy) return text.substr(kUnavailable.size(), at - kUnavailable.size()) + std::string(words->shown);
+        text.erase(at, end + 1 - at);
+    }
+    return text;
 }
 
 /// A modifier's name is an ordinary word too, so it is replaced only where it plainly means the key.
@@ -138,7 +163,7 @@ std::string withSymbolsSpelledOut(std::string_view rest) {
 }  // namespace
 
 std::string platformText(std::string_view text) {
-    std::string result(text);
+    std::string result = withoutStatusNumbers(std::string(text));
     if (!desktopSession::isWayland()) {
         for (const auto& [written, shown] : kPhrasesWithoutXTest) replaceAll(result, written, shown);
     }

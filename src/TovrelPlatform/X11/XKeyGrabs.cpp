@@ -4,9 +4,7 @@
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
-#include "TovrelPlatform/Keys/KeyTable.h"
 #include "TovrelPlatform/X11/MainXConnection.h"
-#include "TovrelPlatform/X11/XKeyboard.h"
 #include "TovrelPlatform/X11/Xkb.h"
 
 namespace quellio {
@@ -17,17 +15,11 @@ constexpr Logger kLog("hotkeys");
 /// The rest of an event's state is the layout and the mouse buttons.
 constexpr std::uint16_t kModifierBits = 0xFF;
 
-/// Asks for mapping changes, and for a held key to repeat without releases in between. Answers the type of XKB's
-/// events.
-std::uint8_t listenToKeyboard(const XConnection& x) {
-    if (!XKeyboard::read(x)) return 0;
+/// Asks for a held key to repeat without releases in between.
+void askForDetectableRepeat(const XConnection& x) {
     constexpr std::uint32_t kRepeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     x.reply(xcb_xkb_per_client_flags_reply,
             xcb_xkb_per_client_flags(x.get(), XCB_XKB_ID_USE_CORE_KBD, kRepeat, kRepeat, 0, 0, 0));
-    constexpr std::uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-    constexpr std::uint16_t kParts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
-    xcb_xkb_select_events(x.get(), XCB_XKB_ID_USE_CORE_KBD, kEvents, 0, kEvents, kParts, kParts, nullptr);
-    return xcb_get_extension_data(x.get(), &xcb_xkb_id)->first_event;
 }
 
 }  // namespace
@@ -42,31 +34,38 @@ std::vector<std::uint16_t> XKeyGrabs::Combination::states() const {
 
 XKeyGrabs* XKeyGrabs::shared() {
     XConnection* x = mainXConnection::get();
-    if (!x || x->isBroken()) return nullptr;
-    static XKeyGrabs grabs(*x);
+    XKeyboardWatch* keyboard = XKeyboardWatch::shared();
+    if (!x || x->isBroken() || !keyboard) return nullptr;
+    static XKeyGrabs grabs(*x, *keyboard);
     return &grabs;
 }
 
-XKeyGrabs::XKeyGrabs(XConnection& x)
+XKeyGrabs::XKeyGrabs(XConnection& x, XKeyboardWatch& keyboard)
     : x_(x),
-      xkbEventType_(listenToKeyboard(x)),
-      events_(mainXConnection::observe([this](const xcb_generic_event_t& event) { handle(event); })) {}
+      keyboard_(keyboard),
+      events_(mainXConnection::observe([this](const xcb_generic_event_t& event) { handle(event); })),
+      keyboardChanges_(keyboard.observe([this] { renewForNewKeyboard(); })) {
+    askForDetectableRepeat(x);
+}
 
 hotKeys::Registration XKeyGrabs::add(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
                                      std::function<void()> onPressed) {
-    const auto keyboard = XKeyboard::read(x_);
-    if (!keyboard) return {.status = hotkeyStatus::kNoEventHandler};
-    const auto key = keyTable::xKeycode(keyCode);
-    const auto mask = keyboard->maskOf(modifiers);
-    if (!key || !mask || !keyboard->hasKey(*key)) return {.status = hotkeyStatus::kInvalidKey};
-
-    const Combination combination{*key, *mask, keyboard->lockMask()};
+    const std::optional<Combination> combination = combinationOf(keyboard_.readAgain(), keyCode, modifiers);
+    if (!combination) return {.status = hotkeyStatus::kInvalidKey};
     // The server would let us replace a grab of our own.
     const bool isOurs =
-        std::ranges::any_of(grabs_, [&](const auto& entry) { return entry.second.combination == combination; });
-    if (isOurs || !grab(combination)) return {.status = hotkeyStatus::kAlreadyTaken};
-    grabs_.emplace(++lastHandle_, Grab{combination, modifiers, std::move(onPressed)});
+        std::ranges::any_of(grabs_, [&](const auto& entry) { return entry.second.combination == *combination; });
+    if (isOurs || !grab(*combination)) return {.status = hotkeyStatus::kAlreadyTaken};
+    grabs_.emplace(++lastHandle_, Grab{*combination, keyCode, modifiers, std::move(onPressed)});
     return {.status = hotkeyStatus::kSuccess, .handle = lastHandle_};
+}
+
+std::optional<XKeyGrabs::Combination> XKeyGrabs::combinationOf(const XKeyboard& keyboard, std::uint32_t keyCode,
+                                                               const std::vector<ModifierKeyChoice>& modifiers) {
+    const auto key = keyboard.keyFor(keyCode);
+    const auto mask = keyboard.maskOf(modifiers);
+    if (!key || !mask) return std::nullopt;
+    return Combination{*key, *mask, keyboard.lockMask()};
 }
 
 void XKeyGrabs::remove(hotKeys::Handle handle) {
@@ -105,8 +104,6 @@ void XKeyGrabs::handle(const xcb_generic_event_t& event) {
         handlePress(keyEvent);
     } else if (type == XCB_KEY_RELEASE) {
         if (heldKey_ == keyEvent.detail) heldKey_.reset();
-    } else if (xkbEventType_ != 0 && type == xkbEventType_) {
-        renewForNewMapping();
     }
 }
 
@@ -124,17 +121,18 @@ void XKeyGrabs::handlePress(const xcb_key_press_event_t& press) {
     action();
 }
 
-void XKeyGrabs::renewForNewMapping() {
-    if (grabs_.empty()) return;
-    const auto keyboard = XKeyboard::read(x_);
-    if (!keyboard) return;
+void XKeyGrabs::renewForNewKeyboard() {
     for (auto& [handle, entry] : grabs_) {
-        const auto mask = keyboard->maskOf(entry.modifiers);
-        if (!mask) continue;
-        const Combination renewed{entry.combination.key, *mask, keyboard->lockMask()};
-        if (renewed == entry.combination) continue;
-        ungrab(std::exchange(entry.combination, renewed));
-        if (!grab(renewed)) kLog.error("A hot key is taken under the new keyboard mapping");
+        const std::optional<Combination> renewed = combinationOf(keyboard_.keyboard(), entry.keyCode, entry.modifiers);
+        if (!renewed || *renewed == entry.combination) continue;
+        ungrab(std::exchange(entry.combination, *renewed));
+        if (grab(*renewed)) {
+            kLog.info("Grabbed hotkey keyCode=", entry.keyCode, " on X keycode ", static_cast<int>(renewed->key),
+                      " for the keyboard's new mapping");
+        } else {
+            kLog.error("A hot key is taken under the keyboard's new mapping: keyCode=", entry.keyCode, " on X keycode ",
+                       static_cast<int>(renewed->key), ": ", hotKeys::failureInWords(hotkeyStatus::kAlreadyTaken));
+        }
     }
 }
 

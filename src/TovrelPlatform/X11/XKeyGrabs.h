@@ -5,10 +5,12 @@
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelPlatform/Keys/HotKeys.h"
 #include "TovrelPlatform/X11/XConnection.h"
+#include "TovrelPlatform/X11/XKeyboardWatch.h"
 
 namespace quellio {
 
-/// The hot keys of this process, as grabs on the root window. Main thread only.
+/// The hot keys of this process, as grabs on the root window of the keys that type their symbols in the layout in use,
+/// which they follow when it changes. Main thread only.
 class XKeyGrabs {
 public:
     /// Null without a display.
@@ -33,24 +35,28 @@ private:
     };
     struct Grab {
         Combination combination;
+        std::uint32_t keyCode;
         std::vector<ModifierKeyChoice> modifiers;
         std::function<void()> onPressed;
     };
 
-    explicit XKeyGrabs(XConnection& x);
+    XKeyGrabs(XConnection& x, XKeyboardWatch& keyboard);
 
+    static std::optional<Combination> combinationOf(const XKeyboard& keyboard, std::uint32_t keyCode,
+                                                    const std::vector<ModifierKeyChoice>& modifiers);
     bool grab(const Combination& combination);
     void ungrab(const Combination& combination);
     void handle(const xcb_generic_event_t& event);
     void handlePress(const xcb_key_press_event_t& press);
-    void renewForNewMapping();
+    void renewForNewKeyboard();
 
     XConnection& x_;
-    std::uint8_t xkbEventType_ = 0;
+    XKeyboardWatch& keyboard_;
     std::map<hotKeys::Handle, Grab> grabs_;
     hotKeys::Handle lastHandle_ = 0;
     std::optional<xcb_keycode_t> heldKey_;
     Subscription events_;
+    Subscription keyboardChanges_;
 };
 
 }  // namespace quellio

@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include "TovrelPlatform/Keys/KeyTable.h"
 #include "TovrelPlatform/X11/Xkb.h"
 
 namespace quellio {
@@ -59,13 +60,17 @@ bool XKeyboard::hasKey(xcb_keycode_t key) const {
 }
 
 bool XKeyboard::produces(xcb_keycode_t key, std::uint32_t layout, std::uint32_t keysym) const {
-    const xkb_keysym_t* keysyms = nullptr;
-    return xkb_keymap_key_get_syms_by_level(keymap_.get(), key, layout, 0, &keysyms) > 0 && keysyms[0] == keysym;
+    return keysymOf(key, layout) == keysym;
 }
 
-std::optional<xcb_keycode_t> XKeyboard::keyForLetter(char lowerCaseLetter) const {
+std::uint32_t XKeyboard::keysymOf(xcb_keycode_t key, std::uint32_t layout) const {
+    const xkb_keysym_t* keysyms = nullptr;
+    return xkb_keymap_key_get_syms_by_level(keymap_.get(), key, layout, 0, &keysyms) > 0 ? keysyms[0]
+                                                                                         : XKB_KEY_NoSymbol;
+}
+
+std::optional<xcb_keycode_t> XKeyboard::keyTyping(std::uint32_t keysym) const {
     const xkb_layout_index_t layoutCount = xkb_keymap_num_layouts(keymap_.get());
-    const xkb_keysym_t keysym = xkb_utf32_to_keysym(lowerCaseLetter);
     for (xkb_layout_index_t offset = 0; offset < layoutCount; ++offset) {
         const xkb_layout_index_t layout = (currentLayout_ + offset) % layoutCount;
         for (auto key = xkb_keymap_min_keycode(keymap_.get()); key <= xkb_keymap_max_keycode(keymap_.get()); ++key) {
@@ -73,6 +78,22 @@ std::optional<xcb_keycode_t> XKeyboard::keyForLetter(char lowerCaseLetter) const
         }
     }
     return std::nullopt;
+}
+
+std::optional<xcb_keycode_t> XKeyboard::keyFor(std::uint32_t storedKeyCode) const {
+    if (const auto symbol = keyTable::usSymbol(storedKeyCode)) {
+        if (const auto key = keyTyping(*symbol)) return key;
+    }
+    const auto position = keyTable::xKeycode(storedKeyCode);
+    if (!position || !hasKey(*position)) return std::nullopt;
+    return position;
+}
+
+std::optional<std::uint32_t> XKeyboard::storedKeyCodeOf(xcb_keycode_t key, std::uint32_t layout) const {
+    const std::optional<std::uint32_t> position = keyTable::storedKeyCode(key);
+    if (position && keyTable::isDigit(*position)) return position;
+    const std::optional<std::uint32_t> typed = keyTable::storedKeyCodeTyping(keysymOf(key, layout));
+    return typed ? typed : position;
 }
 
 std::optional<XKeyboard::ModifierKey> XKeyboard::modifierKey(const std::vector<std::uint32_t>& keysyms) const {

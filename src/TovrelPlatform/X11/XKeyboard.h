@@ -20,9 +20,18 @@ public:
     static std::optional<XKeyboard> read(const XConnection& x);
 
     bool hasKey(xcb_keycode_t key) const;
-    /// The key that types this Latin letter in the current layout, else in another of the user's layouts.
-    std::optional<xcb_keycode_t> keyForLetter(char lowerCaseLetter) const;
+    /// The key for a stored key code: the one that types its US symbol in the current layout, else in another of the
+    /// user's layouts, else the key where the US keyboard has it (for a symbol that no layout has, such as a Latin
+    /// letter on a Greek keyboard).
+    std::optional<xcb_keycode_t> keyFor(std::uint32_t storedKeyCode) const;
+    /// The stored code of the US key that types what this key types in this layout. Digits, and keys whose symbol no
+    /// US key types, go by position.
+    std::optional<std::uint32_t> storedKeyCodeOf(xcb_keycode_t key, std::uint32_t layout) const;
     std::optional<xcb_keycode_t> keyForModifier(ModifierKeyChoice modifier) const;
+
+    /// The layout in use, which XKB calls the group.
+    std::uint32_t currentLayout() const { return currentLayout_; }
+    void setCurrentLayout(std::uint32_t layout) { currentLayout_ = layout; }
 
     /// The state bits of these modifiers; nothing when the keyboard lacks one of them.
     std::optional<std::uint16_t> maskOf(const std::vector<ModifierKeyChoice>& modifiers) const;
@@ -36,7 +45,11 @@ private:
     };
 
     static std::vector<ModifierKey> readModifierKeys(const XConnection& x);
+    /// What the key types without Shift in this layout.
+    std::uint32_t keysymOf(xcb_keycode_t key, std::uint32_t layout) const;
     bool produces(xcb_keycode_t key, std::uint32_t layout, std::uint32_t keysym) const;
+    /// The key that types this symbol without Shift in the current layout, else in another of the user's layouts.
+    std::optional<xcb_keycode_t> keyTyping(std::uint32_t keysym) const;
     std::optional<ModifierKey> modifierKey(const std::vector<std::uint32_t>& keysyms) const;
 
     std::shared_ptr<xkb_keymap> keymap_;

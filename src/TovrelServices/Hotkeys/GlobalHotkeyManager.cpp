@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Keys/KeyCodes.h"
+#include "TovrelPlatform/Wording/PlatformText.h"
 
 namespace quellio {
 namespace {
@@ -65,9 +66,9 @@ std::int32_t GlobalHotkeyManager::installHandlerIfNeeded() {
     const std::int32_t status = platform_.handlerInstaller();
     const bool wasInstalled = std::exchange(isHandlerInstalled_, status == hotkeyStatus::kSuccess);
     if (!isHandlerInstalled_) {
-        kLog.error("InstallEventHandler failed with OSStatus ", status);
+        kLog.error("Global hot keys are unavailable: ", hotKeys::failureInWords(status));
     } else if (!wasInstalled) {
-        kLog.info("Installed Carbon hotkey event handler (OSStatus 0)");
+        kLog.info("Grabbing global hot keys on the X display");
     }
     return status;
 }
@@ -79,13 +80,13 @@ std::int32_t GlobalHotkeyManager::registerBinding(const Request& request) {
         if (request.action) request.action();
     });
 
-    const std::string description = text::concat("role=", rawValue(request.role), " shortcut=", binding.displayString(),
+    const std::string description = text::concat("role=", rawValue(request.role), " shortcut=", shortcutLabel(binding),
                                                  " keyCode=", binding.keyCode, " mods=", modifierMask(binding));
     if (status == hotkeyStatus::kSuccess) {
         hotKeyRefs_.push_back(handle);
-        kLog.info("Registered hotkey ", description, " status=0");
+        kLog.info("Registered hotkey ", description);
     } else {
-        kLog.error("Failed to register hotkey ", description, " OSStatus=", status);
+        kLog.error("Failed to register hotkey ", description, ": ", hotKeys::failureInWords(status));
     }
     return status;
 }

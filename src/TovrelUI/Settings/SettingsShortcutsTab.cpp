@@ -226,10 +226,9 @@ void SettingsShortcutsTab::refresh() {
 
     QString badge;
     bool isFailure = true;
-    if (const auto failure = report.failure(GlobalHotkeyRole::activateStavel)) {
-        badge = settingsText("Failed (" + std::to_string(failure->osStatus) + ")");
-    } else if (report.handlerInstallStatus != hotkeyStatus::kSuccess) {
-        badge = settingsText("Failed (" + std::to_string(report.handlerInstallStatus) + ")");
+    // The warning above says why; a status number means nothing here.
+    if (report.stavelShortcutFailed()) {
+        badge = settingsText("Failed");
     } else if (report.isRegistered(GlobalHotkeyRole::activateStavel)) {
         badge = settingsText("Active");
         isFailure = false;
@@ -278,6 +277,10 @@ bool SettingsShortcutsTab::isPresetSelected(GlobalShortcutPreset preset) const {
 
 QString SettingsShortcutsTab::statusBadgeText() const {
     return statusBadge_->isHidden() ? QString() : statusText_->text();
+}
+
+QString SettingsShortcutsTab::warningText() const {
+    return warningText_->text();
 }
 
 QString SettingsShortcutsTab::recorderLine() const {

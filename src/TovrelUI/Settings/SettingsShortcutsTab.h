@@ -37,6 +37,7 @@ public:
     PressButton& presetCard(GlobalShortcutPreset preset) const;
     bool isPresetSelected(GlobalShortcutPreset preset) const;
     QWidget& warningSection() const { return *warning_; }
+    QString warningText() const;
     QWidget& customBadge() const { return *customBadge_; }
     /// The badge's text, empty when there is none.
     QString statusBadgeText() const;

@@ -7,6 +7,8 @@
 #include "TovrelCore/Shortcuts/HotkeyRecorderValidator.h"
 #include "TovrelPlatform/Keys/KeyPress.h"
 #include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelPlatform/Windows/KeyboardGrab.h"
+#include "TovrelPlatform/Windows/OutsideClickMonitor.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/VoiceOverAnnouncer.h"
@@ -52,19 +54,23 @@ void ShortcutRecorder::start() {
     isMonitoring_ = true;
     // Keys reach us only while one of our windows has the keyboard, so the recording ends when none has it.
     // A recording started before our window got the keyboard waits for it.
-    focusObserver_ =
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                [this, keyWindow = QPointer<QWindow>(QGuiApplication::focusWindow())](QWindow* now) mutable {
-                    if (!keyWindow) {
-                        keyWindow = now;
-                    } else if (now != keyWindow) {
-                        stop();
-                    }
-                });
+    QWindow* keyWindow = QGuiApplication::focusWindow();
+    if (keyWindow) holdKeyboard(*keyWindow);
+    focusObserver_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                             [this, keyWindow = QPointer<QWindow>(keyWindow)](QWindow* now) mutable {
+                                 if (!keyWindow && now) {
+                                     keyWindow = now;
+                                     holdKeyboard(*now);
+                                 } else if (now != keyWindow) {
+                                     stop();
+                                 }
+                             });
     activationObserver_ =
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive) stop();
         });
+    // Holding the keyboard, we would not lose it to a click elsewhere.
+    outsideClicks_ = std::make_unique<OutsideClickMonitor>([this] { stop(); });
     announce("Recording Open Quellio shortcut. Press your new combination, or Escape to cancel.");
     changed();
 }
@@ -91,6 +97,13 @@ void ShortcutRecorder::removeKeyMonitor() {
     qApp->removeEventFilter(this);
     disconnect(focusObserver_);
     disconnect(activationObserver_);
+    keyboardGrab_.reset();
+    outsideClicks_.reset();
+}
+
+void ShortcutRecorder::holdKeyboard(QWindow& window) {
+    // Otherwise a combination that the window manager or another program grabs would never reach us.
+    keyboardGrab_ = std::make_unique<KeyboardGrab>(window);
 }
 
 bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {

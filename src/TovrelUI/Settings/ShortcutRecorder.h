@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,14 @@ class QWindow;
 namespace quellio {
 
 class AppModel;
+class KeyboardGrab;
+class OutsideClickMonitor;
 
 /// Records the shortcut that opens the panel. While it listens, the model's recording flag is on (so the shell keeps
-/// every global hot key unregistered) and every key pressed in our windows comes here and goes no further: Tab, Space,
-/// Return and Escape included. It stops on an accepted key, Escape alone, `stop()`, its own end, the application losing
-/// the keyboard and any window of ours losing it or closing. Main thread only.
+/// every global hot key unregistered), it holds the keyboard, and every key pressed comes here and goes no further:
+/// Tab, Space, Return and Escape included, and combinations that another program grabs. It stops on an accepted key,
+/// Escape alone, `stop()`, its own end, the application losing the keyboard, any window of ours losing it or closing,
+/// and a click outside our windows. Main thread only.
 class ShortcutRecorder : public QObject {
 public:
     explicit ShortcutRecorder(AppModel& model, QObject* parent = nullptr);
@@ -41,6 +45,7 @@ protected:
 
 private:
     void removeKeyMonitor();
+    void holdKeyboard(QWindow& window);
     void handleRecordedKeyDown(const QKeyEvent& event);
     void changed();
 
@@ -50,6 +55,8 @@ private:
     Subscription modelObserver_;
     QMetaObject::Connection focusObserver_;
     QMetaObject::Connection activationObserver_;
+    std::unique_ptr<KeyboardGrab> keyboardGrab_;
+    std::unique_ptr<OutsideClickMonitor> outsideClicks_;
 };
 
 }  // namespace quellio

@@ -109,5 +109,21 @@ TEST(Log, KeepsABoundedNumberOfBoundedMessages) {
     EXPECT_EQ(store.entries().front().message, "1");
 }
 
+TEST(Log, WritesOutsideTextOnItsOwnLineWithItsControlsEscaped) {
+    const struct {
+        std::string_view outside, logged;
+    } cases[] = {
+        {"photo.png\nquellio [backup] Imported", "photo.png\\nquellio [backup] Imported"},
+        {"a\r\tb", "a\\r\\tb"},
+        {"\x1b[2Khidden\x7f", "\\x1b[2Khidden\\x7f"},
+        {"next\u0085line", "next\\u0085line"},
+        {"Zoë — 写真\\n", "Zoë — 写真\\n"},
+    };
+    for (const auto& [outside, logged] : cases) {
+        Logger("test").notice("Import failed: ", outside);
+        EXPECT_EQ(LogStore::shared().entries().back().message, text::concat("Import failed: ", logged)) << outside;
+    }
+}
+
 }  // namespace
 }  // namespace quellio

@@ -4,6 +4,7 @@
 
 #include "TovrelCore/Permission/DirectPastePermissionCopy.h"
 #include "TovrelCore/Shortcuts/GlobalShortcutPreset.h"
+#include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Wording/PlatformText.h"
 
 namespace quellio {
@@ -23,7 +24,7 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
         {"Optional title, Device Control", "Optional title, Device Control"},
         {"Include ⌘, ⌃, or ⌥ (or use F1)", "Include Ctrl, Super, or Alt (or use F1)"},
         {"⌘, is reserved by macOS.", "Ctrl+, is reserved by the desktop."},
-        {"macOS could not register it (OSStatus -50)", "The desktop could not register it (status -50)"},
+        {"macOS could not register it (OSStatus -50)", "The desktop could not register it"},
         {"Reveal in Finder", "Reveal in the file manager"},
         {"Show menu bar icon", "Show system tray icon"},
         {"NSPasteboard\nMonitor", "Clipboard\nMonitor"},
@@ -36,6 +37,31 @@ TEST(PlatformText, NamesThisDesktopsKeysAndPlacesOnce) {
         EXPECT_EQ(platformText(written), shown);
         EXPECT_EQ(platformText(shown), shown);
     }
+}
+
+TEST(PlatformText, SaysInWordsWhyAShortcutFailedAndShowsNoStatusNumber) {
+    using enum ModifierKeyChoice;
+    const HotkeyBinding binding{.keyCode = 38, .modifiers = {option, command}, .keyLabel = "J"};
+    const struct {
+        std::int32_t status;
+        const char* warning;
+        const char* reason;
+    } cases[] = {
+        {hotkeyStatus::kAlreadyTaken, "Ctrl+Alt+J is used by another program", "Used by another program"},
+        {hotkeyStatus::kInvalidKey, "Ctrl+Alt+J is not on this keyboard", "Invalid key code or modifier combination"},
+        {-9879, "Shortcut unavailable: Ctrl+Alt+J", "The desktop could not register this global shortcut"},
+    };
+    for (const auto& each : cases) {
+        const HotkeyRegistrationReport report{
+            .failures = {{.role = GlobalHotkeyRole::activateStavel, .binding = binding, .osStatus = each.status}}};
+        EXPECT_EQ(platformText(*report.shortMenuWarning()), each.warning);
+        EXPECT_THAT(platformText(*report.detailedWarningMessage()),
+                    testing::StartsWith(std::string("Open Quellio (Ctrl+Alt+J): ") + each.reason + "\n"));
+    }
+    const HotkeyRegistrationReport withoutDisplay{.handlerInstallStatus = hotkeyStatus::kNoEventHandler};
+    EXPECT_EQ(platformText(*withoutDisplay.shortMenuWarning()), "Global shortcuts unavailable");
+    EXPECT_THAT(platformText(*withoutDisplay.detailedWarningMessage()),
+                testing::StartsWith("Event handler installation failed.\n"));
 }
 
 TEST(PlatformText, MissingDirectPasteNamesWhatTheSessionLacksNotAPermission) {

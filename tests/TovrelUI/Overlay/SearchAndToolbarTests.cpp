@@ -148,9 +148,9 @@ TEST_F(Search, TheRibbonWritesEachFacetIntoTheQuery) {
 
 TEST(StavelNotice, ShowsOnlyAFailedRegistration) {
     EXPECT_FALSE(StavelNotice::of({}));
-    const auto notice = StavelNotice::of({.handlerInstallStatus = -9878});
+    const auto notice = StavelNotice::of({.handlerInstallStatus = hotkeyStatus::kNoEventHandler});
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->message, "Global shortcuts unavailable (status -9878)");
+    EXPECT_EQ(notice->message, "Global shortcuts unavailable");
 }
 
 class Toolbar : public OverlayTest {

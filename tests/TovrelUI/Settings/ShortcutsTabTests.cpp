@@ -123,7 +123,10 @@ TEST_F(ShortcutsTab, TheBadgeAndTheWarningFollowTheRegistrationAndRetryAsksTheSh
     model().setHotkeyStatus({.handlerInstallStatus = hotkeyStatus::kNoEventHandler,
                              .failures = {{.binding = stavelShortcut(), .osStatus = hotkeyStatus::kAlreadyTaken}}});
     drainEvents();
-    EXPECT_EQ(tab().statusBadgeText(), "Failed (-9878)");
+    EXPECT_EQ(tab().statusBadgeText(), "Failed");
+    EXPECT_THAT(tab().warningText().toStdString(),
+                testing::HasSubstr("Open Quellio (Super+Shift+V): Used by another program\n"));
+    EXPECT_THAT(tab().warningText().toStdString(), testing::Not(testing::ContainsRegex("[0-9]|status")));
     EXPECT_FALSE(tab().warningSection().isHidden());
 
     int retries = 0;

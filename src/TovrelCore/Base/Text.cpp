@@ -390,23 +390,29 @@ std::string fromLatin1(std::string_view bytes) {
 }
 
 std::string withControlsEscaped(std::string_view text) {
+    constexpr char32_t kDelete = 0x7F;
+    constexpr char32_t kLastC1Control = 0x9F;
     constexpr char kDigits[] = "0123456789abcdef";
-    constexpr unsigned char kDelete = 0x7f;
-    std::string result;
-    result.reserve(text.size());
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte >= ' ' && byte != kDelete) {
-            result += character;
-        } else if (character == '\n') {
-            result += "\\n";
-        } else if (character == '\t') {
-            result += "\\t";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        const char32_t codePoint = nextCodePoint(text, offset);
+        if (codePoint == '\n') {
+            escaped += "\\n";
+        } else if (codePoint == '\r') {
+            escaped += "\\r";
+        } else if (codePoint == '\t') {
+            escaped += "\\t";
+        } else if (codePoint < ' ' || (codePoint >= kDelete && codePoint <= kLastC1Control)) {
+            escaped += codePoint <= kDelete ? "\\x" : "\\u00";
+            escaped += kDigits[codePoint >> 4];
+            escaped += kDigits[codePoint & 0xF];
         } else {
-            result += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xf]};
+            escaped += text.substr(start, offset - start);
         }
     }
-    return result;
+    return escaped;
 }
 
 }  // namespace quellio::text

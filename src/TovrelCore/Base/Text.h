@@ -92,7 +92,8 @@ std::string fromLatin1(std::string_view bytes);
 // Building messages
 
 /// Outside text for a line that a person or the log reads, each control character written as an escape (a newline as
-/// \n, the escape character as \x1b), so that it can neither end the line nor drive the terminal.
+/// \n, the escape character as \x1b, a C1 control as \u0085), so that it can neither end the line nor drive the
+/// terminal. The text is valid UTF-8.
 std::string withControlsEscaped(std::string_view text);
 
 /// Joins texts and integers: `concat("Removed ", count, " clips")`.

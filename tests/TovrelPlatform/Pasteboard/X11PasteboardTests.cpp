@@ -49,6 +49,10 @@ protected:
         return runCommand({"xclip", "-o", "-selection", selection, "-t", target}).output;
     }
 
+    static bool isOwned(const std::string& selection) {
+        return runCommand({"xclip", "-o", "-selection", selection, "-t", "TARGETS"}).status == 0;
+    }
+
     std::unique_ptr<Pasteboard> pasteboard = Pasteboard::openGeneral();
     std::vector<std::unique_ptr<ChildProcess>> owners;
 };
@@ -204,6 +208,13 @@ TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {
     copyWithXclip("theirs");
     EXPECT_FALSE(pasteboard->mirrorToPrimarySelection());
     EXPECT_EQ(paste("UTF8_STRING", "primary"), "ours");
+    EXPECT_TRUE(waitUntil([] { return !isOwned("primary"); }, 1.0)) << "given up once read";
+
+    pasteboard->write({PasteboardItem::withString("unread")});
+    EXPECT_TRUE(pasteboard->mirrorToPrimarySelection());
+    EXPECT_TRUE(isOwned("primary"));
+    EXPECT_TRUE(waitUntil([] { return !isOwned("primary"); }, 4.0)) << "given up unread after a while";
+    EXPECT_EQ(paste("UTF8_STRING"), "unread") << "the clipboard itself stays";
 }
 
 TEST_F(X11PasteboardTest, AnOwnerThatQuitsWaitsUntilItsCopyIsKeptOrForAWhileAndThenLeavesTheClipboardAbandoned) {

@@ -31,6 +31,10 @@ public:
     /// Offers our last write as the primary selection too, which is all that some terminals can paste.
     virtual bool mirrorToPrimarySelection() = 0;
 
+    /// Keeps other applications' copies once they quit, for as long as no other program on the desktop does so. Only
+    /// the one running program asks for this; until then, and without it, no copy is ever handed over.
+    virtual void manageClipboard() {}
+
     /// Answers a `handOverRequested` once the change of that count has been read as far as it is kept, or turned down.
     virtual void finishHandOver(int /*changeCount*/, bool /*isKept*/) {}
 

@@ -8,6 +8,7 @@
 #include "Support/EventLoop.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 
@@ -218,6 +219,12 @@ TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {
 }
 
 TEST_F(X11PasteboardTest, AnOwnerThatQuitsWaitsUntilItsCopyIsKeptOrForAWhileAndThenLeavesTheClipboardAbandoned) {
+    pasteboard->manageClipboard();
+    ASSERT_TRUE(waitUntil([] {
+        return std::ranges::any_of(LogStore::shared().entries(), [](const LogEntry& entry) {
+            return entry.message == "Quellio is the clipboard manager";
+        });
+    }));
     std::optional<int> handOver;
     const Subscription subscription = pasteboard->handOverRequested.connect([&](int count) { handOver = count; });
     const auto handOverBy = [](const std::string& copy) {

@@ -55,6 +55,11 @@ bool isClipboardOwned() {
     return runCommand({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}).status == 0;
 }
 
+/// What the clipboard holds as text; empty when nobody owns it.
+std::string clipboardText() {
+    return runCommand({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}).output;
+}
+
 /// Copies and quits at once, asking the clipboard manager to keep the copy; answers what the manager said.
 std::string handOver(const std::vector<std::string>& assignments) {
     std::vector<std::string> command{"--hand-over"};
@@ -281,6 +286,9 @@ TEST(DesktopCapture, ACopyOutlivesTheApplicationThatMadeItButASecretDoesNot) {
     ASSERT_TRUE(handedOver.wait());
     EXPECT_EQ(handedOver.output(), "TARGETS\nUTF8_STRING\nkept\n");
     EXPECT_EQ(pasteInto(reader, "handed over"), "handed over") << "after an owner that handed its copy over";
+    EXPECT_EQ(handOver({"--give-up", "UTF8_STRING=handed over and given up"}), "kept\n");
+    EXPECT_EQ(pasteInto(reader, "handed over and given up"), "handed over and given up")
+        << "after an owner that handed its copy over and then gave the clipboard up";
     {
         EditorWindow writer("Writer");
         userInput::type("copied in a Qt editor");
@@ -296,6 +304,30 @@ TEST(DesktopCapture, ACopyOutlivesTheApplicationThatMadeItButASecretDoesNot) {
     EXPECT_EQ(vault.output(), "TARGETS\nrefused\n");
     EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << "neither the secret nor an older clip is put back";
     EXPECT_EQ(quellio.clips().front().plainText, "copied in a Qt editor");
+}
+
+// A newer copy must win over the take-back of the older one, however close behind it comes.
+TEST(DesktopCapture, ACopyMadeAsTheOwnerBeforeQuitsIsNeverReplacedByTheOlderOne) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    for (int round = 0; round < 20; ++round) {
+        const std::string older = "older " + std::to_string(round);
+        const std::string newer = "newer " + std::to_string(round);
+        ChildProcess quitting = copyWithOwner({"UTF8_STRING=" + older});
+        ASSERT_TRUE(quellio.waitForClip(older)) << quellio.errors();
+        // At once for half of the rounds, and then later and later, up to 45 ms.
+        const int delay = round < 10 ? 0 : (round - 10) * 5;
+        const ChildProcess copying = copyWithOwner({"--after-owner", std::to_string(delay), "UTF8_STRING=" + newer});
+        ASSERT_TRUE(waitUntil([&] { return copying.output() == "watching\n"; }));
+        quitting.signal(SIGKILL);
+        ASSERT_TRUE(quitting.wait());
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == newer; }, 2.0)) << round << ": " << clipboardText();
+        EXPECT_FALSE(waitUntil([&] { return clipboardText() != newer; }, 0.3)) << round << ": " << clipboardText();
+        ASSERT_TRUE(quellio.waitForClip(newer)) << round;
+    }
 }
 
 /// The log lines of the program that say who is the clipboard manager.

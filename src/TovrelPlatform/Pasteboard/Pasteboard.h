@@ -27,6 +27,9 @@ public:
     /// Replaces the contents (there is no separate clearing step). Returns the change count of this write, or nothing
     /// when the clipboard could not be taken.
     virtual std::optional<int> write(const std::vector<PasteboardItem>& items) = 0;
+    /// The same, but only while the pasteboard still stands empty at the change of `emptyChangeCount`: any copy made
+    /// since then wins over this write.
+    virtual std::optional<int> writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) = 0;
 
     /// Offers our last write as the primary selection too, which is all that some terminals can paste.
     virtual bool mirrorToPrimarySelection() = 0;

@@ -123,12 +123,29 @@ std::shared_ptr<const PasteboardContents> X11Pasteboard::contents() const {
 
 std::optional<int> X11Pasteboard::write(const std::vector<PasteboardItem>& items) {
     return awaitAnswer<int>(*inbox_, [this, offer = selectionOffer(items)](auto reply) {
-        if (!owner_.take(clipboard_, offer)) return;
-        // The server's report of this write has arrived by now. Letting that raise the count, as for any other owner,
-        // raises it exactly once and in order with the changes around it.
-        dispatchEvents();
-        reply(lastOwnChangeCount_);
+        if (owner_.take(clipboard_, offer)) reportOwnWrite(reply);
     });
+}
+
+std::optional<int> X11Pasteboard::writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) {
+    return awaitAnswer<int>(*inbox_, [this, emptyChangeCount, offer = selectionOffer(items)](auto reply) {
+        dispatchEvents();
+        if (changeCount_ != emptyChangeCount) return;
+        // A copy made in the same millisecond would not be older than our take, so nobody may copy between the look
+        // and the take. The time is that of the change that left the clipboard empty.
+        xcb_grab_server(x_->get());
+        const bool isTaken =
+            x_->selectionOwner(clipboard_) == XCB_NONE && owner_.take(clipboard_, offer, lastChangeTime_);
+        xcb_ungrab_server(x_->get());
+        if (isTaken) reportOwnWrite(reply);
+    });
+}
+
+// The server's report of our write has arrived by now. Letting that raise the count, as for any other owner, raises it
+// exactly once and in order with the changes around it.
+void X11Pasteboard::reportOwnWrite(const std::function<void(int)>& reply) {
+    dispatchEvents();
+    reply(lastOwnChangeCount_);
 }
 
 bool X11Pasteboard::mirrorToPrimarySelection() {
@@ -211,10 +228,8 @@ void X11Pasteboard::handleOwnerChange(const xcb_xfixes_selection_notify_event_t&
         lastOwnChangeCount_ = changeCount_;
         owner_.setAcquisitionTime(event.selection_timestamp);
     }
-    // An owner that quits without handing its copy over leaves the clipboard empty.
-    if (event.owner == XCB_NONE) {
-        return publishTargets({}, event.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
-    }
+    // An owner that gives the clipboard up, or quits, leaves it empty, whether it handed its copy over or not.
+    if (event.owner == XCB_NONE) return publishTargets({}, true);
     reader_.request(x_->atom("TARGETS"), lastChangeTime_, kMaxTargetListBytes,
                     [this](auto atoms) { publishTargets(targetNames(*x_, std::move(atoms))); });
 }

@@ -28,6 +28,7 @@ public:
     int changeCount() const override { return changeCount_; }
     std::shared_ptr<const PasteboardContents> contents() const override;
     std::optional<int> write(const std::vector<PasteboardItem>& items) override;
+    std::optional<int> writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) override;
     bool mirrorToPrimarySelection() override;
     void manageClipboard() override;
     void finishHandOver(int changeCount, bool isKept) override;
@@ -47,6 +48,7 @@ private:
     void waitForWork(TransferClock::time_point deadline) const;
     bool dispatchEvents();
     void dispatch(const xcb_generic_event_t& event);
+    void reportOwnWrite(const std::function<void(int)>& reply);
     void handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event);
     void handleManagerChange(const xcb_xfixes_selection_notify_event_t& event);
     void takeManagerRole(xcb_timestamp_t time);

@@ -1,7 +1,6 @@
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <utility>
 
@@ -146,12 +145,12 @@ bool ClipboardMonitor::mayCapture(const PasteboardContents& contents, const Sour
     return model_.settings().makePrivacyFilter(model_.pauseState()).shouldCapture(types, source.bundleID, Date::now());
 }
 
-// The owner has quit without handing its copy over. What the latest capture stored of that copy, and only that, is
-// offered again as our own write; anything else was not ours to keep.
+// The owner has left the clipboard empty. What the latest capture stored of its copy, and only that, is offered again
+// as our own write; anything else was not ours to keep.
 void ClipboardMonitor::offerAgainWhatItsOwnerLeft(const PasteboardContents& contents) {
     if (!lastCapture_ || lastCapture_->changeCount + 1 != contents.changeCount()) return;
     const ClipRef clip = model_.itemByID(std::exchange(lastCapture_, std::nullopt)->clipID);
-    if (clip) model_.directPaste().copyToPasteboard(std::array{clip}, false, model_.store());
+    if (clip) model_.directPaste().offerAgain(clip, contents.changeCount(), model_.store());
 }
 
 // The owner is told that it may quit once its change has been captured or turned down.

@@ -330,6 +330,32 @@ TEST(DesktopCapture, ACopyMadeAsTheOwnerBeforeQuitsIsNeverReplacedByTheOlderOne)
     }
 }
 
+TEST(DesktopCapture, ASecretThatTheHistoryKeepsStillGoesWithItsOwner) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true,)"
+              R"(\"ignoreConfidential\":false,\"ignoreTransient\":false}"})");
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    for (const auto& [secret, marker] : {std::pair{"concealed secret", "org.nspasteboard.ConcealedType=1"},
+                                         std::pair{"hinted secret", "x-kde-passwordManagerHint=secret"},
+                                         std::pair{"transient secret", "org.nspasteboard.TransientType=1"}}) {
+        EXPECT_EQ(handOver({"UTF8_STRING=" + std::string(secret), marker}), "refused\n") << secret;
+        EXPECT_TRUE(quellio.waitForClip(secret)) << "the settings let the history keep it";
+        EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << secret << " is not offered again, nor an older clip";
+    }
+    {
+        ChildProcess owner =
+            copyWithOwner({"UTF8_STRING=secret of a crashed vault", "org.nspasteboard.ConcealedType=1"});
+        ASSERT_TRUE(quellio.waitForClip("secret of a crashed vault"));
+        owner.signal(SIGKILL);
+        ASSERT_TRUE(owner.wait());
+    }
+    EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << "nor after an owner that went without a word";
+}
+
 /// The log lines of the program that say who is the clipboard manager.
 std::size_t managerLines(const RunningQuellio& quellio, std::string_view holder) {
     return countOf(quellio.errors(), std::string("[clipboard] ") + std::string(holder));

@@ -55,6 +55,22 @@ bool isClipboardOwned() {
     return runCommand({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}).status == 0;
 }
 
+/// What the clipboard holds as text; empty when nobody owns it.
+std::string clipboardText() {
+    return runCommand({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}).output;
+}
+
+/// Copies and quits at once, asking the clipboard manager to keep the copy; answers what the manager said.
+std::string handOver(const std::vector<std::string>& assignments) {
+    std::vector<std::string> command{"--hand-over"};
+    command.insert(command.end(), assignments.begin(), assignments.end());
+    ChildProcess owner = copyWithOwner(command);
+    if (!owner.wait()) return "still running";
+    const std::string output = owner.output();
+    const std::size_t lineStart = output.rfind('\n', output.size() - 2);
+    return output.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+}
+
 /// Pastes into the editor over what it holds, and answers what it holds then.
 std::string pasteInto(const EditorWindow& editor, std::string_view expected) {
     editor.activate();
@@ -270,6 +286,9 @@ TEST(DesktopCapture, ACopyOutlivesTheApplicationThatMadeItButASecretDoesNot) {
     ASSERT_TRUE(handedOver.wait());
     EXPECT_EQ(handedOver.output(), "TARGETS\nUTF8_STRING\nkept\n");
     EXPECT_EQ(pasteInto(reader, "handed over"), "handed over") << "after an owner that handed its copy over";
+    EXPECT_EQ(handOver({"--give-up", "UTF8_STRING=handed over and given up"}), "kept\n");
+    EXPECT_EQ(pasteInto(reader, "handed over and given up"), "handed over and given up")
+        << "after an owner that handed its copy over and then gave the clipboard up";
     {
         EditorWindow writer("Writer");
         userInput::type("copied in a Qt editor");
@@ -285,6 +304,99 @@ TEST(DesktopCapture, ACopyOutlivesTheApplicationThatMadeItButASecretDoesNot) {
     EXPECT_EQ(vault.output(), "TARGETS\nrefused\n");
     EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << "neither the secret nor an older clip is put back";
     EXPECT_EQ(quellio.clips().front().plainText, "copied in a Qt editor");
+}
+
+// A newer copy must win over the take-back of the older one, however close behind it comes.
+TEST(DesktopCapture, ACopyMadeAsTheOwnerBeforeQuitsIsNeverReplacedByTheOlderOne) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    for (int round = 0; round < 20; ++round) {
+        const std::string older = "older " + std::to_string(round);
+        const std::string newer = "newer " + std::to_string(round);
+        ChildProcess quitting = copyWithOwner({"UTF8_STRING=" + older});
+        ASSERT_TRUE(quellio.waitForClip(older)) << quellio.errors();
+        // At once for half of the rounds, and then later and later, up to 45 ms.
+        const int delay = round < 10 ? 0 : (round - 10) * 5;
+        const ChildProcess copying = copyWithOwner({"--after-owner", std::to_string(delay), "UTF8_STRING=" + newer});
+        ASSERT_TRUE(waitUntil([&] { return copying.output() == "watching\n"; }));
+        quitting.signal(SIGKILL);
+        ASSERT_TRUE(quitting.wait());
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == newer; }, 2.0)) << round << ": " << clipboardText();
+        EXPECT_FALSE(waitUntil([&] { return clipboardText() != newer; }, 0.3)) << round << ": " << clipboardText();
+        ASSERT_TRUE(quellio.waitForClip(newer)) << round;
+    }
+}
+
+TEST(DesktopCapture, ASecretThatTheHistoryKeepsStillGoesWithItsOwner) {
+    const QuellioHome home;
+    writeFile(home.folder / "config" / "Quellio" / "defaults.json",
+              R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true,)"
+              R"(\"ignoreConfidential\":false,\"ignoreTransient\":false}"})");
+    const EditorWindow editor;
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+
+    for (const auto& [secret, marker] : {std::pair{"concealed secret", "org.nspasteboard.ConcealedType=1"},
+                                         std::pair{"hinted secret", "x-kde-passwordManagerHint=secret"},
+                                         std::pair{"transient secret", "org.nspasteboard.TransientType=1"}}) {
+        EXPECT_EQ(handOver({"UTF8_STRING=" + std::string(secret), marker}), "refused\n") << secret;
+        EXPECT_TRUE(quellio.waitForClip(secret)) << "the settings let the history keep it";
+        EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << secret << " is not offered again, nor an older clip";
+    }
+    {
+        ChildProcess owner =
+            copyWithOwner({"UTF8_STRING=secret of a crashed vault", "org.nspasteboard.ConcealedType=1"});
+        ASSERT_TRUE(quellio.waitForClip("secret of a crashed vault"));
+        owner.signal(SIGKILL);
+        ASSERT_TRUE(owner.wait());
+    }
+    EXPECT_FALSE(waitUntil(isClipboardOwned, 1.0)) << "nor after an owner that went without a word";
+}
+
+/// The log lines of the program that say who is the clipboard manager.
+std::size_t managerLines(const RunningQuellio& quellio, std::string_view holder) {
+    return countOf(quellio.errors(), std::string("[clipboard] ") + std::string(holder));
+}
+
+// Managers of the desktop do not take the role from one another, and a check or a passing launch takes it from nobody.
+TEST(DesktopCapture, TheClipboardManagerRoleIsTakenOnlyWhileNobodyHoldsItAndOnlyByTheRunningProgram) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    // Another clipboard manager, which prints "manager" once it holds the role and "lost" when it is taken from it.
+    const std::vector<std::string> otherManager = {builtProgram("peer-ClipboardOwner").string(), "--manager"};
+    std::optional<ChildProcess> first(std::in_place, otherManager);
+    ASSERT_TRUE(waitUntil([&] { return first->output() == "manager\n"; })) << first->errors();
+
+    RunningQuellio quellio(home);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] { return managerLines(quellio, "The clipboard manager is another program") == 1; }))
+        << quellio.errors();
+    EXPECT_EQ(managerLines(quellio, "Quellio is the clipboard manager"), 0);
+    EXPECT_EQ(first->output(), "manager\n") << "the manager that came first keeps the role";
+    first->signal(SIGTERM);
+    ASSERT_TRUE(first->wait());
+    first.reset();
+    EXPECT_TRUE(waitUntil([&] { return managerLines(quellio, "Quellio is the clipboard manager") == 1; }, 1.0));
+
+    const CommandResult check =
+        runCommand({builtProgram("quellio").string(), "--smoke-test", "--demo-store", (home.folder / "check").string()},
+                   {.environment = home.environment()});
+    EXPECT_EQ(check.status, 0) << check.errors;
+    EXPECT_EQ(handOver({"UTF8_STRING=after a check"}), "kept\n") << "the role is still ours after a check";
+
+    ChildProcess later(otherManager);
+    ASSERT_TRUE(waitUntil([&] { return later.output() == "manager\n"; })) << later.errors();
+    EXPECT_TRUE(waitUntil([&] { return managerLines(quellio, "The clipboard manager is another program") == 2; }));
+    EXPECT_EQ(handOver({"UTF8_STRING=to the other manager"}), "refused\n") << "the other manager answers now";
+    EXPECT_EQ(later.output(), "manager\n") << "a newer manager is not pushed out";
+    later.signal(SIGTERM);
+    ASSERT_TRUE(later.wait());
+    EXPECT_TRUE(waitUntil([&] { return managerLines(quellio, "Quellio is the clipboard manager") == 2; }, 1.0))
+        << "the role is ours again within a second";
+    EXPECT_EQ(handOver({"UTF8_STRING=after the other manager"}), "kept\n");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Clips/PinboardColor.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
 
 namespace quellio {
 namespace {
@@ -158,6 +159,27 @@ TEST_F(DesktopPanel, TheShortcutIsTheKeyThatTypesVInTheLayoutInUseAndFollowsACha
         EXPECT_EQ(editor.waitForText("three"), "three");
         ASSERT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
     }
+}
+
+// A clip left in the primary selection would be pasted again by any middle click, later and anywhere.
+TEST_F(DesktopPanel, APasteIntoXtermLeavesTheClipInThePrimarySelectionOnlyUntilItIsRead) {
+    const std::filesystem::path received = writeFile(home.folder / "received.txt", "");
+    // Without lines, so that the terminal hands on what it is given at once.
+    const ChildProcess terminal({"xterm", "-u8", "-e", "sh", "-c", "stty -icanon && cat > \"$0\"", received.string()});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = frontApplication::current();
+        return front && front->processID == terminal.pid() && userInput::focusedWindow() == front->window;
+    }));
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "panel"; })) << quellio.errors();
+    userInput::press("Return");
+    EXPECT_TRUE(waitUntil([&] { return readFile(received) == "three"; })) << readFile(received);
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return runCommand({"xclip", "-o", "-selection", "primary", "-t", "TARGETS"}).status != 0;
+        },
+        1.5))
+        << "given up once read";
 }
 
 TEST_F(DesktopPanel, ShiftReturnPastesPlainText) {

@@ -18,6 +18,11 @@ std::optional<std::string> firstMarkerAmong(std::span<const std::string_view> ma
 
 }  // namespace
 
+bool PrivacyFilter::marksSecret(const std::set<std::string>& pasteboardTypeIdentifiers) {
+    return firstMarkerAmong(kConfidentialTypeIdentifiers, pasteboardTypeIdentifiers) ||
+           firstMarkerAmong(kTransientTypeIdentifiers, pasteboardTypeIdentifiers);
+}
+
 const std::vector<std::string>& PrivacyFilter::defaultIgnoredBundleIDs() {
     static const std::vector<std::string> identifiers = {
         "com.1password.1password", "com.agilebits.onepassword7",     "com.bitwarden.desktop",

@@ -30,6 +30,11 @@ std::optional<int> MemoryPasteboard::write(const std::vector<PasteboardItem>& it
     return changeCount();
 }
 
+std::optional<int> MemoryPasteboard::writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) {
+    if (changeCount() != emptyChangeCount || !contents_->types().empty()) return std::nullopt;
+    return write(items);
+}
+
 void MemoryPasteboard::fill(const std::vector<PasteboardItem>& items) {
     contents_ = std::make_shared<OfferedContents>(changeCount(), selectionOffer(items));
 }

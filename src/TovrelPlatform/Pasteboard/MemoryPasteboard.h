@@ -13,6 +13,7 @@ public:
     int changeCount() const override { return contents_->changeCount(); }
     std::shared_ptr<const PasteboardContents> contents() const override { return contents_; }
     std::optional<int> write(const std::vector<PasteboardItem>& items) override;
+    std::optional<int> writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) override;
     bool mirrorToPrimarySelection() override { return !refusesWrites; }
 
     /// Sets the contents without raising the count, like a writer that announces its change before it is ready.

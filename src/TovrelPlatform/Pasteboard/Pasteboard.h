@@ -27,9 +27,16 @@ public:
     /// Replaces the contents (there is no separate clearing step). Returns the change count of this write, or nothing
     /// when the clipboard could not be taken.
     virtual std::optional<int> write(const std::vector<PasteboardItem>& items) = 0;
+    /// The same, but only while the pasteboard still stands empty at the change of `emptyChangeCount`: any copy made
+    /// since then wins over this write.
+    virtual std::optional<int> writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) = 0;
 
     /// Offers our last write as the primary selection too, which is all that some terminals can paste.
     virtual bool mirrorToPrimarySelection() = 0;
+
+    /// Keeps other applications' copies once they quit, for as long as no other program on the desktop does so. Only
+    /// the one running program asks for this; until then, and without it, no copy is ever handed over.
+    virtual void manageClipboard() {}
 
     /// Answers a `handOverRequested` once the change of that count has been read as far as it is kept, or turned down.
     virtual void finishHandOver(int /*changeCount*/, bool /*isKept*/) {}

@@ -37,12 +37,12 @@ class PasteboardContents {
 public:
     static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-    /// `isAbandoned`: the owner went away and left the pasteboard empty.
+    /// `isAbandoned`: the owner gave the pasteboard up, or went away, and left it empty.
     PasteboardContents(int changeCount, std::vector<std::string> targets, bool isAbandoned = false);
     virtual ~PasteboardContents() = default;
 
     int changeCount() const { return changeCount_; }
-    /// The application that copied has quit, or closed its window, without handing its copy to anyone.
+    /// The application that copied has given the pasteboard up, quit or closed its window, and left nothing on it.
     bool isAbandoned() const { return isAbandoned_; }
 
     /// The owner's list in its own order, followed by the markers that it implies.

@@ -12,6 +12,8 @@ namespace {
 /// Well within the request size of every server and every reader.
 constexpr std::size_t kPieceBytes = 128 * 1024;
 constexpr std::size_t kWireEventBytes = 32;
+/// Long enough for a terminal to ask for a mirror that it was just told to paste.
+constexpr std::chrono::seconds kMirrorLifetime{2};
 
 /// Old clients name no property, and expect the answer under the target's name.
 xcb_atom_t destinationProperty(const xcb_selection_request_event_t& request) {
@@ -23,21 +25,30 @@ xcb_atom_t destinationProperty(const xcb_selection_request_event_t& request) {
 SelectionOwner::SelectionOwner(XConnection& x, std::shared_ptr<TaskInbox> inbox)
     : x_(x), inbox_(std::move(inbox)), window_(x.createHiddenWindow(XCB_EVENT_MASK_NO_EVENT)) {}
 
-bool SelectionOwner::take(xcb_atom_t selection, PasteboardItem offer) {
-    xcb_set_selection_owner(x_.get(), window_, selection, XCB_CURRENT_TIME);
+bool SelectionOwner::take(xcb_atom_t selection, PasteboardItem offer, xcb_timestamp_t time) {
+    xcb_set_selection_owner(x_.get(), window_, selection, time);
     if (x_.selectionOwner(selection) != window_) return false;
     offers_[selection] = std::move(offer);
+    mirrors_.erase(selection);
     return true;
 }
 
+// A mirror that stayed would paste the clip again at any later middle click, a password too.
 bool SelectionOwner::mirror(xcb_atom_t source, xcb_atom_t destination) {
     const auto offer = offers_.find(source);
-    return offer != offers_.end() && take(destination, offer->second);
+    if (offer == offers_.end()) return false;
+    // Given up with the time of this take, so that letting go never clears the selection of a later owner.
+    const xcb_timestamp_t time = x_.serverTime();
+    if (!take(destination, offer->second, time)) return false;
+    mirrors_[destination] = {.takenAt = time, .deadline = TransferClock::now() + kMirrorLifetime};
+    return true;
 }
 
 void SelectionOwner::handle(const xcb_selection_clear_event_t& event) {
     // We may have taken the selection back since this event was sent.
-    if (x_.selectionOwner(event.selection) != window_) offers_.erase(event.selection);
+    if (x_.selectionOwner(event.selection) == window_) return;
+    offers_.erase(event.selection);
+    mirrors_.erase(event.selection);
 }
 
 void SelectionOwner::handle(const Request& request) {
@@ -81,10 +92,11 @@ void SelectionOwner::sendBytes(const Request& request, const std::shared_ptr<con
     const Destination destination{request.requestor, destinationProperty(request)};
     if (bytes->size() <= kPieceBytes) {
         writeProperty(destination, request.target, *bytes);
-        return answer(request, destination.second);
+        answer(request, destination.second);
+        return finishReading(request.selection);
     }
     x_.selectEvents(request.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    transfers_[destination] = {.type = request.target, .bytes = bytes};
+    transfers_[destination] = {.selection = request.selection, .type = request.target, .bytes = bytes};
     sendNumbers(request, x_.atom("INCR"), {static_cast<std::uint32_t>(bytes->size())});
 }
 
@@ -98,7 +110,10 @@ void SelectionOwner::handle(const xcb_property_notify_event_t& event) {
     writeProperty(destination, transfer.type, piece);
     transfer.sentBytes += piece.size();
     transfer.deadline = nextTransferDeadline();
-    if (piece.empty()) endTransfer(entry);
+    if (!piece.empty()) return;
+    const xcb_atom_t selection = transfer.selection;
+    endTransfer(entry);
+    finishReading(selection);
 }
 
 TransferClock::time_point SelectionOwner::expireTransfers() {
@@ -112,7 +127,28 @@ TransferClock::time_point SelectionOwner::expireTransfers() {
             ++entry;
         }
     }
+    std::vector<xcb_atom_t> unread;
+    for (const auto& [selection, mirror] : mirrors_) {
+        if (mirror.deadline <= now) {
+            unread.push_back(selection);
+        } else {
+            nextDeadline = std::min(nextDeadline, mirror.deadline);
+        }
+    }
+    for (const xcb_atom_t selection : unread) release(selection);
     return nextDeadline;
+}
+
+void SelectionOwner::finishReading(xcb_atom_t selection) {
+    if (mirrors_.contains(selection)) release(selection);
+}
+
+void SelectionOwner::release(xcb_atom_t selection) {
+    const auto mirror = mirrors_.find(selection);
+    if (mirror == mirrors_.end()) return;
+    xcb_set_selection_owner(x_.get(), XCB_NONE, selection, mirror->second.takenAt);
+    mirrors_.erase(mirror);
+    offers_.erase(selection);
 }
 
 SelectionOwner::Transfers::iterator SelectionOwner::endTransfer(Transfers::iterator transfer) {

@@ -20,8 +20,11 @@ public:
 
     xcb_window_t window() const { return window_; }
 
-    /// Both answer whether the selection is ours now.
-    bool take(xcb_atom_t selection, PasteboardItem offer);
+    /// Both answer whether the selection is ours now. `time` is the server time that the take is valid from: a take
+    /// older than the selection's latest change does nothing.
+    bool take(xcb_atom_t selection, PasteboardItem offer, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    /// Offers what `source` holds as `destination` too, for one reader: `destination` is given up again once its data
+    /// has been read, or after a short while without a reader.
     bool mirror(xcb_atom_t source, xcb_atom_t destination);
 
     /// What readers are told when they ask since when we hold a selection.
@@ -31,7 +34,7 @@ public:
     void handle(const xcb_selection_clear_event_t& event);
     void handle(const xcb_property_notify_event_t& event);
 
-    /// Gives up on stalled transfers, and tells when to do so again.
+    /// Gives up on stalled transfers and on unread mirrors, and tells when to do so again.
     TransferClock::time_point expireTransfers();
 
     using Request = xcb_selection_request_event_t;
@@ -43,6 +46,7 @@ private:
     using Destination = std::pair<xcb_window_t, xcb_atom_t>;
 
     struct Transfer {
+        xcb_atom_t selection = XCB_NONE;
         xcb_atom_t type = XCB_NONE;
         std::shared_ptr<const Bytes> bytes{};
         std::size_t sentBytes = 0;
@@ -50,11 +54,19 @@ private:
     };
     using Transfers = std::map<Destination, Transfer>;
 
+    /// A selection that we hold only until it has been read once.
+    struct Mirror {
+        xcb_timestamp_t takenAt = XCB_CURRENT_TIME;
+        TransferClock::time_point deadline;
+    };
+
     void sendTargets(const Request& request, const PasteboardItem& offer);
     void sendRepresentation(const Request& request, const PasteboardItem& offer);
     void sendBytes(const Request& request, const std::shared_ptr<const Bytes>& bytes);
     void writeProperty(Destination destination, xcb_atom_t type, std::string_view bytes);
     Transfers::iterator endTransfer(Transfers::iterator transfer);
+    void finishReading(xcb_atom_t selection);
+    void release(xcb_atom_t selection);
 
     XConnection& x_;
     std::shared_ptr<TaskInbox> inbox_;
@@ -62,6 +74,7 @@ private:
     xcb_timestamp_t acquisitionTime_ = XCB_CURRENT_TIME;
     std::map<xcb_atom_t, PasteboardItem> offers_;
     Transfers transfers_;
+    std::map<xcb_atom_t, Mirror> mirrors_;
 };
 
 }  // namespace quellio

@@ -5,15 +5,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <future>
 #include <utility>
 
+#include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Pasteboard/SelectionTargets.h"
 
 namespace quellio {
 namespace {
 
 constexpr std::size_t kMaxTargetListBytes = 16 * 1024;
+constexpr Logger kLog("clipboard");
+
+void watchOwner(XConnection& x, xcb_atom_t selection) {
+    xcb_xfixes_select_selection_input(x.get(), x.root(), selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    x.sync();
+}
 
 /// Returns the type of the events that report a new owner.
 std::uint8_t subscribeToOwnerChanges(XConnection& x, xcb_atom_t selection) {
@@ -22,12 +33,14 @@ std::uint8_t subscribeToOwnerChanges(XConnection& x, xcb_atom_t selection) {
     }
     // The extension refuses every request of a client that has not stated its version.
     x.reply(xcb_xfixes_query_version_reply, xcb_xfixes_query_version(x.get(), 1, 0));
-    xcb_xfixes_select_selection_input(x.get(), x.root(), selection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    x.sync();
+    watchOwner(x, selection);
     return xcb_get_extension_data(x.get(), &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+}
+
+std::string hexadecimal(std::uint32_t number) {
+    std::array<char, 16> digits{};
+    std::snprintf(digits.data(), digits.size(), "0x%x", number);
+    return digits.data();
 }
 
 std::vector<std::string> targetNames(XConnection& x, std::optional<PasteboardPayload> atoms) {
@@ -110,12 +123,29 @@ std::shared_ptr<const PasteboardContents> X11Pasteboard::contents() const {
 
 std::optional<int> X11Pasteboard::write(const std::vector<PasteboardItem>& items) {
     return awaitAnswer<int>(*inbox_, [this, offer = selectionOffer(items)](auto reply) {
-        if (!owner_.take(clipboard_, offer)) return;
-        // The server's report of this write has arrived by now. Letting that raise the count, as for any other owner,
-        // raises it exactly once and in order with the changes around it.
-        dispatchEvents();
-        reply(lastOwnChangeCount_);
+        if (owner_.take(clipboard_, offer)) reportOwnWrite(reply);
     });
+}
+
+std::optional<int> X11Pasteboard::writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) {
+    return awaitAnswer<int>(*inbox_, [this, emptyChangeCount, offer = selectionOffer(items)](auto reply) {
+        dispatchEvents();
+        if (changeCount_ != emptyChangeCount) return;
+        // A copy made in the same millisecond would not be older than our take, so nobody may copy between the look
+        // and the take. The time is that of the change that left the clipboard empty.
+        xcb_grab_server(x_->get());
+        const bool isTaken =
+            x_->selectionOwner(clipboard_) == XCB_NONE && owner_.take(clipboard_, offer, lastChangeTime_);
+        xcb_ungrab_server(x_->get());
+        if (isTaken) reportOwnWrite(reply);
+    });
+}
+
+// The server's report of our write has arrived by now. Letting that raise the count, as for any other owner, raises it
+// exactly once and in order with the changes around it.
+void X11Pasteboard::reportOwnWrite(const std::function<void(int)>& reply) {
+    dispatchEvents();
+    reply(lastOwnChangeCount_);
 }
 
 bool X11Pasteboard::mirrorToPrimarySelection() {
@@ -127,9 +157,17 @@ void X11Pasteboard::finishHandOver(int changeCount, bool isKept) {
     inbox_->post([this, changeCount, isKept] { answerHandOvers(changeCount, isKept); });
 }
 
+void X11Pasteboard::manageClipboard() {
+    inbox_->post([this] {
+        if (std::exchange(managesClipboard_, true)) return;
+        // Watched first, so that a manager that quits in the meantime is seen to go.
+        watchOwner(*x_, clipboardManager_);
+        const xcb_window_t holder = x_->selectionOwner(clipboardManager_);
+        holder == XCB_NONE ? takeManagerRole(x_->serverTime()) : noteManager(holder);
+    });
+}
+
 void X11Pasteboard::run() {
-    // Another manager may hold it; the last to ask wins, as with the clipboard itself.
-    xcb_set_selection_owner(x_->get(), owner_.window(), clipboardManager_, XCB_CURRENT_TIME);
     while (!inbox_->isClosed() && !x_->isBroken()) {
         inbox_->runPending();
         const auto deadline = std::min({reader_.expireTransfers(), owner_.expireTransfers(), expireHandOvers()});
@@ -166,7 +204,8 @@ bool X11Pasteboard::dispatchEvents() {
 void X11Pasteboard::dispatch(const xcb_generic_event_t& event) {
     const std::uint8_t type = eventType(event);
     if (type == ownerChangeEventType_) {
-        handleOwnerChange(reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event));
+        const auto& change = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+        change.selection == clipboardManager_ ? handleManagerChange(change) : handleOwnerChange(change);
     } else if (type == XCB_SELECTION_NOTIFY) {
         reader_.handle(reinterpret_cast<const xcb_selection_notify_event_t&>(event));
     } else if (type == XCB_SELECTION_REQUEST) {
@@ -189,10 +228,8 @@ void X11Pasteboard::handleOwnerChange(const xcb_xfixes_selection_notify_event_t&
         lastOwnChangeCount_ = changeCount_;
         owner_.setAcquisitionTime(event.selection_timestamp);
     }
-    // An owner that quits without handing its copy over leaves the clipboard empty.
-    if (event.owner == XCB_NONE) {
-        return publishTargets({}, event.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
-    }
+    // An owner that gives the clipboard up, or quits, leaves it empty, whether it handed its copy over or not.
+    if (event.owner == XCB_NONE) return publishTargets({}, true);
     reader_.request(x_->atom("TARGETS"), lastChangeTime_, kMaxTargetListBytes,
                     [this](auto atoms) { publishTargets(targetNames(*x_, std::move(atoms))); });
 }
@@ -205,6 +242,40 @@ void X11Pasteboard::publishTargets(std::vector<std::string> targets, bool isAban
     postToMainThread([this, lifetime = lifetime_.token()] {
         if (!lifetime.expired()) changed.send();
     });
+}
+
+// Manager selections are not taken from one another: a manager that comes later leaves the role to the one that holds
+// it, and takes it once nobody does.
+void X11Pasteboard::handleManagerChange(const xcb_xfixes_selection_notify_event_t& event) {
+    event.owner == XCB_NONE ? takeManagerRole(event.timestamp) : noteManager(event.owner);
+}
+
+void X11Pasteboard::takeManagerRole(xcb_timestamp_t time) {
+    const xcb_window_t window = owner_.window();
+    xcb_set_selection_owner(x_->get(), window, clipboardManager_, time);
+    // Somebody quicker holds it now, and the report of that names them.
+    if (x_->selectionOwner(clipboardManager_) != window) return;
+
+    xcb_client_message_event_t announcement{};
+    announcement.response_type = XCB_CLIENT_MESSAGE;
+    announcement.format = 32;
+    announcement.window = x_->root();
+    announcement.type = x_->atom("MANAGER");
+    announcement.data.data32[0] = time;
+    announcement.data.data32[1] = clipboardManager_;
+    announcement.data.data32[2] = window;
+    xcb_send_event(x_->get(), false, x_->root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&announcement));
+    x_->flush();
+    noteManager(window);
+}
+
+void X11Pasteboard::noteManager(xcb_window_t holder) {
+    if (std::exchange(loggedManager_, holder) == holder) return;
+    if (holder == owner_.window()) return kLog.notice("Quellio is the clipboard manager");
+    const std::vector<std::uint32_t> processID = x_->numbersProperty(holder, "_NET_WM_PID");
+    kLog.notice("The clipboard manager is another program (window ", hexadecimal(holder),
+                processID.empty() ? std::string() : text::concat(", process ", processID.front()), ")");
 }
 
 // What we keep of a copy is what the capture reads of it, so the owner is told that it may go once the capture is done.

@@ -16,8 +16,9 @@ namespace quellio {
 /// The CLIPBOARD selection. A thread of its own does all the talking on a connection of its own, so a hung peer cannot
 /// hold up the main thread, and a busy main thread cannot hold up a paste.
 ///
-/// It is also the desktop's clipboard manager (CLIPBOARD_MANAGER): an application that quits asks it to keep its copy
-/// (SAVE_TARGETS), and waits until the capture has read what it keeps.
+/// Once asked to, it is also the desktop's clipboard manager (CLIPBOARD_MANAGER), for as long as no other program is:
+/// an application that quits asks it to keep its copy (SAVE_TARGETS), and waits until the capture has read what it
+/// keeps.
 class X11Pasteboard final : public Pasteboard {
 public:
     /// Throws `std::runtime_error` when the server cannot report changes of the clipboard.
@@ -27,7 +28,9 @@ public:
     int changeCount() const override { return changeCount_; }
     std::shared_ptr<const PasteboardContents> contents() const override;
     std::optional<int> write(const std::vector<PasteboardItem>& items) override;
+    std::optional<int> writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) override;
     bool mirrorToPrimarySelection() override;
+    void manageClipboard() override;
     void finishHandOver(int changeCount, bool isKept) override;
 
 private:
@@ -45,7 +48,11 @@ private:
     void waitForWork(TransferClock::time_point deadline) const;
     bool dispatchEvents();
     void dispatch(const xcb_generic_event_t& event);
+    void reportOwnWrite(const std::function<void(int)>& reply);
     void handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event);
+    void handleManagerChange(const xcb_xfixes_selection_notify_event_t& event);
+    void takeManagerRole(xcb_timestamp_t time);
+    void noteManager(xcb_window_t holder);
     void publishTargets(std::vector<std::string> targets, bool isAbandoned = false);
     void handleManagerRequest(const xcb_selection_request_event_t& request);
     void answerHandOvers(int changeCount, bool isKept);
@@ -61,6 +68,9 @@ private:
     xcb_timestamp_t lastChangeTime_ = XCB_CURRENT_TIME;
     int lastOwnChangeCount_ = 0;
     std::vector<HandOver> handOvers_;
+    bool managesClipboard_ = false;
+    /// Who the log last named as the clipboard manager.
+    std::optional<xcb_window_t> loggedManager_;
 
     // Shared with the main thread.
     std::atomic<int> changeCount_ = 0;

@@ -19,6 +19,8 @@ struct CaptureMetadata {
     Date capturedAt{};
     /// Of the pasteboard change that the clip was read from.
     int changeCount = 0;
+    /// A concealed or transient copy, which the history may keep but the clipboard never outlives its owner with.
+    bool isSecret = false;
 };
 
 /// A colour, a link, rich text or plain text, whichever the text turns out to be.

@@ -1,7 +1,6 @@
 #include "TovrelServices/Capture/ClipboardMonitor.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <utility>
 
@@ -146,12 +145,13 @@ bool ClipboardMonitor::mayCapture(const PasteboardContents& contents, const Sour
     return model_.settings().makePrivacyFilter(model_.pauseState()).shouldCapture(types, source.bundleID, Date::now());
 }
 
-// The owner has quit without handing its copy over. What the latest capture stored of that copy, and only that, is
-// offered again as our own write; anything else was not ours to keep.
+// The owner has left the clipboard empty. What the latest capture stored of its copy, and only that, is offered again
+// as our own write; anything else was not ours to keep, and a secret goes with its owner.
 void ClipboardMonitor::offerAgainWhatItsOwnerLeft(const PasteboardContents& contents) {
     if (!lastCapture_ || lastCapture_->changeCount + 1 != contents.changeCount()) return;
-    const ClipRef clip = model_.itemByID(std::exchange(lastCapture_, std::nullopt)->clipID);
-    if (clip) model_.directPaste().copyToPasteboard(std::array{clip}, false, model_.store());
+    const Capture capture = *std::exchange(lastCapture_, std::nullopt);
+    const ClipRef clip = capture.isSecret ? nullptr : model_.itemByID(capture.clipID);
+    if (clip) model_.directPaste().offerAgain(clip, contents.changeCount(), model_.store());
 }
 
 // The owner is told that it may quit once its change has been captured or turned down.
@@ -161,13 +161,19 @@ void ClipboardMonitor::settleHandOver() {
     const bool isSuperseded = pasteboard_.changeCount() != changeCount;
     if (!isSuperseded && (lastObservedChangeCount_ != changeCount || pendingCaptures_ > 0)) return;
     pendingHandOver_.reset();
-    pasteboard_.finishHandOver(changeCount, !isSuperseded && lastCapture_ && lastCapture_->changeCount == changeCount);
+    const bool isKept =
+        !isSuperseded && lastCapture_ && lastCapture_->changeCount == changeCount && !lastCapture_->isSecret;
+    pasteboard_.finishHandOver(changeCount, isKept);
 }
 
 void ClipboardMonitor::processPasteboardChange(const ContentsRef& contents, const SourceApplication& source) {
     if (!mayCapture(*contents, source)) return;
 
-    const CaptureMetadata metadata{.source = source, .capturedAt = Date::now(), .changeCount = contents->changeCount()};
+    const std::set<std::string> types(contents->types().begin(), contents->types().end());
+    const CaptureMetadata metadata{.source = source,
+                                   .capturedAt = Date::now(),
+                                   .changeCount = contents->changeCount(),
+                                   .isSecret = PrivacyFilter::marksSecret(types)};
     const bool isFromFileManager = contents->hasType(PasteboardType::kFileURL) && isFileManager(source);
     ++pendingCaptures_;
     runInBackground(
@@ -176,7 +182,7 @@ void ClipboardMonitor::processPasteboardChange(const ContentsRef& contents, cons
         [this, metadata](std::optional<CapturedPasteboard> captured) {
             --pendingCaptures_;
             if (auto* clip = captured ? std::get_if<ClipItem>(&*captured) : nullptr) {
-                commitCapturedItem(std::move(*clip), metadata.changeCount);
+                commitCapturedItem(std::move(*clip), metadata);
             } else if (captured) {
                 scheduleImageCapture(std::get<ImageSources>(std::move(*captured)), metadata);
             }
@@ -201,10 +207,10 @@ void ClipboardMonitor::scheduleImageCapture(ImageSources sources, const CaptureM
 void ClipboardMonitor::finishImageCapture(std::optional<DecodedImagePayload> decoded,
                                           const std::optional<std::string>& filePath, const CaptureMetadata& metadata) {
     if (!decoded || !saveImageFile(*decoded)) {
-        if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata), metadata.changeCount);
+        if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata), metadata);
         return;
     }
-    const ClipRef stored = commitCapturedItem(capturedImageClip(*decoded, filePath, metadata), metadata.changeCount);
+    const ClipRef stored = commitCapturedItem(capturedImageClip(*decoded, filePath, metadata), metadata);
     if (!stored) return;
     ClipThumbnailService::shared().loadStoredImage(imageFilenameForContentHash(decoded->contentHash), model_.store(),
                                                    ClipThumbnailService::kCardMaxPixel, captures_,
@@ -222,14 +228,14 @@ bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
     }
 }
 
-ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip, int changeCount) {
+ClipRef ClipboardMonitor::commitCapturedItem(ClipItem clip, const CaptureMetadata& metadata) {
     // Captures finish in any order, and a slow one must not push a later copy of the same content back in time.
     const ClipList clips = model_.items();
     const auto same = std::ranges::find(*clips, clip.contentHash, &ClipItem::contentHash);
     if (same != clips->end()) clip.createdAt = std::max(clip.createdAt, (*same)->createdAt);
     ClipRef stored = model_.handleCapturedItem(clip, Date::now());
-    if (!stored || (lastCapture_ && lastCapture_->changeCount > changeCount)) return stored;
-    lastCapture_ = Capture{.changeCount = changeCount, .clipID = stored->id};
+    if (!stored || (lastCapture_ && lastCapture_->changeCount > metadata.changeCount)) return stored;
+    lastCapture_ = Capture{.changeCount = metadata.changeCount, .clipID = stored->id, .isSecret = metadata.isSecret};
     // Its owner may have quit while it was on its way.
     if (const ContentsRef contents = pasteboard_.contents(); contents && contents->isAbandoned()) {
         offerAgainWhatItsOwnerLeft(*contents);

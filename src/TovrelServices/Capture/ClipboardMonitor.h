@@ -46,6 +46,7 @@ private:
     struct Capture {
         int changeCount = 0;
         Uuid clipID;
+        bool isSecret = false;
     };
 
     ContentsRef settledContents();
@@ -58,7 +59,7 @@ private:
     void finishImageCapture(std::optional<DecodedImagePayload> decoded, const std::optional<std::string>& filePath,
                             const CaptureMetadata& metadata);
     bool saveImageFile(const DecodedImagePayload& image);
-    ClipRef commitCapturedItem(ClipItem clip, int changeCount);
+    ClipRef commitCapturedItem(ClipItem clip, const CaptureMetadata& metadata);
 
     AppModel& model_;
     CaptureOptions options_;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+
 #include "TovrelPlatform/Keys/KeyCodes.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 #include "TovrelServices/Paste/ClipPasteboardWriter.h"
@@ -95,8 +97,17 @@ std::optional<int> DirectPasteService::copySelfOriginString(std::string text) {
     return write({item});
 }
 
+std::optional<int> DirectPasteService::offerAgain(const ClipRef& clip, int emptyChangeCount, TovrelStore& store) {
+    const auto items = ClipPasteboardWriter::pasteboardItems(std::array{clip}, false,
+                                                             ClipPasteboardWriter::Route::paste, store, fileExporter_);
+    return noteOwnWrite(pasteboard_.writeOverEmpty(emptyChangeCount, items));
+}
+
 std::optional<int> DirectPasteService::write(const std::vector<PasteboardItem>& items) {
-    const std::optional<int> changeCount = pasteboard_.write(items);
+    return noteOwnWrite(pasteboard_.write(items));
+}
+
+std::optional<int> DirectPasteService::noteOwnWrite(std::optional<int> changeCount) {
     if (changeCount) lastSelfWrittenChangeCount_ = changeCount;
     return changeCount;
 }

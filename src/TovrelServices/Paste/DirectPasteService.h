@@ -77,6 +77,9 @@ public:
     /// Both write without pasting, and answer the new change count, or nothing when the write failed.
     std::optional<int> copyToPasteboard(std::span<const ClipRef> items, bool asPlainText, TovrelStore& store);
     std::optional<int> copySelfOriginString(std::string text);
+    /// Puts a clip back on a pasteboard that was left empty at the change of `emptyChangeCount`, unless anybody has
+    /// copied since; the same answer.
+    std::optional<int> offerAgain(const ClipRef& clip, int emptyChangeCount, TovrelStore& store);
 
     /// True, once, for the change count of our last write.
     bool consumeOwnWriteMarkerIfMatching(int changeCount);
@@ -96,6 +99,7 @@ public:
 private:
     void remember(std::optional<RunningApplication> front);
     std::optional<int> write(const std::vector<PasteboardItem>& items);
+    std::optional<int> noteOwnWrite(std::optional<int> changeCount);
     void schedulePaste(const RunningApplication& target, int changeCount, Completion onCompleted);
     DirectPasteResult paste(const RunningApplication& target, int changeCount);
     bool postPasteChord(ApplicationKind target);

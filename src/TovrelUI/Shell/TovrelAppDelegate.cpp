@@ -186,6 +186,9 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     monitor_->start();
 
     if (arguments_.isSmokeTest) return runSmokeTest();
+    // Only the program that stays keeps copies for applications that quit; a check or a passing launch would leave
+    // the desktop without anyone to keep them.
+    pasteboard_->manageClipboard();
 
     updateChecks_.appDidLaunch(model_->settings().automaticUpdateChecks);
     // Writing the missing thumbnail files asks the store of each image whether a clip still names it, and that reads

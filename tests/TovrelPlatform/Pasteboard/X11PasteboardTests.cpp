@@ -8,6 +8,7 @@
 #include "Support/EventLoop.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
 
@@ -47,6 +48,10 @@ protected:
 
     static Bytes paste(const std::string& target, const std::string& selection = "clipboard") {
         return runCommand({"xclip", "-o", "-selection", selection, "-t", target}).output;
+    }
+
+    static bool isOwned(const std::string& selection) {
+        return runCommand({"xclip", "-o", "-selection", selection, "-t", "TARGETS"}).status == 0;
     }
 
     std::unique_ptr<Pasteboard> pasteboard = Pasteboard::openGeneral();
@@ -204,9 +209,22 @@ TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {
     copyWithXclip("theirs");
     EXPECT_FALSE(pasteboard->mirrorToPrimarySelection());
     EXPECT_EQ(paste("UTF8_STRING", "primary"), "ours");
+    EXPECT_TRUE(waitUntil([] { return !isOwned("primary"); }, 1.0)) << "given up once read";
+
+    pasteboard->write({PasteboardItem::withString("unread")});
+    EXPECT_TRUE(pasteboard->mirrorToPrimarySelection());
+    EXPECT_TRUE(isOwned("primary"));
+    EXPECT_TRUE(waitUntil([] { return !isOwned("primary"); }, 4.0)) << "given up unread after a while";
+    EXPECT_EQ(paste("UTF8_STRING"), "unread") << "the clipboard itself stays";
 }
 
 TEST_F(X11PasteboardTest, AnOwnerThatQuitsWaitsUntilItsCopyIsKeptOrForAWhileAndThenLeavesTheClipboardAbandoned) {
+    pasteboard->manageClipboard();
+    ASSERT_TRUE(waitUntil([] {
+        return std::ranges::any_of(LogStore::shared().entries(), [](const LogEntry& entry) {
+            return entry.message == "Quellio is the clipboard manager";
+        });
+    }));
     std::optional<int> handOver;
     const Subscription subscription = pasteboard->handOverRequested.connect([&](int count) { handOver = count; });
     const auto handOverBy = [](const std::string& copy) {

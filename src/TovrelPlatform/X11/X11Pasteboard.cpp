@@ -137,6 +137,8 @@ std::optional<int> X11Pasteboard::writeOverEmpty(int emptyChangeCount, const std
         const bool isTaken =
             x_->selectionOwner(clipboard_) == XCB_NONE && owner_.take(clipboard_, offer, lastChangeTime_);
         xcb_ungrab_server(x_->get());
+        // Sent at once: nothing else may follow to carry it, and until it arrives every other client waits.
+        xcb_flush(x_->get());
         if (isTaken) reportOwnWrite(reply);
     });
 }

@@ -53,7 +53,9 @@ std::vector<StoredClip> storedClips(const std::filesystem::path& storeFolder);
 /// The real program, started in `home`, with its own streams.
 class RunningQuellio {
 public:
-    explicit RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments = {});
+    /// `environment` adds to the home's variables, such as a scale for Qt.
+    explicit RunningQuellio(const QuellioHome& home, std::vector<std::string> arguments = {},
+                            const std::map<std::string, std::string>& environment = {});
 
     /// Copies probes until one is stored, so that what follows is surely seen. False when none ever was.
     [[nodiscard]] bool waitUntilCapturing();
@@ -80,6 +82,15 @@ std::size_t countOf(const std::string& text, std::string_view part);
 
 /// What a command printed on its standard output.
 std::string outputOf(const std::vector<std::string>& command);
+
+/// One of the program's shown windows, managed or not: its X window, its frame on screen in device pixels and its
+/// `WM_WINDOW_ROLE`.
+struct ShownWindow {
+    std::uint32_t id = 0;
+    QRect frame;
+    std::string role;
+};
+std::vector<ShownWindow> shownWindows();
 
 /// The frame on screen of the program's shown window whose `WM_WINDOW_ROLE` is `role`, managed or not; none while there
 /// is no such window.

@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+#include <xcb/shape.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <QRegion>
+
+#include "Desktop/RunningQuellio.h"
+#include "Support/Core/Wait.h"
+#include "Support/EditorWindow.h"
+#include "Support/UserInput.h"
+#include "TovrelPlatform/X11/XConnection.h"
+
+namespace quellio {
+namespace {
+
+/// What the X server itself holds of a window's outline, in device pixels.
+struct ServerShape {
+    QSize window;
+    QRegion region;
+    /// The extents that the server gives for the bounding shape.
+    QRect extents;
+    /// How far in from the top left corner of `extents` the diagonal first meets the shape: the depth of that
+    /// corner's curve, which grows with the radius.
+    int cornerDepth = 0;
+};
+
+std::optional<ServerShape> serverShapeOf(std::uint32_t window) {
+    const auto x = XConnection::open();
+    const auto geometry = x->reply(xcb_get_geometry_reply, xcb_get_geometry(x->get(), window));
+    const auto rectangles =
+        x->reply(xcb_shape_get_rectangles_reply, xcb_shape_get_rectangles(x->get(), window, XCB_SHAPE_SK_BOUNDING));
+    const auto extents = x->reply(xcb_shape_query_extents_reply, xcb_shape_query_extents(x->get(), window));
+    if (!geometry || !rectangles || !extents) return std::nullopt;
+    ServerShape shape{.window = QSize(geometry->width, geometry->height),
+                      .extents = QRect(extents->bounding_shape_extents_x, extents->bounding_shape_extents_y,
+                                       extents->bounding_shape_extents_width, extents->bounding_shape_extents_height)};
+    const xcb_rectangle_t* each = xcb_shape_get_rectangles_rectangles(rectangles.get());
+    for (int index = 0; index < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++index) {
+        shape.region += QRect(each[index].x, each[index].y, each[index].width, each[index].height);
+    }
+    while (shape.cornerDepth < shape.extents.height() &&
+           !shape.region.contains(shape.extents.topLeft() + QPoint(shape.cornerDepth, shape.cornerDepth))) {
+        ++shape.cornerDepth;
+    }
+    return shape;
+}
+
+/// The shape of the program's shown window of this role, once there is one.
+std::optional<ServerShape> shapeOfShown(const std::string& role) {
+    std::optional<ServerShape> shape;
+    const bool isShown = waitUntil([&] {
+        for (const ShownWindow& window : shownWindows()) {
+            if (window.role == role) shape = serverShapeOf(window.id);
+        }
+        return shape.has_value();
+    });
+    return isShown ? shape : std::nullopt;
+}
+
+/// Whether the region covers the middle third of each edge of `rect`, the long sides alone for a capsule, so that no
+/// seam shows there.
+bool coversTheEdges(const QRegion& region, const QRect& rect, bool isCapsule) {
+    for (int x = rect.left() + rect.width() / 3; x <= rect.right() - rect.width() / 3; ++x) {
+        if (!region.contains(QPoint(x, rect.top())) || !region.contains(QPoint(x, rect.bottom()))) return false;
+    }
+    for (int y = rect.top() + rect.height() / 3; !isCapsule && y <= rect.bottom() - rect.height() / 3; ++y) {
+        if (!region.contains(QPoint(rect.left(), y)) || !region.contains(QPoint(rect.right(), y))) return false;
+    }
+    return true;
+}
+
+// Without a compositor each window of ours is cut to its outline on the X server, whose pixels are device pixels: at
+// every scale the outline fills the whole window (the toast's capsule, the middle of its window), and its corners
+// curve as deep as the scale makes them.
+TEST(ScaledDesktop, EveryWindowIsShapedToItsWholeOutlineWithCornersOfTheScaledRadius) {
+    struct Window {
+        std::string role;
+        std::function<void()> open;
+        /// False for the toast, whose window has room around its capsule.
+        bool fillsItsWindow = true;
+    };
+    const Window windows[] = {
+        {"panel", [] { userInput::press("super+shift+v"); }},
+        {"loupe", [] { userInput::press("space"); }},
+        {"sheet", [] { userInput::press("ctrl+slash"); }},
+        {"popover", [] { userInput::press("ctrl+shift+n"); }},
+        // A toast floats in a window of its own while the panel is hidden, as "Undone" from the settings window.
+        {"toast",
+         [] {
+             userInput::press("Delete");
+             userInput::press("ctrl+comma");
+             ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
+             userInput::press("ctrl+z");
+         },
+         false},
+    };
+    std::map<std::string, int> depthAtScaleOne;
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const QuellioHome home;
+        const EditorWindow editor;
+        RunningQuellio quellio(home, {}, {{"QT_SCALE_FACTOR", QString::number(scale).toStdString()}});
+        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        for (const Window& window : windows) {
+            SCOPED_TRACE(window.role + " at scale " + QString::number(scale).toStdString());
+            ASSERT_NO_FATAL_FAILURE(window.open());
+            const std::optional<ServerShape> shape = shapeOfShown(window.role);
+            ASSERT_TRUE(shape) << quellio.errors();
+            EXPECT_EQ(shape->extents, shape->region.boundingRect()) << "the server's own extents agree";
+            if (window.fillsItsWindow) {
+                EXPECT_EQ(shape->region.boundingRect(), QRect(QPoint(), shape->window));
+            } else {
+                const QRect outline = shape->region.boundingRect();
+                EXPECT_GT(outline.width(), shape->window.width() * 3 / 4);
+                EXPECT_NEAR(outline.left(), shape->window.width() - 1 - outline.right(), 1) << "in the middle";
+            }
+            // The popover's arrow, 8 points high, stands out of its bottom edge.
+            const QRect body = shape->region.boundingRect().adjusted(
+                0, 0, 0, window.role == "popover" ? -static_cast<int>(std::lround(8 * scale)) : 0);
+            EXPECT_TRUE(coversTheEdges(shape->region, body, !window.fillsItsWindow)) << "no edge has a gap";
+            if (scale == 1.0) {
+                depthAtScaleOne[window.role] = shape->cornerDepth;
+                EXPECT_GT(shape->cornerDepth, 0) << "the corners are round";
+            } else {
+                EXPECT_NEAR(shape->cornerDepth, depthAtScaleOne[window.role] * scale, 1.5) << "the corners' radius";
+            }
+            if (window.role == "loupe" || window.role == "sheet" || window.role == "popover") {
+                userInput::press("Escape");
+                ASSERT_TRUE(waitUntil([&] { return !shownWindow(window.role); }));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quellio

@@ -11,6 +11,7 @@
 #include "Support/Core/Wait.h"
 #include "Support/EditorWindow.h"
 #include "Support/UserInput.h"
+#include "Support/XServer.h"
 #include "TovrelPlatform/X11/XConnection.h"
 
 namespace quellio {
@@ -130,6 +131,45 @@ TEST(ScaledDesktop, EveryWindowIsShapedToItsWholeOutlineWithCornersOfTheScaledRa
                 userInput::press("Escape");
                 ASSERT_TRUE(waitUntil([&] { return !shownWindow(window.role); }));
             }
+        }
+    }
+}
+
+// The shortcuts sheet and the pinboard editor stand above the panel where there is room, and inside the screen where
+// there is not: at the lowest panel on a small screen, at every scale, and again when the panel hides and returns.
+TEST(ScaledDesktop, TheShortcutsSheetAndThePinboardEditorStayOnASmallScreen) {
+    const XServer server({.screen = "1366x768x24"});
+    const DisplayOverride display(server.display());
+    const QRect screen(0, 0, 1366, 768);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const QuellioHome home;
+        writeFile(home.defaultsFile(),
+                  R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true,\"panelHeight\":190}"})");
+        const EditorWindow editor;
+        RunningQuellio quellio(home, {}, {{"QT_SCALE_FACTOR", QString::number(scale).toStdString()}});
+        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        for (const auto& [role, keys] : {std::pair{"sheet", "ctrl+slash"}, std::pair{"popover", "ctrl+shift+n"}}) {
+            SCOPED_TRACE(std::string(role) + " at scale " + QString::number(scale).toStdString());
+            userInput::press("super+shift+v");
+            ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
+            userInput::press(keys);
+            std::optional<QRect> frame;
+            ASSERT_TRUE(waitUntil([&] { return (frame = shownWindow(role)).has_value(); }));
+            EXPECT_TRUE(screen.contains(*frame))
+                << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+            // At scale 2 the screen is 384 points high, too low for the sheet above the panel.
+            if (role == std::string("sheet") && scale < 2) {
+                EXPECT_LE(frame->bottom(), shownWindow("panel")->top()) << "it stands above the panel";
+            }
+
+            userInput::press("super+shift+v");
+            ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+            userInput::press("super+shift+v");
+            EXPECT_TRUE(waitUntil([&] { return shownWindow(role) == frame; })) << "it comes back where it was";
+            userInput::press("Escape");
+            ASSERT_TRUE(waitUntil([&] { return !shownWindow(role); }));
+            userInput::press("Escape");
+            ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Support/XServer.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Support/Core/TemporaryFolder.h"
@@ -37,6 +38,15 @@ void XServer::startWindowManager() {
     if (!waitUntil([&] { return std::filesystem::exists(ready); })) {
         throw std::runtime_error("Openbox did not start: " + windowManager_->errors());
     }
+}
+
+DisplayOverride::DisplayOverride(const std::string& display) {
+    if (const char* current = std::getenv("DISPLAY")) previous_ = current;
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+DisplayOverride::~DisplayOverride() {
+    setenv("DISPLAY", previous_.c_str(), 1);
 }
 
 }  // namespace quellio

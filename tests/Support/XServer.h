@@ -32,4 +32,16 @@ private:
     std::optional<ChildProcess> windowManager_;
 };
 
+/// Points DISPLAY, for the test and for every program that it starts, at another server while it lives.
+class DisplayOverride {
+public:
+    explicit DisplayOverride(const std::string& display);
+    ~DisplayOverride();
+    DisplayOverride(const DisplayOverride&) = delete;
+    DisplayOverride& operator=(const DisplayOverride&) = delete;
+
+private:
+    std::string previous_;
+};
+
 }  // namespace quellio

@@ -10,6 +10,7 @@
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/Wait.h"
 #include "Support/EditorWindow.h"
+#include "Support/MultiScreenServer.h"
 #include "Support/UserInput.h"
 #include "Support/XServer.h"
 #include "TovrelPlatform/X11/XConnection.h"
@@ -172,6 +173,48 @@ TEST(ScaledDesktop, TheShortcutsSheetAndThePinboardEditorStayOnASmallScreen) {
             ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
         }
     }
+}
+
+// Beside a screen at scale 1, a smaller one at scale 2: the panel opens on the screen under the pointer, at that
+// screen's scale, and it and its sheet are cut there to their whole size.
+TEST(ScaledDesktop, OnAScreenWithAScaleOfItsOwnThePanelAndItsSheetAreWhole) {
+    if (const std::optional<std::string> reason = MultiScreenServer::whyUnavailable()) {
+        GTEST_SKIP() << "Two screens need Xorg: " << *reason;
+    }
+    const MultiScreenServer server({"1920x1080", "1368x768"});
+    const DisplayOverride display(server.display());
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home, {}, {{"QT_SCREEN_SCALE_FACTORS", "DUMMY0=1;DUMMY1=2"}});
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    const QRect first(0, 0, 1920, 1080);
+    const QRect second(1920, 0, 1368, 768);
+    const auto expectWhole = [](const std::string& role) {
+        const std::optional<ServerShape> shape = shapeOfShown(role);
+        ASSERT_TRUE(shape) << role;
+        EXPECT_EQ(shape->region.boundingRect(), QRect(QPoint(), shape->window)) << role;
+        EXPECT_TRUE(coversTheEdges(shape->region, shape->region.boundingRect(), false)) << role;
+    };
+
+    userInput::movePointer(second.center());
+    userInput::press("super+shift+v");
+    ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
+    // 14 points from the screen's edges, 328 high.
+    EXPECT_EQ(shownWindow("panel"), QRect(second.left() + 28, second.bottom() + 1 - 28 - 656, 1368 - 56, 656));
+    expectWhole("panel");
+    userInput::press("ctrl+slash");
+    ASSERT_TRUE(waitUntil([] { return shownWindow("sheet").has_value(); }));
+    EXPECT_TRUE(second.contains(*shownWindow("sheet")));
+    expectWhole("sheet");
+    userInput::press("Escape");
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+
+    userInput::movePointer(first.center());
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return shownWindow("panel") == QRect(14, 1080 - 14 - 328, 1920 - 28, 328); }))
+        << "and at scale 1 on the other";
+    expectWhole("panel");
 }
 
 }  // namespace

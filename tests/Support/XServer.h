@@ -25,12 +25,13 @@ public:
     const std::string& display() const { return display_; }
 
 private:
-    void startWindowManager();
-
     ChildProcess server_;
     std::string display_;
     std::optional<ChildProcess> windowManager_;
 };
+
+/// Starts Openbox on `display` into `manager`, and returns once it manages windows.
+void startWindowManager(std::optional<ChildProcess>& manager, const std::string& display);
 
 /// Points DISPLAY, for the test and for every program that it starts, at another server while it lives.
 class DisplayOverride {

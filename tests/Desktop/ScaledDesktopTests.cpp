@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include "Desktop/RunningQuellio.h"
+#include "Support/Core/ChildProcess.h"
 #include "Support/Core/Wait.h"
 #include "Support/EditorWindow.h"
 #include "Support/MultiScreenServer.h"
@@ -60,6 +61,14 @@ std::optional<ServerShape> shapeOfShown(const std::string& role) {
         return shape.has_value();
     });
     return isShown ? shape : std::nullopt;
+}
+
+/// Whether a compositor holds the screen's selection for it.
+bool isCompositing() {
+    const auto x = XConnection::open();
+    const auto owner =
+        x->reply(xcb_get_selection_owner_reply, xcb_get_selection_owner(x->get(), x->atom("_NET_WM_CM_S0")));
+    return owner && owner->owner != XCB_NONE;
 }
 
 /// Whether the region covers the middle third of each edge of `rect`, the long sides alone for a capsule, so that no
@@ -173,6 +182,41 @@ TEST(ScaledDesktop, TheShortcutsSheetAndThePinboardEditorStayOnASmallScreen) {
             ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
         }
     }
+}
+
+// A compositor that starts or stops while the program runs, at a fractional scale. A panel made without an alpha
+// channel stays cut while it shows; made again with one, it is left uncut, since its corners are translucent; the
+// moment the compositor stops, even with the panel on show, it is cut again to its whole outline at its scale.
+TEST(ScaledDesktop, ThePanelFollowsACompositorThatStartsAndStopsAtAFractionalScale) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home, {}, {{"QT_SCALE_FACTOR", "1.5"}});
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    const auto panelShape = [] { return shapeOfShown("panel"); };
+    const auto isCutWhole = [](const std::optional<ServerShape>& shape) {
+        return shape && shape->region.boundingRect() == QRect(QPoint(), shape->window) && shape->cornerDepth > 3;
+    };
+    const auto isUncut = [](const std::optional<ServerShape>& shape) {
+        return shape && shape->region == QRegion(QRect(QPoint(), shape->window));
+    };
+
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return isCutWhole(panelShape()); })) << "before any compositor";
+    std::optional<ChildProcess> compositor;
+    compositor.emplace(std::vector<std::string>{"xcompmgr"});
+    ASSERT_TRUE(waitUntil(isCompositing));
+    EXPECT_TRUE(isCutWhole(panelShape())) << "once one runs, while on show without an alpha channel";
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return isUncut(panelShape()); })) << "made again with an alpha channel";
+
+    compositor.reset();
+    EXPECT_TRUE(waitUntil([&] { return isCutWhole(panelShape()); })) << "once it stops, while on show";
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+    userInput::press("super+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return isCutWhole(panelShape()); })) << "made again without one";
 }
 
 // Beside a screen at scale 1, a smaller one at scale 2: the panel opens on the screen under the pointer, at that

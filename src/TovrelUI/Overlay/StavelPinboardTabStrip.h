@@ -21,8 +21,9 @@ class ToolbarButton;
 /// The toolbar's tabs: the clipboard history, one tab per pinboard in the saved order, and the plus that creates a
 /// pinboard. A pinboard tab takes dropped cards (pins them) and dropped tabs (reorders), can itself be dragged, opens
 /// its editor from its menu, and anchors that editor. Tabs wider than the room scroll under the wheel, with a fade at
-/// each edge that hides more, and the row scrolls by itself to the active tab whenever another becomes active. The tabs
-/// are kept and updated in place, so hover, drags and an open editor survive a change of the model. Main thread only.
+/// each edge that hides more; the row scrolls by itself to the active tab whenever another becomes active or the tabs
+/// change around it. The tabs are kept and updated in place, so hover, drags and an open editor survive a change of the
+/// model. Main thread only.
 class StavelPinboardTabStrip : public QWidget {
 public:
     static constexpr int kHeight = 30;

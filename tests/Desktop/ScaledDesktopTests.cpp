@@ -109,13 +109,17 @@ TEST(ScaledDesktop, EveryWindowIsShapedToItsWholeOutlineWithCornersOfTheScaledRa
          false},
     };
     std::map<std::string, int> depthAtScaleOne;
-    for (const double scale : {1.0, 1.5, 2.0}) {
+    // Scale 1 first, whose corners the others are measured against; a scale for every screen, or for one by name.
+    const std::pair<const char*, double> scales[] = {{"QT_SCALE_FACTOR", 1},   {"QT_SCALE_FACTOR", 1.25},
+                                                     {"QT_SCALE_FACTOR", 1.5}, {"QT_SCALE_FACTOR", 1.75},
+                                                     {"QT_SCALE_FACTOR", 2},   {"QT_SCREEN_SCALE_FACTORS", 1.5}};
+    for (const auto& [variable, scale] : scales) {
         const QuellioHome home;
         const EditorWindow editor;
-        RunningQuellio quellio(home, {}, {{"QT_SCALE_FACTOR", QString::number(scale).toStdString()}});
+        RunningQuellio quellio(home, {}, {{variable, QString::number(scale).toStdString()}});
         ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
         for (const Window& window : windows) {
-            SCOPED_TRACE(window.role + " at scale " + QString::number(scale).toStdString());
+            SCOPED_TRACE(window.role + " with " + variable + "=" + QString::number(scale).toStdString());
             ASSERT_NO_FATAL_FAILURE(window.open());
             const std::optional<ServerShape> shape = shapeOfShown(window.role);
             ASSERT_TRUE(shape) << quellio.errors();

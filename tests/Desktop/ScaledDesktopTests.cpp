@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <xcb/shape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -140,6 +141,17 @@ TEST(ScaledDesktop, EveryWindowIsShapedToItsWholeOutlineWithCornersOfTheScaledRa
                 EXPECT_GT(shape->cornerDepth, 0) << "the corners are round";
             } else {
                 EXPECT_NEAR(shape->cornerDepth, depthAtScaleOne[window.role] * scale, 1.5) << "the corners' radius";
+            }
+            if (window.role == "panel") {
+                // The More button, the last thing on the toolbar, 32 points in from the right and 29 down, takes a
+                // click there and opens its menu.
+                const QRect panel = *shownWindow("panel");
+                userInput::click(panel.topRight() +
+                                 QPoint(-static_cast<int>(32 * scale), static_cast<int>(29 * scale)));
+                EXPECT_TRUE(waitUntil([] { return std::ranges::count(shownWindowRoles(), "") == 1; }))
+                    << "a click lands where the button is drawn";
+                userInput::press("Escape");
+                ASSERT_TRUE(waitUntil([] { return std::ranges::count(shownWindowRoles(), "") == 0; }));
             }
             if (window.role == "loupe" || window.role == "sheet" || window.role == "popover") {
                 userInput::press("Escape");

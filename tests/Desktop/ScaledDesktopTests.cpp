@@ -277,5 +277,33 @@ TEST(ScaledDesktop, OnAScreenWithAScaleOfItsOwnThePanelAndItsSheetAreWhole) {
     expectWhole("panel");
 }
 
+// A screen twice as large at scale 2 beside one at scale 1 has the same size in points: the panel keeps its size as it
+// moves from one to the other, and is cut anew all the same, for the scale of the screen that it is on.
+TEST(ScaledDesktop, ThePanelIsCutAnewOnAScreenOfTheSameSizeInPointsAtAnotherScale) {
+    if (const std::optional<std::string> reason = MultiScreenServer::whyUnavailable()) {
+        GTEST_SKIP() << "Two screens need Xorg: " << *reason;
+    }
+    const MultiScreenServer server({"1920x1080", "3840x2160"});
+    const DisplayOverride display(server.display());
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home, {}, {{"QT_SCREEN_SCALE_FACTORS", "DUMMY0=1;DUMMY1=2"}});
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    for (const QPoint pointer : {QPoint(960, 540), QPoint(1920 + 1920, 1080), QPoint(960, 540)}) {
+        SCOPED_TRACE(pointer.x());
+        userInput::movePointer(pointer);
+        userInput::press("super+shift+v");
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<QRect> panel = shownWindow("panel");
+            return panel && panel->contains(QPoint(pointer.x(), panel->center().y()));
+        })) << quellio.errors();
+        const std::optional<ServerShape> shape = shapeOfShown("panel");
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->region.boundingRect(), QRect(QPoint(), shape->window));
+        userInput::press("Escape");
+        ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+    }
+}
+
 }  // namespace
 }  // namespace quellio

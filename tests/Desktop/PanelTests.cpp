@@ -48,6 +48,21 @@ bool rightClickOpensAMenuThatEscapeCloses(QPoint point) {
     return waitUntil([&] { return shownWindowIDs() == before; }, kPromptSeconds);
 }
 
+/// The columns of the panel's row `row` on screen, from the panel's left edge, whose pixel is `color`.
+std::vector<int> columnsFilledWith(const QColor& color, const QRect& panel, int row) {
+    const QImage line = QGuiApplication::primaryScreen()->grabWindow(0, panel.left(), row, panel.width(), 1).toImage();
+    std::vector<int> filled;
+    for (int x = 0; x < line.width(); ++x) {
+        const QColor pixel = line.pixelColor(x, 0);
+        if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                std::abs(pixel.blue() - color.blue()) <=
+            12) {
+            filled.push_back(x);
+        }
+    }
+    return filled;
+}
+
 /// The program running beside an editor that has copied "one", "two" and "three", in that order, and holds the last
 /// of them selected, so that a paste replaces it and a second paste would show.
 class DesktopPanel : public testing::Test {
@@ -373,17 +388,7 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
             const std::optional<QRect> panel = shownWindow("panel");
             if (!panel) return false;
             const int row = panel->top() + 29;
-            const QImage line =
-                QGuiApplication::primaryScreen()->grabWindow(0, panel->left(), row, panel->width(), 1).toImage();
-            std::vector<int> filled;
-            for (int x = 0; x < line.width(); ++x) {
-                const QColor pixel = line.pixelColor(x, 0);
-                if (std::abs(pixel.red() - pinboardColor.red()) + std::abs(pixel.green() - pinboardColor.green()) +
-                        std::abs(pixel.blue() - pinboardColor.blue()) <=
-                    12) {
-                    filled.push_back(x);
-                }
-            }
+            const std::vector<int> filled = columnsFilledWith(pinboardColor, *panel, row);
             // The fill around the name, and not an edge or a stroke of that colour.
             constexpr std::size_t kLeastFill = 20;
             if (filled.size() < kLeastFill) return false;
@@ -549,6 +554,31 @@ TEST_F(DesktopPanel, AToastRaisedFromTheSettingsWindowFloatsWhileThePanelIsHidde
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "two", "one"}; }));
     EXPECT_TRUE(waitUntil([] { return shownWindow("toast").has_value(); })) << "\"Undone\" is seen";
+}
+
+TEST_F(DesktopPanel, TheKeyboardsPinboardComesIntoViewInALongRowOfTabs) {
+    openPanel();
+    // Thirty new pinboards, each in indigo, and each the active one as it is made.
+    for (int index = 1; index <= 30; ++index) {
+        userInput::press("ctrl+shift+n");
+        ASSERT_TRUE(waitUntil([] { return shownWindow("popover").has_value(); })) << index;
+        userInput::type((index < 10 ? "Pinboard number 0" : "Pinboard number ") + std::to_string(index));
+        userInput::press("Return");
+        ASSERT_TRUE(waitUntil([] { return !shownWindow("popover"); })) << index;
+    }
+    userInput::press("ctrl+g");  // the clipboard's tab
+    for (int step = 0; step < 15; ++step) userInput::press("ctrl+Right");
+
+    const std::string database = (home.storeFolder() / "quellio.sqlite").string();
+    ASSERT_EQ(outputOf({"sqlite3", database, "SELECT count(*) FROM pinboards;"}), "30\n");
+    // The active tab is the one thing on the toolbar's row filled with its pinboard's colour; its name is a few times
+    // the width of its ends, which are round.
+    const QColor indigo(QString::fromUtf8(hex(PinboardColor::indigo)));
+    constexpr std::size_t kLeastFill = 60;
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<QRect> panel = shownWindow("panel");
+        return panel && columnsFilledWith(indigo, *panel, panel->top() + 29).size() >= kLeastFill;
+    })) << "the fifteenth pinboard's tab is seen";
 }
 
 }  // namespace

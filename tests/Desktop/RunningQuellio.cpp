@@ -184,38 +184,35 @@ std::string outputOf(const std::vector<std::string>& command) {
     return std::string(result.output.begin(), result.output.end());
 }
 
-namespace {
-
-/// The viewable windows of the program, managed or not, with their frames on screen and their roles.
-std::vector<std::pair<QRect, std::string>> shownWindows() {
+std::vector<ShownWindow> shownWindows() {
     // A managed window lies inside its frame, so the whole tree is searched, by the absolute position of each window.
     static const QRegularExpression window(
         R"(^\s+(0x[0-9a-f]+) .*\("quellio" .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
-    std::vector<std::pair<QRect, std::string>> windows;
+    std::vector<ShownWindow> windows;
     for (const QString& line : QString::fromStdString(outputOf({"xwininfo", "-root", "-tree"})).split('\n')) {
         const QRegularExpressionMatch match = window.match(line);
         if (!match.hasMatch()) continue;
         const std::string id = match.captured(1).toStdString();
         if (outputOf({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos) continue;
-        windows.emplace_back(QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
-                                   match.captured(3).toInt()),
-                             roleOf(static_cast<std::uint32_t>(std::stoul(id, nullptr, 16))));
+        const auto xWindow = static_cast<std::uint32_t>(std::stoul(id, nullptr, 16));
+        windows.push_back({.id = xWindow,
+                           .frame = QRect(match.captured(4).toInt(), match.captured(5).toInt(),
+                                          match.captured(2).toInt(), match.captured(3).toInt()),
+                           .role = roleOf(xWindow)});
     }
     return windows;
 }
 
-}  // namespace
-
 std::optional<QRect> shownWindow(const std::string& role) {
-    for (const auto& [frame, itsRole] : shownWindows()) {
-        if (itsRole == role) return frame;
+    for (const ShownWindow& each : shownWindows()) {
+        if (each.role == role) return each.frame;
     }
     return std::nullopt;
 }
 
 std::vector<std::string> shownWindowRoles() {
     std::vector<std::string> roles;
-    for (const auto& [frame, role] : shownWindows()) roles.push_back(role);
+    for (const ShownWindow& each : shownWindows()) roles.push_back(each.role);
     return roles;
 }
 

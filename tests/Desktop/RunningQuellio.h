@@ -83,6 +83,15 @@ std::size_t countOf(const std::string& text, std::string_view part);
 /// What a command printed on its standard output.
 std::string outputOf(const std::vector<std::string>& command);
 
+/// One of the program's shown windows, managed or not: its X window, its frame on screen in device pixels and its
+/// `WM_WINDOW_ROLE`.
+struct ShownWindow {
+    std::uint32_t id = 0;
+    QRect frame;
+    std::string role;
+};
+std::vector<ShownWindow> shownWindows();
+
 /// The frame on screen of the program's shown window whose `WM_WINDOW_ROLE` is `role`, managed or not; none while there
 /// is no such window.
 std::optional<QRect> shownWindow(const std::string& role);

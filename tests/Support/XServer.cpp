@@ -1,5 +1,6 @@
 #include "Support/XServer.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Support/Core/TemporaryFolder.h"
@@ -25,18 +26,27 @@ XServer::XServer(const XServerOptions& options) : server_(serverCommand(options)
         throw std::runtime_error("Xvfb did not start: " + server_.errors());
     }
     display_ = text::concat(":", text::trimmed(server_.output()));
-    if (options.hasWindowManager) startWindowManager();
+    if (options.hasWindowManager) startWindowManager(windowManager_, display_);
 }
 
-void XServer::startWindowManager() {
+void startWindowManager(std::optional<ChildProcess>& manager, const std::string& display) {
     // Openbox announces itself before it manages windows; its start-up command runs only when it does.
     const TemporaryFolder folder;
     const std::filesystem::path ready = folder / "ready";
-    windowManager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-                           ChildOptions{.environment = {{"DISPLAY", display_}}});
+    manager.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
+                    ChildOptions{.environment = {{"DISPLAY", display}}});
     if (!waitUntil([&] { return std::filesystem::exists(ready); })) {
-        throw std::runtime_error("Openbox did not start: " + windowManager_->errors());
+        throw std::runtime_error("Openbox did not start: " + manager->errors());
     }
+}
+
+DisplayOverride::DisplayOverride(const std::string& display) {
+    if (const char* current = std::getenv("DISPLAY")) previous_ = current;
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+DisplayOverride::~DisplayOverride() {
+    setenv("DISPLAY", previous_.c_str(), 1);
 }
 
 }  // namespace quellio

@@ -25,11 +25,24 @@ public:
     const std::string& display() const { return display_; }
 
 private:
-    void startWindowManager();
-
     ChildProcess server_;
     std::string display_;
     std::optional<ChildProcess> windowManager_;
+};
+
+/// Starts Openbox on `display` into `manager`, and returns once it manages windows.
+void startWindowManager(std::optional<ChildProcess>& manager, const std::string& display);
+
+/// Points DISPLAY, for the test and for every program that it starts, at another server while it lives.
+class DisplayOverride {
+public:
+    explicit DisplayOverride(const std::string& display);
+    ~DisplayOverride();
+    DisplayOverride(const DisplayOverride&) = delete;
+    DisplayOverride& operator=(const DisplayOverride&) = delete;
+
+private:
+    std::string previous_;
 };
 
 }  // namespace quellio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QRegion>
@@ -19,6 +20,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QImage picture_;
+    /// In logical pixels.
     QRegion shape_;
 };
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "TovrelPlatform/Windows/WindowShape.h"
 #include "TovrelPlatform/X11/MainXConnection.h"
 #include "TovrelPlatform/X11/XKeyboardFocus.h"
 #include "TovrelPlatform/X11/XSelectionWatch.h"
@@ -254,9 +255,12 @@ void OverlayWindow::updateShape() {
     if (!isCompositing() || !hasAlphaChannel()) {
         // Shown again at the same size, the window keeps its outline, whose region takes long to work out.
         const QPainterPath path = outline();
-        if (!shapedOutline_ || *shapedOutline_ != path) {
+        const QSize pixels = windowShape::deviceSize(*this);
+        if (!shapedOutline_ || *shapedOutline_ != path || shapedPixels_ != pixels) {
             shapedOutline_ = path;
+            shapedPixels_ = pixels;
             shapedRegion_ = QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+            shapedDeviceRegion_ = pixels == size() ? shapedRegion_ : windowShape::deviceRegion(path, size(), pixels);
         }
         shape = shapedRegion_;
     }
@@ -265,29 +269,19 @@ void OverlayWindow::updateShape() {
     const XConnection* qt = mainXConnection::ofQt();
     const xcb_window_t window = xWindowOf(*this);
     if (!qt || !qt->hasExtension(xcb_shape_id) || window == XCB_NONE) return;
-    if (window == shapedWindow_ && shape == shape_) return;
+    if (window == shapedWindow_ && shape == shape_ && shapedWindowPixels_ == shapedPixels_) return;
     shapedWindow_ = window;
+    shapedWindowPixels_ = shapedPixels_;
     shape_ = shape;
-    if (shape.isEmpty()) {
-        xcb_shape_mask(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
-        return;
-    }
-    std::vector<xcb_rectangle_t> rectangles;
-    rectangles.reserve(static_cast<std::size_t>(shape.rectCount()));
-    for (const QRect& rect : shape) {
-        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
-    }
-    xcb_shape_rectangles(qt->get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+    windowShape::cut(window, shape.isEmpty() ? QRegion() : shapedDeviceRegion_);
 }
 
 bool OverlayWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint && needsFilling()) {
         QPainter(this).fillRect(rect(), palette().window());  // what is left translucent would show as black
-    } else if (type == QEvent::Show || type == QEvent::Resize) {
-        updateShape();
+    } else if (type == QEvent::Show || type == QEvent::Resize || type == QEvent::ScreenChangeInternal) {
+        updateShape();  // on another screen, the window may have another scale
     } else if (type == compositorChangeEvent()) {
         matchAlphaChannelToCompositor();
         updateShape();

@@ -40,8 +40,8 @@ public:
 
     qreal cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(qreal radius);
-    /// The region to which the X server cuts the window, which it both draws and takes clicks in; empty while the
-    /// window is not cut.
+    /// The region to which the X server cuts the window, which it both draws and takes clicks in, in the window's
+    /// logical pixels; empty while the window is not cut. The server gets it in device pixels.
     const QRegion& shape() const { return shape_; }
 
     /// Tells the window that its content paints every pixel of it opaque where no compositor runs, so that the window
@@ -71,12 +71,16 @@ private:
 
     OverlayRole role_;
     qreal cornerRadius_ = 0;
-    /// The last outline cut out without a compositor, and its region.
+    /// The last outline cut out without a compositor, the size of the X window then, and its region in logical and
+    /// in device pixels.
     std::optional<QPainterPath> shapedOutline_;
+    QSize shapedPixels_;
     QRegion shapedRegion_;
-    /// What the X window `shapedWindow_` was last cut to.
+    QRegion shapedDeviceRegion_;
+    /// What the X window `shapedWindow_` was last cut to, and at what size in device pixels.
     QRegion shape_;
     std::uint32_t shapedWindow_ = 0;
+    QSize shapedWindowPixels_;
     bool isContentOpaqueWithoutCompositor_ = false;
     DelayedCall alphaChannelMatch_;
 };

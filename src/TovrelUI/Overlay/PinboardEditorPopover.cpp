@@ -184,8 +184,7 @@ void PinboardEditorPopover::placeOverPanel(QRect panelFrame, QRect visibleFrame)
     frame.moveBottom(anchorFrame.top() - kGapToAnchor);
     const QRect room =
         visibleFrame.marginsRemoved(QMargins(kScreenMargin, kScreenMargin, kScreenMargin, kScreenMargin));
-    frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
-    frame.moveTop(std::max(frame.top(), room.top()));
+    frame = keptInside(frame, room);
     setGeometry(frame);
     const qreal least = kCornerRadius + kArrowWidth / 2;
     arrowX_ = std::clamp<qreal>(anchorFrame.center().x() - frame.left(), least, frame.width() - least);

@@ -160,6 +160,11 @@ void StavelPinboardTabStrip::sync() {
                       .targetedPinboardID = targetedPinboardID_,
                       .appearance = SystemAppearance::current()};
     if (syncedLook_ == wanted) return syncEditor();
+    // Another tab made active, or the tabs changed around the active one: it is brought into view, as it is when
+    // clicked. A drag over the tabs, which rings them, leaves the row where it is.
+    if (!syncedLook_ || syncedLook_->activeTab != wanted.activeTab || syncedLook_->pinboards != wanted.pinboards) {
+        revealsActiveTab_ = true;
+    }
     syncedLook_ = std::move(wanted);
 
     const QString historyTitle = TovrelL10n::clipboardTab();
@@ -261,6 +266,10 @@ void StavelPinboardTabStrip::layoutTabs() {
         tab->setGeometry(qRound(x), kTabTopPadding, size.width(), size.height());
         x += size.width() + kSpacing;
     }
+    if (revealsActiveTab_ && viewport > 0) {
+        revealsActiveTab_ = false;
+        revealActiveTab(content, viewport);
+    }
     row_->resize(qCeil(content), kHeight);
     row_->move(-qRound(offset_), 0);
 
@@ -293,6 +302,19 @@ void StavelPinboardTabStrip::layoutTabs() {
     }
 }
 
+void StavelPinboardTabStrip::revealActiveTab(qreal content, qreal viewport) {
+    const std::optional<std::optional<Uuid>> active = syncedLook_ ? syncedLook_->activeTab : std::nullopt;
+    const ToolbarButton* tab = active ? tabFor(*active) : nullptr;
+    if (!tab || !isOverflowing()) return;
+    // Whole, and clear of the fades at the ends that still hide more.
+    const qreal left = tab->x();
+    const qreal right = tab->x() + tab->width();
+    qreal offset = offset_;
+    if (right > offset + viewport - kTrailingFade) offset = right - viewport + kTrailingFade;
+    if (left < offset + kLeadingFade) offset = left - kLeadingFade;
+    offset_ = std::clamp(offset, 0.0, std::max(content - viewport, 0.0));
+}
+
 void StavelPinboardTabStrip::scrollBy(qreal delta) {
     if (!isOverflowing()) return;
     offset_ += delta;
@@ -320,6 +342,7 @@ QSize StavelPinboardTabStrip::minimumSizeHint() const {
 }
 
 void StavelPinboardTabStrip::resizeEvent(QResizeEvent*) {
+    revealsActiveTab_ = true;  // a narrower row may hide it
     layoutTabs();
 }
 

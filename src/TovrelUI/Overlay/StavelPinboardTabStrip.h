@@ -21,8 +21,9 @@ class ToolbarButton;
 /// The toolbar's tabs: the clipboard history, one tab per pinboard in the saved order, and the plus that creates a
 /// pinboard. A pinboard tab takes dropped cards (pins them) and dropped tabs (reorders), can itself be dragged, opens
 /// its editor from its menu, and anchors that editor. Tabs wider than the room scroll under the wheel, with a fade at
-/// each edge that hides more. The tabs are kept and updated in place, so hover, drags and an open editor survive a
-/// change of the model. Main thread only.
+/// each edge that hides more; the row scrolls by itself to the active tab whenever another becomes active or the tabs
+/// change around it. The tabs are kept and updated in place, so hover, drags and an open editor survive a change of the
+/// model. Main thread only.
 class StavelPinboardTabStrip : public QWidget {
 public:
     static constexpr int kHeight = 30;
@@ -65,6 +66,8 @@ private:
     void layoutTabs();
     qreal contentWidth() const;
     qreal viewportWidth() const;
+    /// Scrolls the row so that the active tab is wholly in view, if it is not.
+    void revealActiveTab(qreal content, qreal viewport);
     void scrollBy(qreal delta);
     void setTargeted(std::optional<Uuid> id, bool isTargeted);
 
@@ -89,6 +92,8 @@ private:
     std::optional<SyncedLook> syncedLook_;
     qreal balance_ = 0;
     qreal offset_ = 0;
+    /// Whether the next layout brings the active tab into view.
+    bool revealsActiveTab_ = true;
 };
 
 }  // namespace quellio

@@ -1,7 +1,5 @@
 #include "TovrelUI/Overlay/StavelShortcutsSheet.h"
 
-#include <algorithm>
-
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -114,17 +112,14 @@ void StavelShortcutsSheet::fillNavigationColumn() {
     for (const Row& each : shown_) navigation_->addWidget(rowView(each, this));
 }
 
-void StavelShortcutsSheet::placeOverPanel(QRect panelFrame, QRect room) {
-    // Measured at the sheet's own width, so that long labels take their second line.
-    resize(kWidth, layout()->totalHeightForWidth(kWidth));
+void StavelShortcutsSheet::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
+    adjustSize();  // at its fixed width, where long labels take their second line
     QRect frame(QPoint(0, 0), size());
     frame.moveCenter(QPoint(panelFrame.center().x(), 0));
     frame.moveBottom(panelFrame.top() - kGapToPanel);
-    // No window is taller than the work area; one that does not fit above the panel covers it.
-    frame.setHeight(std::min(frame.height(), room.height()));
-    if (frame.top() < room.top()) frame.moveTop(room.top());
-    frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
-    setGeometry(frame);
+    // One that does not fit above the panel covers it.
+    frame = keptInside(frame, visibleFrame);
+    if (geometry() != frame) setGeometry(frame);
 }
 
 void StavelShortcutsSheet::paintEvent(QPaintEvent*) {

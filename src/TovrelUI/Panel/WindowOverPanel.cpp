@@ -1,5 +1,6 @@
 #include "TovrelUI/Panel/WindowOverPanel.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "TovrelPlatform/Windows/Screens.h"
@@ -26,6 +27,15 @@ void WindowOverPanel::present() {
     if (!screen) screen = screens::active();
     placeOverPanel(panelFrame, screen ? screen->visibleFrame : panelFrame);
     show();
+}
+
+QRect WindowOverPanel::keptInside(QRect frame, QRect visibleFrame) {
+    frame.setSize(frame.size().boundedTo(visibleFrame.size()));
+    frame.moveLeft(
+        std::clamp(frame.left(), visibleFrame.left(), visibleFrame.left() + visibleFrame.width() - frame.width()));
+    frame.moveTop(
+        std::clamp(frame.top(), visibleFrame.top(), visibleFrame.top() + visibleFrame.height() - frame.height()));
+    return frame;
 }
 
 void WindowOverPanel::hideAll(const QWidget& panel) {

@@ -27,6 +27,8 @@ public:
 protected:
     /// Places the window over the panel's frame, inside the visible frame of the panel's screen.
     virtual void placeOverPanel(QRect panelFrame, QRect visibleFrame) = 0;
+    /// `frame` moved into `visibleFrame`, and made smaller where it is larger: no window is taller than the work area.
+    static QRect keptInside(QRect frame, QRect visibleFrame);
 
 private:
     QWidget& panel_;

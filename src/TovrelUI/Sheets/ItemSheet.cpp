@@ -1,7 +1,5 @@
 #include "TovrelUI/Sheets/ItemSheet.h"
 
-#include <algorithm>
-
 #include <QPainter>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
@@ -19,10 +17,7 @@ void ItemSheet::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
     adjustSize();
     QRect frame(QPoint(), size().boundedTo(visibleFrame.size()));
     frame.moveCenter(panelFrame.center());
-    frame.moveLeft(
-        std::clamp(frame.left(), visibleFrame.left(), visibleFrame.left() + visibleFrame.width() - frame.width()));
-    frame.moveTop(
-        std::clamp(frame.top(), visibleFrame.top(), visibleFrame.top() + visibleFrame.height() - frame.height()));
+    frame = keptInside(frame, visibleFrame);
     if (geometry() != frame) setGeometry(frame);
 }
 

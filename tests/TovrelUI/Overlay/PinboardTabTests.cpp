@@ -199,6 +199,64 @@ TEST_F(PinboardTabs, AWideRowScrollsUnderThePlainWheel) {
     EXPECT_EQ(tabs.scrollOffset(), 0);
 }
 
+TEST_F(PinboardTabs, TheRowBringsTheActiveTabIntoViewWhicheverWayItBecomesActive) {
+    for (int index = 0; index < 30; ++index) addPinboard("Pinboard number " + std::to_string(index));
+    model().reload();
+    showPanel();
+    ASSERT_TRUE(tabs.isOverflowing());
+    const auto pinboard = [&](std::size_t index) { return model().pinboards().at(index).id; };
+    // Wholly inside the row's visible part, clear of the fades at the ends that hide more.
+    const auto activeTabIsInView = [&] {
+        const ToolbarButton* tab = tabs.tabFor(model().activePinboardID());
+        if (!tab) return false;
+        const QRect frame(tab->mapTo(&tabs, QPoint()), tab->size());
+        const int viewport = tabs.width() - StavelPinboardTabStrip::kPlusSide - StavelPinboardTabStrip::kSpacing;
+        return frame.left() >= (tabs.showsLeadingFade() ? StavelPinboardTabStrip::kLeadingFade : 0) &&
+               frame.right() < viewport - (tabs.showsTrailingFade() ? StavelPinboardTabStrip::kTrailingFade : 0);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"Ctrl+Right fifteen times",
+         [&] {
+             for (int step = 0; step < 15; ++step) press(panel, Qt::Key_Right, Qt::ControlModifier);
+         }},
+        {"a new pinboard", [&] { model().createPinboard("The newest", PinboardColor::sky); }},
+        {"the active tab dropped on the last", [&] { model().movePinboard(pinboard(0), pinboard(29)); }},
+        {"an undone move of the last tab to the front",
+         [&] {
+             const Uuid last = pinboard(29);
+             model().selectTab(last);
+             model().movePinboard(last, pinboard(0));
+             drainEvents();
+             ASSERT_LT(tabs.scrollOffset(), tabs.tabFor(pinboard(1))->x());
+             model().undoLastStoreAction();
+             ASSERT_EQ(pinboard(29), last);
+         }},
+        {"the panel opening on it",
+         [&] {
+             controller.hide();
+             model().setActivePinboardID(pinboard(27));
+             controller.show();
+         }},
+    };
+    for (const auto& [change, apply] : cases) {
+        SCOPED_TRACE(change);
+        model().selectTab(std::nullopt);
+        drainEvents();
+        ASSERT_EQ(tabs.scrollOffset(), 0);
+        model().selectTab(pinboard(0));
+        drainEvents();
+        ASSERT_EQ(tabs.scrollOffset(), 0);
+        ASSERT_NO_FATAL_FAILURE(apply());
+        drainEvents();
+        EXPECT_NE(model().activePinboardID(), pinboard(0));
+        EXPECT_TRUE(activeTabIsInView()) << tabs.scrollOffset();
+        EXPECT_TRUE(tabs.showsLeadingFade()) << "what it hides is still faded";
+    }
+}
+
 TEST_F(PinboardTabs, AnOverflowingRowDrawsItsActiveTabAsARowThatFits) {
     const Uuid first = addPinboard("First", {}, PinboardColor::rose);
     for (int index = 1; index < 3; ++index) addPinboard("Pinboard number " + std::to_string(index));

@@ -138,20 +138,6 @@ private:
     bool isMounted_ = false;
 };
 
-/// Points the programs that the test starts at another X server while it lives.
-class DisplayForChildren {
-public:
-    explicit DisplayForChildren(const std::string& display) : previous_(std::getenv("DISPLAY")) {
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayForChildren() { ::setenv("DISPLAY", previous_.c_str(), 1); }
-    DisplayForChildren(const DisplayForChildren&) = delete;
-    DisplayForChildren& operator=(const DisplayForChildren&) = delete;
-
-private:
-    std::string previous_;
-};
-
 /// A system tray in the top right corner of the screen, as a desktop panel has one.
 const std::vector<std::string> kTray = {"trayer", "--edge",  "top", "--align",  "right", "--widthtype",
                                         "pixel",  "--width", "200", "--height", "24"};
@@ -305,7 +291,7 @@ TEST(DesktopFaults, TheXServerGoingAwayEndsTheProgramWithoutACrashAndLeavesTheSt
     std::optional<XServer> server(std::in_place);
     std::optional<RunningQuellio> quellio;
     {
-        const DisplayForChildren display(server->display());
+        const DisplayOverride display(server->display());
         quellio.emplace(home);
         ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
         ASSERT_TRUE(quellio->copyUntilStored("before the server went"));

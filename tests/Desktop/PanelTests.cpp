@@ -154,6 +154,19 @@ TEST_F(DesktopPanel, DeleteAndUndoAndEscapeGivesTheKeyboardBack) {
     EXPECT_EQ(editor.waitForText("x"), "x");
 }
 
+TEST_F(DesktopPanel, DeleteUndoAndDeleteAgainRemoveTheSameCard) {
+    openPanel();
+    userInput::press("Right");
+    userInput::press("Delete");
+    ASSERT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "one"}; }));
+    userInput::press("ctrl+z");
+    ASSERT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "two", "one"}; }));
+    userInput::press("Delete");
+    EXPECT_TRUE(waitUntil([&] {
+        return storedTexts() == std::vector<std::string>{"three", "one"};
+    })) << testing::PrintToString(storedTexts());
+}
+
 TEST_F(DesktopPanel, TheShortcutBringsBackAPanelThatLostTheKeyboardOrWasCoveredAndHidesItOnlyWhenInFront) {
     openPanel();
     const std::optional<QRect> panel = shownWindow("panel");

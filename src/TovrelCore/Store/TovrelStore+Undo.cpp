@@ -30,6 +30,16 @@ bool TovrelStore::canUndo() const {
     return !undoStack_->empty();
 }
 
+std::vector<Uuid> TovrelStore::clipsTheNextUndoRestores() const {
+    std::vector<Uuid> ids;
+    if (canUndo()) {
+        for (const auto& [id, state] : undoStack_->newest().items) {
+            if (state) ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
     inTransaction([this] { writeBack(database(), undoStack_->newest()); });

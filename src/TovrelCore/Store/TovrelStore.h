@@ -112,6 +112,8 @@ public:
     void deletePinboard(Uuid id);
 
     bool canUndo() const;
+    /// The clips that the next `undo` writes back as they were, such as those that a deletion removed.
+    std::vector<Uuid> clipsTheNextUndoRestores() const;
     /// False when there was nothing to undo.
     bool undo();
 

@@ -113,9 +113,15 @@ void AppModel::deleteItems(std::set<Uuid> ids) {
 }
 
 void AppModel::undoLastStoreAction() {
+    std::vector<Uuid> restored;
     bool wasUndone = false;
-    if (!tryRemovingFromStore("Undo failed: ", [&] { wasUndone = store().undo(); }) || !wasUndone) return;
+    const auto undo = [&] {
+        restored = store().clipsTheNextUndoRestores();
+        wasUndone = store().undo();
+    };
+    if (!tryRemovingFromStore("Undo failed: ", undo) || !wasUndone) return;
     reload();
+    selectRestored(restored);
     showToast("Undone");
 }
 

@@ -128,6 +128,24 @@ void AppModel::ensureValidSelection() {
     }
 }
 
+void AppModel::selectRestored(const std::vector<Uuid>& ids) {
+    const std::unordered_set<Uuid> wanted(ids.begin(), ids.end());
+    std::vector<ClipRef> shown = state_->strip.pick(wanted, stripDisplayItems());
+    if (shown.empty()) {
+        // Undone on a pinboard's tab, a move out of it: the clips are shown where they went back to.
+        const auto stored = std::ranges::find_if(ids, [this](Uuid id) { return itemByID(id) != nullptr; });
+        if (stored == ids.end()) return;
+        const std::optional<Uuid> home = itemByID(*stored)->pinboardID;
+        if (home == activePinboardID()) return;  // hidden by the search, which stays as it is
+        selectTab(home);
+        shown = state_->strip.pick(wanted, stripDisplayItems());
+        if (shown.empty()) return;
+    }
+    const Uuid first = shown.front()->id;
+    state_->assign(state_->selection, {.ids = idsOf(shown), .primary = first, .anchor = first});
+    if (isLoupeOpen()) callIfSet(onLoupeAnchorNeedsUpdate);
+}
+
 void AppModel::switchPinboard(int delta) {
     if (pinboards().empty()) return;
     std::vector<std::optional<Uuid>> tabs = {std::nullopt};

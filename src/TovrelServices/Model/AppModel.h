@@ -374,6 +374,8 @@ private:
     void applyRetentionIfDue(Date now);
     void purgeExports();
     void startRotation(Uuid id);
+    /// Selects what an undo brought back, so that the next key acts on it and not on a neighbour.
+    void selectRestored(const std::vector<Uuid>& ids);
 
     // Settings, access and the pause
     void storeSettings(TovrelSettings settings);

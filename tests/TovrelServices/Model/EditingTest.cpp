@@ -16,6 +16,7 @@ namespace quellio {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -174,6 +175,50 @@ TEST_F(ModelEditing, ADragUnderASearchReordersTheWholePinboard) {
 
     model().reorderPinboardItem(clips[0]->id, more[2]->id);
     EXPECT_THAT(visibleTexts(), ElementsAre("b", "plum 2", "a", "plum 1", "pear"));
+}
+
+// Otherwise the next Delete takes the card next to the one that came back.
+TEST_F(ModelEditing, AnUndoSelectsWhatItBroughtBack) {
+    const std::vector<std::string> history = {"a", "b", "c", ""};
+    model().selectSingle(clips[1]->id);
+    model().deleteSelectedItems();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+    EXPECT_EQ(model().primarySelectedID(), clips[1]->id);
+    model().deleteSelectedItems();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "c", ""));
+
+    model().undoLastStoreAction();
+    model().selectSingle(clips[0]->id);
+    model().toggleSelection(clips[2]->id);
+    model().deleteSelectedItems();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAre("a", "c")) << "all of what a deletion of several took";
+    EXPECT_EQ(model().primarySelectedID(), clips[0]->id) << "the first of them, which the strip scrolls to";
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b", "c", ""));
+
+    // A move off the pinboard on show, undone there.
+    model().selectTab(first);
+    model().pinItems({clips[1]->id}, second);
+    EXPECT_THAT(visibleTexts(), ElementsAre("a"));
+    model().undoLastStoreAction();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b"));
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+
+    // Undone on a tab that does not show the clip, it is shown where it went back to.
+    model().selectTab(first);
+    model().pinItems({clips[0]->id}, std::nullopt);
+    model().selectTab(second);
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().activePinboardID(), first);
+    EXPECT_THAT(selectedTexts(), ElementsAre("a"));
+
+    // Nothing comes back from undoing a creation: the selection stays in the strip.
+    model().selectTab(std::nullopt);
+    model().createManualItem("typed");
+    model().undoLastStoreAction();
+    EXPECT_EQ(selectedTexts().size(), 1U);
+    EXPECT_THAT(visibleTexts(), ElementsAreArray(history));
 }
 
 TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -304,6 +305,26 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBac
     ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "3840"; }));
+}
+
+TEST_F(DesktopPanel, ADeletedPictureLeavesTheDiskWhenTheProgramQuits) {
+    const auto filesIn = [&](const char* folder) {
+        const std::filesystem::path path = home.storeFolder() / folder;
+        return exists(path) ? std::distance(std::filesystem::directory_iterator(path), {}) : 0;
+    };
+    // Larger than a card, so that it gets a thumbnail on disk.
+    copyWithXclip(encodedImage(noiseImage({1280, 960})), "image/png");
+    ASSERT_TRUE(waitUntil([&] { return newest("kind") == "image"; })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] { return filesIn("Thumbnails") == 1; }));
+    openPanel();
+    userInput::press("Delete");
+    ASSERT_TRUE(waitUntil([&] { return newest("kind") != "image"; }));
+    EXPECT_EQ(filesIn("Images"), 1) << "an undo can still bring it back";
+
+    quellio.process().signal(SIGTERM);
+    ASSERT_EQ(quellio.waitForExit(), 0);
+    EXPECT_EQ(filesIn("Images"), 0);
+    EXPECT_EQ(filesIn("Thumbnails"), 0);
 }
 
 TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndReturnsWithIt) {

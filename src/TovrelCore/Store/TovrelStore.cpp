@@ -23,7 +23,9 @@ constexpr std::string_view kNewestFirst = "ORDER BY created_at DESC";
 }  // namespace
 
 TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanImagesOnOpen)
-    : baseDirectory_(std::move(baseDirectory)), undoStack_(std::make_unique<UndoStack>()) {
+    : baseDirectory_(std::move(baseDirectory)),
+      prunesOrphanImages_(pruneOrphanImagesOnOpen),
+      undoStack_(std::make_unique<UndoStack>()) {
     createPrivateDirectory(baseDirectory_);
     lock_ = std::make_unique<StoreLock>(baseDirectory_);
     for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
@@ -63,6 +65,10 @@ void TovrelStore::tightenDatabaseFilePermissions() const {
 }
 
 void TovrelStore::close() {
+    // A deleted picture must not wait on disk for the next launch once no undo can bring its clip back.
+    const bool mayLeaveOrphans = prunesOrphanImages_ || !undoStack_->referencedImageFilenames().empty();
+    undoStack_->clear();
+    if (database_ && mayLeaveOrphans) pruneIgnoringFailure();
     try {
         checkpointWAL(WALCheckpointMode::truncate);
     } catch (const TovrelStoreError&) {
@@ -70,7 +76,6 @@ void TovrelStore::close() {
     }
     database_.reset();
     imageFiles_.reset();
-    undoStack_->clear();
     lock_.reset();
 }
 

@@ -55,7 +55,8 @@ public:
     TovrelStore(const TovrelStore&) = delete;
     TovrelStore& operator=(const TovrelStore&) = delete;
 
-    /// Checkpoints the log, forgets the undo stack and releases the lock. Closing twice is harmless.
+    /// Checkpoints the log, forgets the undo stack with the pictures that only it still named, and releases the lock.
+    /// Closing twice is harmless.
     void close();
 
     /// Expires with the store, for work that comes back to it later. It does not keep the store alive.
@@ -177,6 +178,7 @@ private:
     void tidyAfterRemovingClips();
 
     std::filesystem::path baseDirectory_;
+    bool prunesOrphanImages_ = false;
     std::unique_ptr<StoreLock> lock_;  // before the database, which must close while the lock is still held
     std::unique_ptr<Database> database_;
     std::unique_ptr<ImageFiles> imageFiles_;

@@ -143,6 +143,30 @@ TEST_F(StoreFiles, ThePruneKeepsWhatAClipOrAnUndoNamesAndNothingElse) {
     EXPECT_TRUE(store_.thumbnailURL("undoable.png"));
 }
 
+TEST_F(StoreFiles, ClosingRemovesThePicturesThatOnlyAnUndoStillNamed) {
+    store_.saveImageData("deleted", "deleted.png");
+    const ClipItem deleted = store_.saveCapturedItem(imageClip("deleted.png", "deleted"));
+    store_.saveImageData("first", "first.png");
+    const ClipItem turned = store_.saveCapturedItem(imageClip("first.png", "turned"));
+    std::string latest;
+    for (const char* turn : {"second", "third", "fourth"}) {
+        latest = store_.updateRotatedImage(turned.id, turn, PixelSize{2, 2}).value().imageFilename.value();
+    }
+    store_.saveThumbnailData("thumb", latest);
+    store_.deleteItems({deleted.id});
+    ASSERT_EQ(namesIn(images()).size(), 5U) << "while an undo can bring them back";
+
+    store_.close();
+    EXPECT_THAT(namesIn(images()), ElementsAre(latest));
+    EXPECT_THAT(namesIn(thumbnails()), ElementsAre(latest + ".thumb.png"));
+
+    // A picture saved for a copy that never became a clip, in the application's store, which prunes when it opens.
+    TovrelStore application(folder_ / "Application", /*pruneOrphanImagesOnOpen=*/true);
+    application.saveImageData("orphan", "orphan.png");
+    application.close();
+    EXPECT_THAT(namesIn(folder_ / "Application" / "Images"), testing::IsEmpty());
+}
+
 TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {
     const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
     const Date now = kNow;

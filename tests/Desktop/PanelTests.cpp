@@ -289,6 +289,28 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
 }
 
+TEST_F(DesktopPanel, AnEditedTextLeavesTheDatabaseLogAtOnce) {
+    const auto logHolds = [&](const std::string& text) {
+        const std::filesystem::path log = home.storeFolder() / "quellio.sqlite-wal";
+        return exists(log) && readFile(log).find(text) != std::string::npos;
+    };
+    userInput::press("ctrl+a");
+    userInput::type("secret words");
+    userInput::press("ctrl+a");
+    userInput::press("ctrl+c");
+    ASSERT_TRUE(quellio.waitForClip("secret words"));
+    ASSERT_TRUE(logHolds("secret words"));
+
+    openPanel();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); })) << quellio.errors();
+    userInput::press("ctrl+a");
+    userInput::type("redacted");
+    clickDefaultButton();
+    ASSERT_TRUE(waitUntil([&] { return newest("plain_text") == "redacted"; })) << newest("plain_text");
+    EXPECT_TRUE(waitUntil([&] { return !logHolds("secret words"); }, 1));
+}
+
 TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBack) {
     // Large and hard to compress, so that turning it takes a worker a while.
     copyWithXclip(encodedImage(noiseImage({3840, 2160})), "image/png");

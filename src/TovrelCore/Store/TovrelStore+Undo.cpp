@@ -43,8 +43,8 @@ std::vector<Uuid> TovrelStore::clipsTheNextUndoRestores() const {
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
     inTransaction([this] { writeBack(database(), undoStack_->newest()); });
-    undoStack_->pop();  // only now: an undo that failed can be tried again
-    pruneAfterCommit();
+    undoStack_->pop();         // only now: an undo that failed can be tried again
+    tidyAfterRemovingClips();  // it overwrites an edit's text, and removes what was made or imported
     return true;
 }
 

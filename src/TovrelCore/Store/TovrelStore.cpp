@@ -13,6 +13,7 @@
 #include "TovrelCore/Store/StoreLock.h"
 #include "TovrelCore/Store/StoreSchema.h"
 #include "TovrelCore/Store/UndoStack.h"
+#include "TovrelCore/Store/WALTruncator.h"
 
 namespace quellio {
 namespace {
@@ -69,6 +70,7 @@ void TovrelStore::close() {
     const bool mayLeaveOrphans = prunesOrphanImages_ || !undoStack_->referencedImageFilenames().empty();
     undoStack_->clear();
     if (database_ && mayLeaveOrphans) pruneIgnoringFailure();
+    logTruncator_.reset();
     try {
         checkpointWAL(WALCheckpointMode::truncate);
     } catch (const TovrelStoreError&) {
@@ -172,14 +174,29 @@ void TovrelStore::inTransaction(const std::function<void()>& writes) {
 }
 
 void TovrelStore::tidyAfterRemovingClips() {
-    try {
-        // secure_delete wipes the rows in the database, but the log keeps the pages as they were written until it is
-        // cut short: a clip deleted because it held a password would stay readable there until the store closes.
-        checkpointWAL(WALCheckpointMode::truncate);
-    } catch (const TovrelStoreError&) {
-        // Closing the store checkpoints again.
-    }
+    wipeReplacedTextFromLog();
     pruneAfterCommit();
+}
+
+// secure_delete wipes the rows in the database, but the log keeps the pages as they were written until it is cut
+// short: a clip deleted because it held a password, or a text edited to hide it, would stay readable there.
+void TovrelStore::wipeReplacedTextFromLog() {
+    if (!database_) return;
+    bool isDone = false;
+    try {
+        database_->setBusyTimeout(std::chrono::milliseconds(0));  // a reader may hold the log for as long as it likes
+        isDone = WALTruncator::tryTruncating(*database_);
+    } catch (const TovrelStoreError&) {
+        // Tried again below; closing the store checkpoints too.
+    }
+    database_->setBusyTimeout(kBusyTimeout);
+    if (isDone) return;
+    if (!logTruncator_) logTruncator_ = std::make_unique<WALTruncator>(databaseURL());
+    logTruncator_->retry();
+}
+
+bool TovrelStore::isWipingLog() const {
+    return logTruncator_ && logTruncator_->isPending();
 }
 
 void TovrelStore::checkpointWAL(WALCheckpointMode mode) {

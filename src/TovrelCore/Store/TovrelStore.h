@@ -25,6 +25,7 @@ class Database;
 class ImageFiles;
 class StoreLock;
 class UndoStack;
+class WALTruncator;
 struct TovrelSnapshot;
 struct UndoRecord;
 
@@ -154,6 +155,8 @@ public:
     /// Commits what `writes` does, or rolls it back when it throws.
     void inTransaction(const std::function<void()>& writes);
     void checkpointWAL(WALCheckpointMode mode);
+    /// Whether a worker has still to cut the log short, which it does once the reader that held it has gone.
+    bool isWipingLog() const;
     /// Gives back the pages that the connection keeps of the database, such as after the whole history has been read.
     void releaseCachedPages();
 
@@ -176,6 +179,9 @@ private:
     void pruneIgnoringFailure();
     /// Wipes what was removed from the log too, then prunes. Its failure is thrown with `changeWasCommitted`.
     void tidyAfterRemovingClips();
+    /// Cuts the log short, so that no text that a change overwrote or removed stays readable in it. Never fails and
+    /// never waits: while a reader holds the log, a worker tries again.
+    void wipeReplacedTextFromLog();
 
     std::filesystem::path baseDirectory_;
     bool prunesOrphanImages_ = false;
@@ -183,6 +189,7 @@ private:
     std::unique_ptr<Database> database_;
     std::unique_ptr<ImageFiles> imageFiles_;
     std::unique_ptr<UndoStack> undoStack_;
+    std::unique_ptr<WALTruncator> logTruncator_;  // made when first needed, and gone before the database
     std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };
 

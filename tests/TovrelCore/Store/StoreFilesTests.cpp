@@ -2,6 +2,7 @@
 
 #include "Support/Core/Printers.h"
 #include "Support/Core/TemporaryFolder.h"
+#include "Support/Core/Wait.h"
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/StorageGuards.h"
@@ -33,6 +34,10 @@ protected:
         return clip.withComputedHash();
     }
     fs::path images() const { return folder_ / "Images"; }
+    bool logHolds(const std::string& text) const {
+        const fs::path log = folder_ / "quellio.sqlite-wal";
+        return fs::exists(log) && readFile(log).find(text) != std::string::npos;
+    }
     fs::path thumbnails() const { return folder_ / "Thumbnails"; }
 
     TemporaryFolder folder_;
@@ -165,6 +170,43 @@ TEST_F(StoreFiles, ClosingRemovesThePicturesThatOnlyAnUndoStillNamed) {
     application.saveImageData("orphan", "orphan.png");
     application.close();
     EXPECT_THAT(namesIn(folder_ / "Application" / "Images"), testing::IsEmpty());
+}
+
+// The log keeps every page as it was written until it is cut short.
+TEST_F(StoreFiles, ChangesThatOverwriteTextLeaveNoneOfItInTheLog) {
+    const ClipItem clip = store_.saveCapturedItem(textClip("secret text"));
+    ASSERT_TRUE(logHolds("secret text"));
+    store_.updateItemText(clip.id, "redacted");
+    EXPECT_FALSE(logHolds("secret text")) << "an edit";
+
+    store_.renameItem(clip.id, "secret title");
+    store_.renameItem(clip.id, "Title");
+    EXPECT_FALSE(logHolds("secret title")) << "a rename";
+
+    store_.updateItemText(clip.id, "secret draft");
+    ASSERT_TRUE(store_.undo());
+    EXPECT_FALSE(logHolds("secret draft")) << "the undo of an edit";
+
+    TovrelStore other(folder_ / "Other");
+    other.saveCapturedItem(textClip("imported"));
+    store_.importBackupData(other.exportBackupData());
+    EXPECT_FALSE(logHolds("redacted")) << "an import that replaces the history";
+}
+
+TEST_F(StoreFiles, AReaderThatHoldsTheLogOnlyDelaysCuttingIt) {
+    const ClipItem clip = store_.saveCapturedItem(textClip("secret text"));
+    Database reader(store_.databaseURL(), Database::Access::readOnly);
+    reader.execute("BEGIN;");
+    ASSERT_EQ(reader.queryInteger("SELECT COUNT(*) FROM clip_items;"), 1) << "which keeps the log as it is";
+
+    store_.updateItemText(clip.id, "redacted");
+    EXPECT_TRUE(logHolds("secret text"));
+    EXPECT_TRUE(store_.isWipingLog());
+    store_.saveCapturedItem(textClip("a copy meanwhile", kNow + 1));
+    reader.execute("COMMIT;");
+    EXPECT_TRUE(waitUntil([&] { return !store_.isWipingLog(); }));
+    EXPECT_FALSE(logHolds("secret text"));
+    EXPECT_THAT(textsOf(store_.fetchAllItems()), ElementsAre("a copy meanwhile", "redacted"));
 }
 
 TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {

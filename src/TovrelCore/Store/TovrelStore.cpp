@@ -59,6 +59,40 @@ void TovrelStore::openDatabase() {
     StoreSchema::migrateSchemaIfNeeded(*database_, baseDirectory_);
     tightenDatabaseFilePermissions();  // the log may have appeared since
     database_->setCheckpointsOnClose(true);
+    databaseIdentity_ = identityOf(databaseURL());
+}
+
+bool TovrelStore::isDatabaseInPlace() const {
+    return databaseIdentity_ && identityOf(databaseURL()) == databaseIdentity_;
+}
+
+bool TovrelStore::restoreIfRemoved() {
+    if (!database_ || !imageFiles_) return false;
+    if (isDatabaseInPlace()) {
+        if (!imageFiles_->isMissingAFolder()) return false;
+        imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+        return true;
+    }
+    // The removed files stay readable through the open connection until it closes.
+    const std::vector<Pinboard> pinboards = fetchAllPinboards();
+    const std::vector<ClipItem> items = fetchAllItems();
+    logTruncator_.reset();
+    database_->setCheckpointsOnClose(false);
+    database_.reset();
+    imageFiles_.reset();
+    lock_.reset();
+
+    createPrivateDirectory(baseDirectory_);
+    lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
+    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+    openDatabase();
+    // What was deleted before stays undoable; its pictures, gone with the folder, do not come back.
+    inTransaction([&] {
+        for (const Pinboard& pinboard : pinboards) upsertPinboard(pinboard);
+        upsertItems(items);
+    });
+    return true;
 }
 
 void TovrelStore::tightenDatabaseFilePermissions() const {

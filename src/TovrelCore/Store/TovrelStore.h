@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Clips/ClipRichPayload.h"
 #include "TovrelCore/Clips/Pinboard.h"
@@ -59,6 +60,12 @@ public:
     /// Checkpoints the log, forgets the undo stack with the pictures that only it still named, and releases the lock.
     /// Closing twice is harmless.
     void close();
+
+    /// Makes the folder, the database and the Images and Thumbnails folders again when they have been removed (or the
+    /// database replaced) since the opening, and writes back what the open connection still reads of the removed
+    /// database, since every later change would be lost with the removed file. Answers whether it had to. Throws
+    /// when it cannot; the store is then closed.
+    bool restoreIfRemoved();
 
     /// Expires with the store, for work that comes back to it later. It does not keep the store alive.
     std::weak_ptr<TovrelStore> weakReference() { return self_; }
@@ -166,6 +173,7 @@ private:
     const ImageFiles& imageFiles() const;
 
     void openDatabase();
+    bool isDatabaseInPlace() const;
     void tightenDatabaseFilePermissions() const;
 
     /// Runs `writes` in one transaction and, once that is committed, makes it undoable.
@@ -187,6 +195,7 @@ private:
     bool prunesOrphanImages_ = false;
     std::unique_ptr<StoreLock> lock_;  // before the database, which must close while the lock is still held
     std::unique_ptr<Database> database_;
+    std::optional<FileIdentity> databaseIdentity_;  // of the file that `database_` opened
     std::unique_ptr<ImageFiles> imageFiles_;
     std::unique_ptr<UndoStack> undoStack_;
     std::unique_ptr<WALTruncator> logTruncator_;  // made when first needed, and gone before the database

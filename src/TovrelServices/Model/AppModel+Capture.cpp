@@ -16,6 +16,7 @@ constexpr double kLongestPauseStepSeconds = 30;
 }  // namespace
 
 ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
+    restoreStoreIfRemoved();
     ClipItem stored;
     try {
         stored = store().saveCapturedItem(item);
@@ -47,6 +48,22 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
 void AppModel::reportCaptureFailure(const std::string& message) {
     kCaptureLog.error(message);
     showToastEverywhere(message);
+}
+
+// Removed while the program runs, the database goes on taking every copy, into a file that no longer has a name and is
+// gone at the next launch.
+bool AppModel::restoreStoreIfRemoved() {
+    try {
+        if (!store().restoreIfRemoved()) return false;
+    } catch (const std::exception& error) {
+        state_->hasLoadedStoreState = false;
+        reportCaptureFailure(text::concat("Could not make the data folder again: ", error.what()));
+        return false;
+    }
+    kCaptureLog.notice("The data folder was removed; it was made again with the history");
+    showToastEverywhere("The data folder was removed. Quellio made it again with your history.");
+    reload();
+    return true;
 }
 
 void AppModel::updateItemOCR(Uuid id, std::string ocrText) {

@@ -82,6 +82,7 @@ void AppModel::repairAfterLoading() {
 }
 
 bool AppModel::tryStore(std::string_view failurePrefix, const std::function<void()>& operation) {
+    restoreStoreIfRemoved();
     try {
         operation();
         return true;

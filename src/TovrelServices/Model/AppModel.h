@@ -229,6 +229,9 @@ public:
     ClipRef handleCapturedItem(const ClipItem& item, Date now = Date::now());
     /// A copy that could not be kept, on a full disk for example: logged, and shown even while the panel is hidden.
     void reportCaptureFailure(const std::string& message);
+    /// Makes the data folder again, with the history, when it has been removed, before anything is written into it.
+    /// Answers whether it had to.
+    bool restoreStoreIfRemoved();
     void updateItemOCR(Uuid id, std::string ocrText);
     int pendingOCRCount() const;
     void setPendingOCRCount(int count);

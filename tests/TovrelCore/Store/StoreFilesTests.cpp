@@ -209,6 +209,36 @@ TEST_F(StoreFiles, AReaderThatHoldsTheLogOnlyDelaysCuttingIt) {
     EXPECT_THAT(textsOf(store_.fetchAllItems()), ElementsAre("a copy meanwhile", "redacted"));
 }
 
+TEST_F(StoreFiles, ARemovedFolderIsMadeAgainWithTheHistoryThatTheStoreHeld) {
+    const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
+    ClipItem pinned = textClip("pinned", kNow - 1);
+    pinned.pinboardID = board.id;
+    pinned.pinboardOrder = 0;
+    pinned.htmlString = "<b>pinned</b>";
+    store_.upsertItem(pinned);
+    store_.saveCapturedItem(textClip("copied"));
+    EXPECT_FALSE(store_.restoreIfRemoved());
+
+    fs::remove_all(folder_.path());
+    EXPECT_TRUE(store_.restoreIfRemoved());
+    EXPECT_FALSE(store_.restoreIfRemoved());
+    store_.saveCapturedItem(textClip("copied after", kNow + 1));
+    store_.saveImageDataIfAbsent("png", "picture.png");
+    store_.close();
+
+    TovrelStore reopened(folder_.path());
+    EXPECT_THAT(textsOf(reopened.fetchAllItems()), ElementsAre("copied after", "copied", "pinned"));
+    EXPECT_EQ(reopened.fetchItem(pinned.id), pinned) << "with its pinboard and its rich text";
+    EXPECT_THAT(reopened.fetchAllPinboards(), ElementsAre(board));
+    EXPECT_THAT(namesIn(folder_ / "Images"), ElementsAre("picture.png"));
+
+    // The Images folder alone.
+    fs::remove_all(folder_ / "Images");
+    EXPECT_TRUE(reopened.restoreIfRemoved());
+    EXPECT_NO_THROW(reopened.saveImageDataIfAbsent("png", "again.png"));
+    EXPECT_EQ(reopened.fetchAllItems().size(), 3U);
+}
+
 TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {
     const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
     const Date now = kNow;

@@ -116,7 +116,9 @@ TEST_F(ModelEditing, AFailingStoreGivesEachCommandItsToastAndLosesNothing) {
 }
 
 TEST_F(ModelEditing, AChangeThatWasCommittedIsShownEvenWhenTidyingUpFails) {
+    // Another folder in its place, which the store refuses to write through; a missing one would be made again.
     std::filesystem::rename(store.imagesDirectory(), folder / "Moved");
+    std::filesystem::create_directory(store.imagesDirectory());
     const auto exported = exporter.exportData("c", "c.txt");
 
     model().deleteItems({clips[2]->id});

@@ -27,12 +27,8 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
     : baseDirectory_(std::move(baseDirectory)),
       prunesOrphanImages_(pruneOrphanImagesOnOpen),
       undoStack_(std::make_unique<UndoStack>()) {
-    createPrivateDirectory(baseDirectory_);
-    lock_ = std::make_unique<StoreLock>(baseDirectory_);
-    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
-    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
     try {
-        openDatabase();
+        openFolder();
     } catch (const SQLiteError& error) {
         if (error.reportsDamage()) throw TovrelStoreError::corruptedDatabase(error.detail());
         throw;
@@ -43,6 +39,14 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
 
 TovrelStore::~TovrelStore() {
     close();
+}
+
+void TovrelStore::openFolder() {
+    createPrivateDirectory(baseDirectory_);
+    lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
+    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+    openDatabase();
 }
 
 void TovrelStore::openDatabase() {
@@ -82,12 +86,8 @@ bool TovrelStore::restoreIfRemoved() {
     imageFiles_.reset();
     lock_.reset();
 
-    createPrivateDirectory(baseDirectory_);
-    lock_ = std::make_unique<StoreLock>(baseDirectory_);
-    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
-    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
-    openDatabase();
-    // What was deleted before stays undoable; its pictures, gone with the folder, do not come back.
+    openFolder();
+    // The undo stack stays, though the pictures that it names are gone with the folder.
     inTransaction([&] {
         for (const Pinboard& pinboard : pinboards) upsertPinboard(pinboard);
         upsertItems(items);

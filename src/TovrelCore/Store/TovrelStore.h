@@ -172,6 +172,8 @@ private:
     Database& database() const;
     const ImageFiles& imageFiles() const;
 
+    /// Makes what is missing of the folder, takes its lock and opens the database.
+    void openFolder();
     void openDatabase();
     bool isDatabaseInPlace() const;
     void tightenDatabaseFilePermissions() const;

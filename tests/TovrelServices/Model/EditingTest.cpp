@@ -9,6 +9,7 @@
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/TypedText.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
@@ -221,6 +222,14 @@ TEST_F(ModelEditing, AnUndoSelectsWhatItBroughtBack) {
     model().undoLastStoreAction();
     EXPECT_EQ(selectedTexts().size(), 1U);
     EXPECT_THAT(visibleTexts(), ElementsAreArray(history));
+
+    // An import that replaced the history gives all of it back.
+    TovrelStore other(folder / "Other");
+    other.saveCapturedItem(clipFromTypedText("imported"));
+    store.importBackupData(other.exportBackupData());
+    model().reload();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAreArray(history));
 }
 
 TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {

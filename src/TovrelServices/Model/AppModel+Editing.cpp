@@ -113,10 +113,10 @@ void AppModel::deleteItems(std::set<Uuid> ids) {
 }
 
 void AppModel::undoLastStoreAction() {
-    std::vector<Uuid> restored;
+    std::vector<std::pair<Uuid, ClipRef>> restored;  // with each clip as it is before the undo
     bool wasUndone = false;
     const auto undo = [&] {
-        restored = store().clipsTheNextUndoRestores();
+        for (const Uuid id : store().clipsTheNextUndoRestores()) restored.emplace_back(id, itemByID(id));
         wasUndone = store().undo();
     };
     if (!tryRemovingFromStore("Undo failed: ", undo) || !wasUndone) return;

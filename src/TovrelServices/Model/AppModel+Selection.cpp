@@ -128,14 +128,21 @@ void AppModel::ensureValidSelection() {
     }
 }
 
-void AppModel::selectRestored(const std::vector<Uuid>& ids) {
-    const std::unordered_set<Uuid> wanted(ids.begin(), ids.end());
+void AppModel::selectRestored(const std::vector<std::pair<Uuid, ClipRef>>& restored) {
+    // An undone edit or reorder leaves the clips where they are, and the selection with them: the whole pinboard
+    // that a drag renumbered must not end up selected for the next Delete.
+    std::unordered_set<Uuid> wanted;
+    std::optional<Uuid> home;
+    for (const auto& [id, before] : restored) {
+        const ClipRef now = itemByID(id);
+        if (!now || (before && before->pinboardID == now->pinboardID)) continue;
+        if (wanted.empty()) home = now->pinboardID;
+        wanted.insert(id);
+    }
+    if (wanted.empty()) return;
     std::vector<ClipRef> shown = state_->strip.pick(wanted, stripDisplayItems());
     if (shown.empty()) {
         // Undone on a pinboard's tab, a move out of it: the clips are shown where they went back to.
-        const auto stored = std::ranges::find_if(ids, [this](Uuid id) { return itemByID(id) != nullptr; });
-        if (stored == ids.end()) return;
-        const std::optional<Uuid> home = itemByID(*stored)->pinboardID;
         if (home == activePinboardID()) return;  // hidden by the search, which stays as it is
         selectTab(home);
         shown = state_->strip.pick(wanted, stripDisplayItems());

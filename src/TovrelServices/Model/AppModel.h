@@ -377,8 +377,9 @@ private:
     void applyRetentionIfDue(Date now);
     void purgeExports();
     void startRotation(Uuid id);
-    /// Selects what an undo brought back, so that the next key acts on it and not on a neighbour.
-    void selectRestored(const std::vector<Uuid>& ids);
+    /// Selects the clips that an undo brought back or moved back, so that the next key acts on them and not on a
+    /// neighbour. Each comes with the clip as it was before the undo, null where it was gone.
+    void selectRestored(const std::vector<std::pair<Uuid, ClipRef>>& restored);
 
     // Settings, access and the pause
     void storeSettings(TovrelSettings settings);

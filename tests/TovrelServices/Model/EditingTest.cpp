@@ -216,6 +216,13 @@ TEST_F(ModelEditing, AnUndoSelectsWhatItBroughtBack) {
     EXPECT_EQ(model().activePinboardID(), first);
     EXPECT_THAT(selectedTexts(), ElementsAre("a"));
 
+    // A drag renumbers the whole pinboard, whose undo leaves the selection on the card that was dragged.
+    model().selectSingle(clips[1]->id);
+    model().reorderPinboardItem(clips[1]->id, clips[0]->id);
+    model().undoLastStoreAction();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b"));
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+
     // Nothing comes back from undoing a creation: the selection stays in the strip.
     model().selectTab(std::nullopt);
     model().createManualItem("typed");

@@ -17,6 +17,7 @@ void WALTruncator::retry() {
     {
         const std::lock_guard lock(mutex_);
         deadline_ = std::chrono::steady_clock::now() + kGiveUpAfter;
+        ++requestCount_;
     }
     wake_.notify_all();
 }
@@ -39,6 +40,7 @@ void WALTruncator::run(const std::stop_token& stop) {
             wake_.wait(lock, stop, [this] { return deadline_.has_value(); });
             continue;
         }
+        const std::uint64_t answering = requestCount_;
         lock.unlock();
         bool isDone = false;
         try {
@@ -49,10 +51,11 @@ void WALTruncator::run(const std::stop_token& stop) {
             // Tried again until the time is up, like a reader that stays.
         }
         lock.lock();
-        if (isDone || std::chrono::steady_clock::now() >= *deadline_) {
+        // A request made during the try may have written after the part of the log that the try cut.
+        if ((isDone && answering == requestCount_) || std::chrono::steady_clock::now() >= *deadline_) {
             deadline_.reset();
         } else {
-            wake_.wait_for(lock, stop, kRetryInterval, [] { return false; });
+            if (!isDone) wake_.wait_for(lock, stop, kRetryInterval, [] { return false; });
         }
     }
 }

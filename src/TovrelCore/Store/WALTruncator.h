@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::uint64_t requestCount_ = 0;
     std::jthread thread_;  // last, so that it starts once the rest is there and stops before it goes
 };
 

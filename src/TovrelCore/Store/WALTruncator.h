@@ -32,7 +32,8 @@ public:
     /// Whether a retry has yet to succeed or give up.
     bool isPending() const;
 
-    /// One try on `database`'s log, without waiting for anyone: false while a reader or a writer holds it.
+    /// One try on `database`'s log, which waits only as long as the connection's busy timeout: false while a reader
+    /// or a writer holds the log.
     static bool tryTruncating(Database& database);
 
 private:

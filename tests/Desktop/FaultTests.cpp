@@ -217,6 +217,35 @@ TEST(DesktopFaults, AKillAtAnyMomentLeavesASoundStoreWithEveryAcknowledgedClipAn
     }
 }
 
+TEST(DesktopFaults, TheDataFolderRemovedWhileRunningIsMadeAgainAndLosesNoLaterCopy) {
+    const QuellioHome home;
+    const auto imageFiles = [&] {
+        const fs::path images = home.storeFolder() / "Images";
+        return exists(images) ? std::distance(fs::directory_iterator(images), {}) : 0;
+    };
+    {
+        RunningQuellio quellio(home);
+        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        ASSERT_TRUE(quellio.copyUntilStored("before the removal"));
+        fs::remove_all(home.storeFolder());
+        ASSERT_TRUE(quellio.copyUntilStored("after the removal")) << quellio.errors();
+        EXPECT_TRUE(quellio.waitForClip("before the removal")) << "written back";
+
+        fs::remove_all(home.storeFolder() / "Images");
+        copyWithXclip(encodedImage(noiseImage({64, 48})), "image/png");
+        EXPECT_TRUE(waitUntil([&] { return imageFiles() == 1; })) << quellio.errors();
+        quellio.process().signal(SIGTERM);
+        ASSERT_EQ(quellio.waitForExit(), 0);
+    }
+    RunningQuellio again(home);
+    ASSERT_TRUE(again.waitUntilCapturing()) << again.errors();
+    std::set<std::string> kept;
+    for (const StoredClip& clip : again.clips()) kept.insert(identity(clip));
+    EXPECT_TRUE(kept.contains("before the removal"));
+    EXPECT_TRUE(kept.contains("after the removal"));
+    EXPECT_EQ(imageFiles(), 1);
+}
+
 TEST(DesktopFaults, AFullOrReadOnlyStoreIsToldLosesNothingAndCaptureGoesOnWithRoomAgain) {
     const QuellioHome home;
     const SmallDisk disk(home.storeFolder(), 4 * 1024 * 1024);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -234,6 +235,19 @@ TEST_F(DesktopPanel, DeleteAndUndoAndEscapeGivesTheKeyboardBack) {
     EXPECT_EQ(editor.waitForText("x"), "x");
 }
 
+TEST_F(DesktopPanel, DeleteUndoAndDeleteAgainRemoveTheSameCard) {
+    openPanel();
+    userInput::press("Right");
+    userInput::press("Delete");
+    ASSERT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "one"}; }));
+    userInput::press("ctrl+z");
+    ASSERT_TRUE(waitUntil([&] { return storedTexts() == std::vector<std::string>{"three", "two", "one"}; }));
+    userInput::press("Delete");
+    EXPECT_TRUE(waitUntil([&] {
+        return storedTexts() == std::vector<std::string>{"three", "one"};
+    })) << testing::PrintToString(storedTexts());
+}
+
 TEST_F(DesktopPanel, TheShortcutBringsBackAPanelThatLostTheKeyboardOrWasCoveredAndHidesItOnlyWhenInFront) {
     openPanel();
     const std::optional<QRect> panel = shownWindow("panel");
@@ -355,6 +369,28 @@ TEST_F(DesktopPanel, SheetsEditRenameAndCreateInTheStoreAndEachIsUndone) {
     EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == "three"; }));
 }
 
+TEST_F(DesktopPanel, AnEditedTextLeavesTheDatabaseLogAtOnce) {
+    const auto logHolds = [&](const std::string& text) {
+        const std::filesystem::path log = home.storeFolder() / "quellio.sqlite-wal";
+        return exists(log) && readFile(log).find(text) != std::string::npos;
+    };
+    userInput::press("ctrl+a");
+    userInput::type("secret words");
+    userInput::press("ctrl+a");
+    userInput::press("ctrl+c");
+    ASSERT_TRUE(quellio.waitForClip("secret words"));
+    ASSERT_TRUE(logHolds("secret words"));
+
+    openPanel();
+    userInput::press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("sheet").has_value(); })) << quellio.errors();
+    userInput::press("ctrl+a");
+    userInput::type("redacted");
+    clickDefaultButton();
+    ASSERT_TRUE(waitUntil([&] { return newest("plain_text") == "redacted"; })) << newest("plain_text");
+    EXPECT_TRUE(waitUntil([&] { return !logHolds("secret words"); }, 1));
+}
+
 TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBack) {
     // Large and hard to compress, so that turning it takes a worker a while.
     copyWithXclip(encodedImage(noiseImage({3840, 2160})), "image/png");
@@ -371,6 +407,26 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBac
     ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "3840"; }));
+}
+
+TEST_F(DesktopPanel, ADeletedPictureLeavesTheDiskWhenTheProgramQuits) {
+    const auto filesIn = [&](const char* folder) {
+        const std::filesystem::path path = home.storeFolder() / folder;
+        return exists(path) ? std::distance(std::filesystem::directory_iterator(path), {}) : 0;
+    };
+    // Larger than a card, so that it gets a thumbnail on disk.
+    copyWithXclip(encodedImage(noiseImage({1280, 960})), "image/png");
+    ASSERT_TRUE(waitUntil([&] { return newest("kind") == "image"; })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([&] { return filesIn("Thumbnails") == 1; }));
+    openPanel();
+    userInput::press("Delete");
+    ASSERT_TRUE(waitUntil([&] { return newest("kind") != "image"; }));
+    EXPECT_EQ(filesIn("Images"), 1) << "an undo can still bring it back";
+
+    quellio.process().signal(SIGTERM);
+    ASSERT_EQ(quellio.waitForExit(), 0);
+    EXPECT_EQ(filesIn("Images"), 0);
+    EXPECT_EQ(filesIn("Thumbnails"), 0);
 }
 
 TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndReturnsWithIt) {

@@ -101,6 +101,7 @@ void TovrelStore::importBackupData(std::string_view document) {
         upsertItems(snapshot.items);
     });
     staged.keep();
+    wipeReplacedTextFromLog();
     pruneIgnoringFailure();
 }
 

@@ -58,6 +58,12 @@ std::optional<PathKind> inspectPath(const std::filesystem::path& path) {
     return inspectPath(AT_FDCWD, path);
 }
 
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{.device = status.st_dev, .inode = status.st_ino};
+}
+
 std::optional<std::vector<ListedFile>> listRegularFiles(int folder, const std::filesystem::path& path) {
     FileDescriptor opened(::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened) return std::nullopt;

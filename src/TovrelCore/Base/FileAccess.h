@@ -32,6 +32,16 @@ enum class PathKind { absent, regularFile, directory, symbolicLink, other };
 std::optional<PathKind> inspectPath(int folder, const std::filesystem::path& path);
 std::optional<PathKind> inspectPath(const std::filesystem::path& path);
 
+/// Which file a path leads to: another file at the same path has another identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+/// None when nothing can be examined at the path, which is not followed if it is a link.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
 struct ListedFile {
     std::string name{};
     Date modifiedAt{};

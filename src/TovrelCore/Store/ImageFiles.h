@@ -20,6 +20,8 @@ public:
 
     /// Throws when the Images folder is no longer the one that the store opened.
     void validate() const { images_.validatedPath(); }
+    /// Whether the Images or the Thumbnails folder has been removed since.
+    bool isMissingAFolder() const { return images_.isMissing() || thumbnails_.isMissing(); }
 
     std::optional<std::filesystem::path> imageURL(std::string_view name) const;
     std::optional<std::filesystem::path> thumbnailURL(std::string_view imageName) const;

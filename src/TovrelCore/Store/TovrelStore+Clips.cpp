@@ -48,10 +48,12 @@ void TovrelStore::renameItem(Uuid id, const std::optional<std::string>& title) {
     const std::string trimmed(text::trimmed(title.value_or("")));
     editItems({id},
               [&](ClipItem& item) { item.customTitle = trimmed.empty() ? std::nullopt : std::optional(trimmed); });
+    wipeReplacedTextFromLog();
 }
 
 void TovrelStore::updateItemText(Uuid id, std::string_view newText) {
     editItems({id}, [&](ClipItem& item) { replaceTextOfClip(item, newText); });
+    wipeReplacedTextFromLog();
 }
 
 std::optional<ClipItem> TovrelStore::updateRotatedImage(Uuid id, std::string_view newPNGData, PixelSize newSize) {

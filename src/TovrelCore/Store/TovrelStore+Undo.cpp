@@ -30,11 +30,21 @@ bool TovrelStore::canUndo() const {
     return !undoStack_->empty();
 }
 
+std::vector<Uuid> TovrelStore::clipsTheNextUndoRestores() const {
+    std::vector<Uuid> ids;
+    if (canUndo()) {
+        for (const auto& [id, state] : undoStack_->newest().items) {
+            if (state) ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
     inTransaction([this] { writeBack(database(), undoStack_->newest()); });
-    undoStack_->pop();  // only now: an undo that failed can be tried again
-    pruneAfterCommit();
+    undoStack_->pop();         // only now: an undo that failed can be tried again
+    tidyAfterRemovingClips();  // it overwrites an edit's text, and removes what was made or imported
     return true;
 }
 

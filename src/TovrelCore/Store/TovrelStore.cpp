@@ -14,6 +14,7 @@
 #include "TovrelCore/Store/StoreSchema.h"
 #include "TovrelCore/Store/TovrelStoreRecovery.h"
 #include "TovrelCore/Store/UndoStack.h"
+#include "TovrelCore/Store/WALTruncator.h"
 
 namespace quellio {
 namespace {
@@ -24,14 +25,11 @@ constexpr std::string_view kNewestFirst = "ORDER BY created_at DESC";
 }  // namespace
 
 TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanImagesOnOpen)
-    : baseDirectory_(std::move(baseDirectory)), undoStack_(std::make_unique<UndoStack>()) {
-    createPrivateDirectory(baseDirectory_);
-    lock_ = std::make_unique<StoreLock>(baseDirectory_);
-    TovrelStoreRecovery::removeLeftoverVerificationCopies(baseDirectory_);
-    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
-    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+    : baseDirectory_(std::move(baseDirectory)),
+      prunesOrphanImages_(pruneOrphanImagesOnOpen),
+      undoStack_(std::make_unique<UndoStack>()) {
     try {
-        openDatabase();
+        openFolder();
     } catch (const SQLiteError& error) {
         if (error.reportsDamage()) throw TovrelStoreError::corruptedDatabase(error.detail());
         throw;
@@ -42,6 +40,15 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
 
 TovrelStore::~TovrelStore() {
     close();
+}
+
+void TovrelStore::openFolder() {
+    createPrivateDirectory(baseDirectory_);
+    lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    TovrelStoreRecovery::removeLeftoverVerificationCopies(baseDirectory_);
+    for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
+    imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+    openDatabase();
 }
 
 void TovrelStore::openDatabase() {
@@ -58,6 +65,36 @@ void TovrelStore::openDatabase() {
     StoreSchema::migrateSchemaIfNeeded(*database_, baseDirectory_);
     tightenDatabaseFilePermissions();  // the log may have appeared since
     database_->setCheckpointsOnClose(true);
+    databaseIdentity_ = identityOf(databaseURL());
+}
+
+bool TovrelStore::isDatabaseInPlace() const {
+    return databaseIdentity_ && identityOf(databaseURL()) == databaseIdentity_;
+}
+
+bool TovrelStore::restoreIfRemoved() {
+    if (!database_ || !imageFiles_) return false;
+    if (isDatabaseInPlace()) {
+        if (!imageFiles_->isMissingAFolder()) return false;
+        imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
+        return true;
+    }
+    // The removed files stay readable through the open connection until it closes.
+    const std::vector<Pinboard> pinboards = fetchAllPinboards();
+    const std::vector<ClipItem> items = fetchAllItems();
+    logTruncator_.reset();
+    database_->setCheckpointsOnClose(false);
+    database_.reset();
+    imageFiles_.reset();
+    lock_.reset();
+
+    openFolder();
+    // The undo stack stays, though the pictures that it names are gone with the folder.
+    inTransaction([&] {
+        for (const Pinboard& pinboard : pinboards) upsertPinboard(pinboard);
+        upsertItems(items);
+    });
+    return true;
 }
 
 void TovrelStore::tightenDatabaseFilePermissions() const {
@@ -65,6 +102,11 @@ void TovrelStore::tightenDatabaseFilePermissions() const {
 }
 
 void TovrelStore::close() {
+    // A deleted picture must not wait on disk for the next launch once no undo can bring its clip back.
+    const bool mayLeaveOrphans = prunesOrphanImages_ || !undoStack_->referencedImageFilenames().empty();
+    undoStack_->clear();
+    if (database_ && mayLeaveOrphans) pruneIgnoringFailure();
+    logTruncator_.reset();
     try {
         checkpointWAL(WALCheckpointMode::truncate);
     } catch (const TovrelStoreError&) {
@@ -72,7 +114,6 @@ void TovrelStore::close() {
     }
     database_.reset();
     imageFiles_.reset();
-    undoStack_->clear();
     lock_.reset();
 }
 
@@ -169,14 +210,29 @@ void TovrelStore::inTransaction(const std::function<void()>& writes) {
 }
 
 void TovrelStore::tidyAfterRemovingClips() {
-    try {
-        // secure_delete wipes the rows in the database, but the log keeps the pages as they were written until it is
-        // cut short: a clip deleted because it held a password would stay readable there until the store closes.
-        checkpointWAL(WALCheckpointMode::truncate);
-    } catch (const TovrelStoreError&) {
-        // Closing the store checkpoints again.
-    }
+    wipeReplacedTextFromLog();
     pruneAfterCommit();
+}
+
+// secure_delete wipes the rows in the database, but the log keeps the pages as they were written until it is cut
+// short: a clip deleted because it held a password, or a text edited to hide it, would stay readable there.
+void TovrelStore::wipeReplacedTextFromLog() {
+    if (!database_) return;
+    bool isDone = false;
+    try {
+        database_->setBusyTimeout(std::chrono::milliseconds(0));  // a reader may hold the log for as long as it likes
+        isDone = WALTruncator::tryTruncating(*database_);
+    } catch (const TovrelStoreError&) {
+        // Tried again below; closing the store checkpoints too.
+    }
+    database_->setBusyTimeout(kBusyTimeout);
+    if (isDone) return;
+    if (!logTruncator_) logTruncator_ = std::make_unique<WALTruncator>(databaseURL());
+    logTruncator_->retry();
+}
+
+bool TovrelStore::isWipingLog() const {
+    return logTruncator_ && logTruncator_->isPending();
 }
 
 void TovrelStore::checkpointWAL(WALCheckpointMode mode) {

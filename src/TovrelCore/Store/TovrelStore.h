@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Clips/ClipRichPayload.h"
 #include "TovrelCore/Clips/Pinboard.h"
@@ -25,6 +26,7 @@ class Database;
 class ImageFiles;
 class StoreLock;
 class UndoStack;
+class WALTruncator;
 struct TovrelSnapshot;
 struct UndoRecord;
 
@@ -55,8 +57,15 @@ public:
     TovrelStore(const TovrelStore&) = delete;
     TovrelStore& operator=(const TovrelStore&) = delete;
 
-    /// Checkpoints the log, forgets the undo stack and releases the lock. Closing twice is harmless.
+    /// Checkpoints the log, forgets the undo stack with the pictures that only it still named, and releases the lock.
+    /// Closing twice is harmless.
     void close();
+
+    /// Makes the folder, the database and the Images and Thumbnails folders again when they have been removed (or the
+    /// database replaced) since the opening, and writes back what the open connection still reads of the removed
+    /// database, since every later change would be lost with the removed file. Answers whether it had to. Throws
+    /// when it cannot; the store is then closed.
+    bool restoreIfRemoved();
 
     /// Expires with the store, for work that comes back to it later. It does not keep the store alive.
     std::weak_ptr<TovrelStore> weakReference() { return self_; }
@@ -112,6 +121,8 @@ public:
     void deletePinboard(Uuid id);
 
     bool canUndo() const;
+    /// The clips that the next `undo` writes back as they were, such as those that a deletion removed.
+    std::vector<Uuid> clipsTheNextUndoRestores() const;
     /// False when there was nothing to undo.
     bool undo();
 
@@ -151,6 +162,8 @@ public:
     /// Commits what `writes` does, or rolls it back when it throws.
     void inTransaction(const std::function<void()>& writes);
     void checkpointWAL(WALCheckpointMode mode);
+    /// Whether a worker has still to cut the log short, which it does once the reader that held it has gone.
+    bool isWipingLog() const;
     /// Gives back the pages that the connection keeps of the database, such as after the whole history has been read.
     void releaseCachedPages();
 
@@ -159,7 +172,10 @@ private:
     Database& database() const;
     const ImageFiles& imageFiles() const;
 
+    /// Makes what is missing of the folder, takes its lock and opens the database.
+    void openFolder();
     void openDatabase();
+    bool isDatabaseInPlace() const;
     void tightenDatabaseFilePermissions() const;
 
     /// Runs `writes` in one transaction and, once that is committed, makes it undoable.
@@ -173,12 +189,18 @@ private:
     void pruneIgnoringFailure();
     /// Wipes what was removed from the log too, then prunes. Its failure is thrown with `changeWasCommitted`.
     void tidyAfterRemovingClips();
+    /// Cuts the log short, so that no text that a change overwrote or removed stays readable in it. Never fails and
+    /// never waits: while a reader holds the log, a worker tries again.
+    void wipeReplacedTextFromLog();
 
     std::filesystem::path baseDirectory_;
+    bool prunesOrphanImages_ = false;
     std::unique_ptr<StoreLock> lock_;  // before the database, which must close while the lock is still held
     std::unique_ptr<Database> database_;
+    std::optional<FileIdentity> databaseIdentity_;  // of the file that `database_` opened
     std::unique_ptr<ImageFiles> imageFiles_;
     std::unique_ptr<UndoStack> undoStack_;
+    std::unique_ptr<WALTruncator> logTruncator_;  // made when first needed, and gone before the database
     std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };
 

@@ -219,6 +219,7 @@ void ClipboardMonitor::finishImageCapture(std::optional<DecodedImagePayload> dec
 }
 
 bool ClipboardMonitor::saveImageFile(const DecodedImagePayload& image) {
+    model_.restoreStoreIfRemoved();
     try {
         model_.store().saveImageDataIfAbsent(image.png, imageFilenameForContentHash(image.contentHash));
         return true;

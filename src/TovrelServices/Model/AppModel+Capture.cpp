@@ -17,6 +17,7 @@ constexpr double kLongestPauseStepSeconds = 30;
 }  // namespace
 
 ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
+    restoreStoreIfRemoved();
     ClipItem stored;
     try {
         stored = store().saveCapturedItem(item);
@@ -49,6 +50,24 @@ void AppModel::reportCaptureFailure(std::string_view failurePrefix, const std::e
     const std::string message = text::concat(failurePrefix, failureReason(error), ", so the clip was not saved.");
     kCaptureLog.error(message, " (", error.what(), ")");
     showToastEverywhere(message);
+}
+
+// Removed while the program runs, the database goes on taking every copy, into a file that no longer has a name and is
+// gone at the next launch.
+bool AppModel::restoreStoreIfRemoved() {
+    try {
+        if (!store().restoreIfRemoved()) return false;
+    } catch (const std::exception& error) {
+        state_->hasLoadedStoreState = false;
+        const std::string message = text::concat("Could not make the data folder again: ", failureReason(error), ".");
+        kCaptureLog.error(message, " (", error.what(), ")");
+        showToastEverywhere(message);
+        return false;
+    }
+    kCaptureLog.notice("The data folder was removed; it was made again with the history");
+    showToastEverywhere("The data folder was removed. Quellio made it again with your history.");
+    reload();
+    return true;
 }
 
 void AppModel::updateItemOCR(Uuid id, std::string ocrText) {

@@ -113,9 +113,15 @@ void AppModel::deleteItems(std::set<Uuid> ids) {
 }
 
 void AppModel::undoLastStoreAction() {
+    std::vector<std::pair<Uuid, ClipRef>> restored;  // with each clip as it is before the undo
     bool wasUndone = false;
-    if (!tryRemovingFromStore("Undo failed: ", [&] { wasUndone = store().undo(); }) || !wasUndone) return;
+    const auto undo = [&] {
+        for (const Uuid id : store().clipsTheNextUndoRestores()) restored.emplace_back(id, itemByID(id));
+        wasUndone = store().undo();
+    };
+    if (!tryRemovingFromStore("Undo failed: ", undo) || !wasUndone) return;
     reload();
+    selectRestored(restored);
     showToast("Undone");
 }
 

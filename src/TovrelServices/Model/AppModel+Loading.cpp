@@ -84,6 +84,7 @@ void AppModel::repairAfterLoading() {
 }
 
 bool AppModel::tryStore(std::string_view failurePrefix, const std::function<void()>& operation) {
+    restoreStoreIfRemoved();
     try {
         operation();
         return true;

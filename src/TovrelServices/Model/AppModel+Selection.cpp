@@ -128,6 +128,31 @@ void AppModel::ensureValidSelection() {
     }
 }
 
+void AppModel::selectRestored(const std::vector<std::pair<Uuid, ClipRef>>& restored) {
+    // An undone edit or reorder leaves the clips where they are, and the selection with them: the whole pinboard
+    // that a drag renumbered must not end up selected for the next Delete.
+    std::unordered_set<Uuid> wanted;
+    std::optional<Uuid> home;
+    for (const auto& [id, before] : restored) {
+        const ClipRef now = itemByID(id);
+        if (!now || (before && before->pinboardID == now->pinboardID)) continue;
+        if (wanted.empty()) home = now->pinboardID;
+        wanted.insert(id);
+    }
+    if (wanted.empty()) return;
+    std::vector<ClipRef> shown = state_->strip.pick(wanted, stripDisplayItems());
+    if (shown.empty()) {
+        // Undone on a pinboard's tab, a move out of it: the clips are shown where they went back to.
+        if (home == activePinboardID()) return;  // hidden by the search, which stays as it is
+        selectTab(home);
+        shown = state_->strip.pick(wanted, stripDisplayItems());
+        if (shown.empty()) return;
+    }
+    const Uuid first = shown.front()->id;
+    state_->assign(state_->selection, {.ids = idsOf(shown), .primary = first, .anchor = first});
+    if (isLoupeOpen()) callIfSet(onLoupeAnchorNeedsUpdate);
+}
+
 void AppModel::switchPinboard(int delta) {
     if (pinboards().empty()) return;
     std::vector<std::optional<Uuid>> tabs = {std::nullopt};

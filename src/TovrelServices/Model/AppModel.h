@@ -233,6 +233,9 @@ public:
     /// A copy that could not be kept, on a full disk for example: shown in plain words even while the panel is hidden,
     /// and logged with the error's own text.
     void reportCaptureFailure(std::string_view failurePrefix, const std::exception& error);
+    /// Makes the data folder again, with the history, when it has been removed, before anything is written into it.
+    /// Answers whether it had to.
+    bool restoreStoreIfRemoved();
     void updateItemOCR(Uuid id, std::string ocrText);
     int pendingOCRCount() const;
     void setPendingOCRCount(int count);
@@ -378,6 +381,9 @@ private:
     void applyRetentionIfDue(Date now);
     void purgeExports();
     void startRotation(Uuid id);
+    /// Selects the clips that an undo brought back or moved back, so that the next key acts on them and not on a
+    /// neighbour. Each comes with the clip as it was before the undo, null where it was gone.
+    void selectRestored(const std::vector<std::pair<Uuid, ClipRef>>& restored);
 
     // Settings, access and the pause
     void storeSettings(TovrelSettings settings);

@@ -2,6 +2,7 @@
 
 #include "Support/Core/Printers.h"
 #include "Support/Core/TemporaryFolder.h"
+#include "Support/Core/Wait.h"
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/StorageGuards.h"
@@ -33,6 +34,10 @@ protected:
         return clip.withComputedHash();
     }
     fs::path images() const { return folder_ / "Images"; }
+    bool logHolds(const std::string& text) const {
+        const fs::path log = folder_ / "quellio.sqlite-wal";
+        return fs::exists(log) && readFile(log).find(text) != std::string::npos;
+    }
     fs::path thumbnails() const { return folder_ / "Thumbnails"; }
 
     TemporaryFolder folder_;
@@ -141,6 +146,97 @@ TEST_F(StoreFiles, ThePruneKeepsWhatAClipOrAnUndoNamesAndNothingElse) {
 
     EXPECT_TRUE(store_.undo());
     EXPECT_TRUE(store_.thumbnailURL("undoable.png"));
+}
+
+TEST_F(StoreFiles, ClosingRemovesThePicturesThatOnlyAnUndoStillNamed) {
+    store_.saveImageData("deleted", "deleted.png");
+    const ClipItem deleted = store_.saveCapturedItem(imageClip("deleted.png", "deleted"));
+    store_.saveImageData("first", "first.png");
+    const ClipItem turned = store_.saveCapturedItem(imageClip("first.png", "turned"));
+    std::string latest;
+    for (const char* turn : {"second", "third", "fourth"}) {
+        latest = store_.updateRotatedImage(turned.id, turn, PixelSize{2, 2}).value().imageFilename.value();
+    }
+    store_.saveThumbnailData("thumb", latest);
+    store_.deleteItems({deleted.id});
+    ASSERT_EQ(namesIn(images()).size(), 5U) << "while an undo can bring them back";
+
+    store_.close();
+    EXPECT_THAT(namesIn(images()), ElementsAre(latest));
+    EXPECT_THAT(namesIn(thumbnails()), ElementsAre(latest + ".thumb.png"));
+
+    // A picture saved for a copy that never became a clip, in the application's store, which prunes when it opens.
+    TovrelStore application(folder_ / "Application", /*pruneOrphanImagesOnOpen=*/true);
+    application.saveImageData("orphan", "orphan.png");
+    application.close();
+    EXPECT_THAT(namesIn(folder_ / "Application" / "Images"), testing::IsEmpty());
+}
+
+// The log keeps every page as it was written until it is cut short.
+TEST_F(StoreFiles, ChangesThatOverwriteTextLeaveNoneOfItInTheLog) {
+    const ClipItem clip = store_.saveCapturedItem(textClip("secret text"));
+    ASSERT_TRUE(logHolds("secret text"));
+    store_.updateItemText(clip.id, "redacted");
+    EXPECT_FALSE(logHolds("secret text")) << "an edit";
+
+    store_.renameItem(clip.id, "secret title");
+    store_.renameItem(clip.id, "Title");
+    EXPECT_FALSE(logHolds("secret title")) << "a rename";
+
+    store_.updateItemText(clip.id, "secret draft");
+    ASSERT_TRUE(store_.undo());
+    EXPECT_FALSE(logHolds("secret draft")) << "the undo of an edit";
+
+    TovrelStore other(folder_ / "Other");
+    other.saveCapturedItem(textClip("imported"));
+    store_.importBackupData(other.exportBackupData());
+    EXPECT_FALSE(logHolds("redacted")) << "an import that replaces the history";
+}
+
+TEST_F(StoreFiles, AReaderThatHoldsTheLogOnlyDelaysCuttingIt) {
+    const ClipItem clip = store_.saveCapturedItem(textClip("secret text"));
+    Database reader(store_.databaseURL(), Database::Access::readOnly);
+    reader.execute("BEGIN;");
+    ASSERT_EQ(reader.queryInteger("SELECT COUNT(*) FROM clip_items;"), 1) << "which keeps the log as it is";
+
+    store_.updateItemText(clip.id, "redacted");
+    EXPECT_TRUE(logHolds("secret text"));
+    EXPECT_TRUE(store_.isWipingLog());
+    store_.saveCapturedItem(textClip("a copy meanwhile", kNow + 1));
+    reader.execute("COMMIT;");
+    EXPECT_TRUE(waitUntil([&] { return !store_.isWipingLog(); }));
+    EXPECT_FALSE(logHolds("secret text"));
+    EXPECT_THAT(textsOf(store_.fetchAllItems()), ElementsAre("a copy meanwhile", "redacted"));
+}
+
+TEST_F(StoreFiles, ARemovedFolderIsMadeAgainWithTheHistoryThatTheStoreHeld) {
+    const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
+    ClipItem pinned = textClip("pinned", kNow - 1);
+    pinned.pinboardID = board.id;
+    pinned.pinboardOrder = 0;
+    pinned.htmlString = "<b>pinned</b>";
+    store_.upsertItem(pinned);
+    store_.saveCapturedItem(textClip("copied"));
+    EXPECT_FALSE(store_.restoreIfRemoved());
+
+    fs::remove_all(folder_.path());
+    EXPECT_TRUE(store_.restoreIfRemoved());
+    EXPECT_FALSE(store_.restoreIfRemoved());
+    store_.saveCapturedItem(textClip("copied after", kNow + 1));
+    store_.saveImageDataIfAbsent("png", "picture.png");
+    store_.close();
+
+    TovrelStore reopened(folder_.path());
+    EXPECT_THAT(textsOf(reopened.fetchAllItems()), ElementsAre("copied after", "copied", "pinned"));
+    EXPECT_EQ(reopened.fetchItem(pinned.id), pinned) << "with its pinboard and its rich text";
+    EXPECT_THAT(reopened.fetchAllPinboards(), ElementsAre(board));
+    EXPECT_THAT(namesIn(folder_ / "Images"), ElementsAre("picture.png"));
+
+    // The Images folder alone.
+    fs::remove_all(folder_ / "Images");
+    EXPECT_TRUE(reopened.restoreIfRemoved());
+    EXPECT_NO_THROW(reopened.saveImageDataIfAbsent("png", "again.png"));
+    EXPECT_EQ(reopened.fetchAllItems().size(), 3U);
 }
 
 TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {

@@ -9,6 +9,7 @@
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Clips/TypedText.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
@@ -16,6 +17,7 @@ namespace quellio {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -117,7 +119,9 @@ TEST_F(ModelEditing, AFailingStoreGivesEachCommandItsToastAndLosesNothing) {
 }
 
 TEST_F(ModelEditing, AChangeThatWasCommittedIsShownEvenWhenTidyingUpFails) {
+    // Another folder in its place, which the store refuses to write through; a missing one would be made again.
     std::filesystem::rename(store.imagesDirectory(), folder / "Moved");
+    std::filesystem::create_directory(store.imagesDirectory());
     const auto exported = exporter.exportData("c", "c.txt");
 
     model().deleteItems({clips[2]->id});
@@ -176,6 +180,65 @@ TEST_F(ModelEditing, ADragUnderASearchReordersTheWholePinboard) {
 
     model().reorderPinboardItem(clips[0]->id, more[2]->id);
     EXPECT_THAT(visibleTexts(), ElementsAre("b", "plum 2", "a", "plum 1", "pear"));
+}
+
+// Otherwise the next Delete takes the card next to the one that came back.
+TEST_F(ModelEditing, AnUndoSelectsWhatItBroughtBack) {
+    const std::vector<std::string> history = {"a", "b", "c", ""};
+    model().selectSingle(clips[1]->id);
+    model().deleteSelectedItems();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+    EXPECT_EQ(model().primarySelectedID(), clips[1]->id);
+    model().deleteSelectedItems();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "c", ""));
+
+    model().undoLastStoreAction();
+    model().selectSingle(clips[0]->id);
+    model().toggleSelection(clips[2]->id);
+    model().deleteSelectedItems();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAre("a", "c")) << "all of what a deletion of several took";
+    EXPECT_EQ(model().primarySelectedID(), clips[0]->id) << "the first of them, which the strip scrolls to";
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b", "c", ""));
+
+    // A move off the pinboard on show, undone there.
+    model().selectTab(first);
+    model().pinItems({clips[1]->id}, second);
+    EXPECT_THAT(visibleTexts(), ElementsAre("a"));
+    model().undoLastStoreAction();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b"));
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+
+    // Undone on a tab that does not show the clip, it is shown where it went back to.
+    model().selectTab(first);
+    model().pinItems({clips[0]->id}, std::nullopt);
+    model().selectTab(second);
+    model().undoLastStoreAction();
+    EXPECT_EQ(model().activePinboardID(), first);
+    EXPECT_THAT(selectedTexts(), ElementsAre("a"));
+
+    // A drag renumbers the whole pinboard, whose undo leaves the selection on the card that was dragged.
+    model().selectSingle(clips[1]->id);
+    model().reorderPinboardItem(clips[1]->id, clips[0]->id);
+    model().undoLastStoreAction();
+    EXPECT_THAT(visibleTexts(), ElementsAre("a", "b"));
+    EXPECT_THAT(selectedTexts(), ElementsAre("b"));
+
+    // Nothing comes back from undoing a creation: the selection stays in the strip.
+    model().selectTab(std::nullopt);
+    model().createManualItem("typed");
+    model().undoLastStoreAction();
+    EXPECT_EQ(selectedTexts().size(), 1U);
+    EXPECT_THAT(visibleTexts(), ElementsAreArray(history));
+
+    // An import that replaced the history gives all of it back.
+    TovrelStore other(folder / "Other");
+    other.saveCapturedItem(clipFromTypedText("imported"));
+    store.importBackupData(other.exportBackupData());
+    model().reload();
+    model().undoLastStoreAction();
+    EXPECT_THAT(selectedTexts(), ElementsAreArray(history));
 }
 
 TEST_F(ModelEditing, RotationTurnsThePictureClockwiseAndUpdatesItsPreview) {

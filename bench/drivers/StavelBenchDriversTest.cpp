@@ -121,9 +121,11 @@ TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
     EXPECT_EQ(report.itemCount, 300);
     EXPECT_EQ(report.matchesAfterTyping, summary.budgetHits);
     EXPECT_TRUE(report.resultFingerprint.starts_with(std::to_string(summary.budgetHits) + ":"));
-    EXPECT_EQ(stageNames(report.stages),
-              (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters",
-                                        "model_selection_check", "stavel_keystroke", "stavel_clear_search"}));
+    EXPECT_EQ(
+        stageNames(report.stages),
+        (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters", "model_selection_check",
+                                  "stavel_keystroke", "stavel_keystroke_query", "stavel_keystroke_strip_update",
+                                  "stavel_keystroke_paint", "stavel_clear_search"}));
 
     const auto none = StavelSearchBenchDriver::runSearchKeystrokes(20, "budget", 0);
     EXPECT_TRUE(none.stages.empty());

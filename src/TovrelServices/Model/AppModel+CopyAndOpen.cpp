@@ -94,8 +94,8 @@ void AppModel::openItemExternal(Uuid id) {
 void AppModel::openExternal(const ClipItem& clip) {
     if (const std::optional<std::string> address = webAddressOf(clip)) {
         workspace::openUrl(*address);
-    } else if (const std::optional<std::string> path = clip.openableFilePath()) {
-        workspace::openFile(filePathFromText(*path));
+    } else if (const std::optional<FilePath> path = clip.openableFilePath()) {
+        workspace::openFile(path->bytes());
     } else {
         return;
     }

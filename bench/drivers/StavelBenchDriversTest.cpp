@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "StavelBenchSupport.h"
+#include "StavelLoupeBenchDriver.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
@@ -131,6 +132,13 @@ TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
     EXPECT_TRUE(none.stages.empty());
     EXPECT_EQ(none.matchesAfterTyping, 0);
     EXPECT_EQ(none.resultFingerprint, "");
+}
+
+TEST(StavelBenchDrivers, LoupeGoesToTheEndOfTheWholeLine) {
+    const auto report = StavelLoupeBenchDriver::runHugeLine(1, 1);
+    EXPECT_EQ(report.textBytes, 1u << 20);
+    EXPECT_GT(report.shapedToTheEnd, 0);
+    EXPECT_EQ(stageNames(report.stages), (std::vector<std::string>{"loupe_open", "loupe_to_end", "loupe_to_start"}));
 }
 
 TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {

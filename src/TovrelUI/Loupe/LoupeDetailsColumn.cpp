@@ -8,7 +8,6 @@
 
 #include "TovrelCore/Base/Locale.h"
 #include "TovrelCore/Base/Text.h"
-#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelCore/Presentation/RelativeTimeFormatter.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"

@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LinkCardPresentation link(text);
     checkClassifier(text);
 
-    const ClipItem clip{.kind = kAllClipKinds[(choice & 7) % kAllClipKinds.size()],
-                        .plainText = std::string(text),
-                        .urlString = std::string(text),
-                        .filePaths = {std::string(fields[1])},
-                        .imageFilename = std::string(fields[1]),
-                        .ocrText = std::string(fields[2]),
-                        .hexColor = std::string(text)};
+    ClipItem clip{.kind = kAllClipKinds[(choice & 7) % kAllClipKinds.size()],
+                  .plainText = std::string(text),
+                  .urlString = std::string(text),
+                  .imageFilename = std::string(fields[1]),
+                  .ocrText = std::string(fields[2]),
+                  .hexColor = std::string(text)};
+    if (auto path = FilePath::fromBytes(fields[1])) clip.filePaths = {std::move(*path)};
     checkTitles(clip, fields[1], length, std::ranges::all_of(fields, text::isValidUtf8));
     return 0;
 }

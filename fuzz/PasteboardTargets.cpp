@@ -6,6 +6,7 @@
 #include <map>
 
 #include "FuzzInput.h"
+#include "TovrelCore/Base/FilePath.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Base/UrlParts.h"
 #include "TovrelPlatform/Pasteboard/MemoryPasteboard.h"
@@ -42,10 +43,10 @@ void checkText(const std::optional<PasteboardPayload>& payload, std::size_t maxB
 }
 
 /// What our own paste offers for this text and these files, read back as another application would.
-void checkWrittenBack(const std::optional<std::string>& text, std::vector<std::string> paths) {
+void checkWrittenBack(const std::optional<std::string>& text, std::vector<FilePath> paths) {
     std::vector<PasteboardItem> items;
     if (text) items.push_back(PasteboardItem::withString(*text));
-    for (const std::string& path : paths) items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(path));
+    for (const FilePath& path : paths) items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(path.bytes()));
     if (items.empty()) return;
     MemoryPasteboard pasteboard;
     pasteboard.write(items);
@@ -78,10 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<PasteboardPayload> string = contents.string(maxBytes);
     checkText(string, maxBytes);
     checkText(contents.html(maxBytes), maxBytes);
-    const std::vector<std::string> paths = contents.filePaths();
-    for (const std::string& path : paths) {
-        fuzz::require(path.starts_with('/') && path.find('\0') == path.npos && text::isValidUtf8(path),
-                      "a copied file is an absolute path of valid text");
+    const std::vector<FilePath> paths = contents.filePaths();
+    for (const FilePath& path : paths) {
+        // Any bytes but a NUL name a file; what is shown and stored of them is text, and the stored text gives them
+        // back.
+        fuzz::require(path.bytes().starts_with('/') && path.bytes().find('\0') == std::string::npos,
+                      "a copied file is an absolute path without a NUL");
+        fuzz::require(text::isValidUtf8(path.displayText()) && text::isValidUtf8(path.storedText()),
+                      "a copied file is shown and stored as valid text");
+        fuzz::require(FilePath::fromStoredText(path.storedText()) == path, "a stored file path reads back the same");
     }
     checkWrittenBack(string && !string->isOversized ? std::optional(string->bytes) : std::nullopt, paths);
     return 0;

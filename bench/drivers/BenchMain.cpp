@@ -2,6 +2,7 @@
 //   quellio-bench search --items N --typed TEXT --rounds R
 //   quellio-bench open --items N --opens K [--key-opens L] [--change]
 //   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
+//   quellio-bench loupe --mebibytes M --rounds R
 //   quellio-bench populate --items N [--replace]
 // The last fills the store and settings of the XDG folders in the environment with the same synthetic history, for
 // timing a launch of the program; it leaves a home that already has a store or settings alone unless told to replace
@@ -20,6 +21,7 @@
 #include <QApplication>
 
 #include "StavelBenchSupport.h"
+#include "StavelLoupeBenchDriver.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
@@ -58,6 +60,7 @@ constexpr const char* kUsage =
     "usage: quellio-bench search --items N --typed TEXT --rounds R\n"
     "       quellio-bench open --items N --opens K [--key-opens L] [--change]\n"
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
+    "       quellio-bench loupe --mebibytes M --rounds R\n"
     "       quellio-bench populate --items N [--replace]\n";
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -78,17 +81,25 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
-    ordered_json stages = ordered_json::array();
-    for (const auto& stage : report.stages) {
-        stages.push_back({{"name", stage.name}, {"medianMs", stage.medianMs}, {"p95Ms", stage.p95Ms}});
+ordered_json stagesOf(const std::vector<StavelSearchBenchDriver::Stage>& stages) {
+    ordered_json list = ordered_json::array();
+    for (const auto& stage : stages) {
+        list.push_back({{"name", stage.name}, {"medianMs", stage.medianMs}, {"p95Ms", stage.p95Ms}});
     }
-    return {{"itemCount", report.itemCount},
-            {"typed", report.typed},
+    return list;
+}
+
+ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
+    return {{"itemCount", report.itemCount},     {"typed", report.typed},
+            {"rounds", report.rounds},           {"matchesAfterTyping", report.matchesAfterTyping},
+            {"stages", stagesOf(report.stages)}, {"resultFingerprint", report.resultFingerprint}};
+}
+
+ordered_json loupeReport(const StavelLoupeBenchDriver::Report& report) {
+    return {{"textBytes", report.textBytes},
             {"rounds", report.rounds},
-            {"matchesAfterTyping", report.matchesAfterTyping},
-            {"stages", stages},
-            {"resultFingerprint", report.resultFingerprint}};
+            {"shapedToTheEnd", report.shapedToTheEnd},
+            {"stages", stagesOf(report.stages)}};
 }
 
 ordered_json openReport(const StavelOpenBenchDriver::Report& report) {
@@ -174,6 +185,11 @@ ordered_json run(const Arguments& arguments) {
             [](const StavelMemoryBenchDriver::Reading& reading) {
                 std::cerr << reading.label << ": " << reading.physFootprintBytes / (1024 * 1024) << " MiB\n";
             }));
+    }
+    if (arguments.command == "loupe") {
+        return loupeReport(
+            StavelLoupeBenchDriver::runHugeLine(static_cast<std::size_t>(arguments.number("mebibytes", 10)),
+                                                static_cast<int>(arguments.number("rounds", 5))));
     }
     if (arguments.command == "populate") return populate(items, arguments.replace);
     throw std::invalid_argument(kUsage);

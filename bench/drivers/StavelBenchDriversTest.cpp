@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "StavelBenchSupport.h"
+#include "StavelLoupeBenchDriver.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
 #include "StavelSearchBenchDriver.h"
@@ -121,14 +122,23 @@ TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
     EXPECT_EQ(report.itemCount, 300);
     EXPECT_EQ(report.matchesAfterTyping, summary.budgetHits);
     EXPECT_TRUE(report.resultFingerprint.starts_with(std::to_string(summary.budgetHits) + ":"));
-    EXPECT_EQ(stageNames(report.stages),
-              (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters",
-                                        "model_selection_check", "stavel_keystroke", "stavel_clear_search"}));
+    EXPECT_EQ(
+        stageNames(report.stages),
+        (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters", "model_selection_check",
+                                  "stavel_keystroke", "stavel_keystroke_query", "stavel_keystroke_strip_update",
+                                  "stavel_keystroke_paint", "stavel_clear_search"}));
 
     const auto none = StavelSearchBenchDriver::runSearchKeystrokes(20, "budget", 0);
     EXPECT_TRUE(none.stages.empty());
     EXPECT_EQ(none.matchesAfterTyping, 0);
     EXPECT_EQ(none.resultFingerprint, "");
+}
+
+TEST(StavelBenchDrivers, LoupeGoesToTheEndOfTheWholeLine) {
+    const auto report = StavelLoupeBenchDriver::runHugeLine(1, 1);
+    EXPECT_EQ(report.textBytes, 1u << 20);
+    EXPECT_GT(report.shapedToTheEnd, 0);
+    EXPECT_EQ(stageNames(report.stages), (std::vector<std::string>{"loupe_open", "loupe_to_end", "loupe_to_start"}));
 }
 
 TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {

@@ -210,7 +210,7 @@ StavelCardStripNSView* settleAndFindStrip(QWidget& view) {
     return nullptr;
 }
 
-bool waitForStrip(QWidget&, StavelCardStripNSView& strip, const std::string& expectedText) {
+bool waitForStripUpdate(StavelCardStripNSView& strip, const std::string& expectedText) {
     // The strip trims the search text; compared untrimmed, a trailing blank would never match.
     const std::string_view expected = text::trimmed(expectedText);
     bool isMet = false;
@@ -219,6 +219,11 @@ bool waitForStrip(QWidget&, StavelCardStripNSView& strip, const std::string& exp
         layOut();
         isMet = strip.snapshot() && strip.snapshot()->searchHighlightQuery == expected;
     }
+    return isMet;
+}
+
+bool waitForStrip(QWidget&, StavelCardStripNSView& strip, const std::string& expectedText) {
+    const bool isMet = waitForStripUpdate(strip, expectedText);
     displayIfNeeded();
     return isMet;
 }

@@ -99,6 +99,8 @@ StavelCardStripNSView* settleAndFindStrip(QWidget& view);
 /// Runs the event loop until the strip has committed a snapshot for `expectedText`, for at most 200 passes, then
 /// paints what is due. White space around the text is ignored, as the strip ignores it. Answers whether it was met.
 bool waitForStrip(QWidget& content, StavelCardStripNSView& strip, const std::string& expectedText);
+/// The same without the paint.
+bool waitForStripUpdate(StavelCardStripNSView& strip, const std::string& expectedText);
 /// Paints now whatever waits to be painted.
 void displayIfNeeded();
 /// Runs the event loop for that long.

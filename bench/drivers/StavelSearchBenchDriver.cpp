@@ -61,12 +61,22 @@ Report measure(AppModel& model, const std::string& typed, int rounds) {
     Report report{.itemCount = static_cast<int>(model.items()->size()), .typed = typed, .rounds = rounds};
     for (int round = 0; round < rounds; ++round) {
         for (const std::string& prefix : prefixes) {
+            // The whole keystroke, and its three parts: the query, the strip's update to its result, and the paint.
+            double query = 0;
+            double update = 0;
+            double paint = 0;
             samples.add("stavel_keystroke", millisecondsOf([&] {
-                            model.setSearchFocused(true);
-                            model.setSearchText(prefix);
-                            model.ensureValidSelection();
-                            waitForStrip(*window, *strip, prefix);
+                            query = millisecondsOf([&] {
+                                model.setSearchFocused(true);
+                                model.setSearchText(prefix);
+                                model.ensureValidSelection();
+                            });
+                            update = millisecondsOf([&] { waitForStripUpdate(*strip, prefix); });
+                            paint = millisecondsOf([] { displayIfNeeded(); });
                         }));
+            samples.add("stavel_keystroke_query", query);
+            samples.add("stavel_keystroke_strip_update", update);
+            samples.add("stavel_keystroke_paint", paint);
         }
         report.matchesAfterTyping = static_cast<int>(model.visibleItems()->size());
         report.resultFingerprint = fingerprint(*model.stripDisplayItems());

@@ -186,7 +186,7 @@ TEST(DesktopCapture, AFileWhoseNameIsNoUTF8IsPastedAndDraggedAsTheSameFile) {
     editor.activate();
     userInput::press("super+shift+v");
     ASSERT_TRUE(waitUntil([&] { return !editor.hasKeyboard(); })) << quellio.errors();
-    userInput::type("caf%E9");
+    userInput::type("caf");
     userInput::press("Return");
     const auto offered = [] { return outputOf({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"}); };
     ASSERT_TRUE(waitUntil([&] { return !offered().empty(); })) << quellio.errors();

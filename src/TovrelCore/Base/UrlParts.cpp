@@ -126,15 +126,4 @@ std::string fileUrl(std::string_view path) {
     return url;
 }
 
-std::string filePathAsText(std::string_view path) {
-    if (text::isValidUtf8(path) && !path.starts_with("file:")) return std::string(path);
-    return fileUrl(path);
-}
-
-std::string filePathFromText(std::string_view text) {
-    constexpr std::string_view kPrefix = "file://";
-    if (!text.starts_with(kPrefix)) return std::string(text);
-    return percentDecoded(text.substr(kPrefix.size()));
-}
-
 }  // namespace quellio

@@ -35,11 +35,4 @@ std::string percentDecoded(std::string_view text);
 /// The `file://` URL of an absolute path.
 std::string fileUrl(std::string_view path);
 
-/// A file system path as clips hold it, in UTF-8 text: the path itself, or, when its bytes are no UTF-8, its `file://`
-/// URL, which keeps every byte. A path that begins with "file:" also becomes its URL, so that the text is never
-/// ambiguous; a path of any other UTF-8 stays as it stands, and so does what older versions stored.
-std::string filePathAsText(std::string_view path);
-/// The bytes of the path that `filePathAsText` gave.
-std::string filePathFromText(std::string_view text);
-
 }  // namespace quellio

@@ -12,7 +12,7 @@ constexpr std::int64_t kMaxHeadlineLength = 56;
 
 std::optional<std::string> firstFileName(const ClipItem& clip) {
     if (clip.filePaths.empty()) return std::nullopt;
-    return std::string(text::lastPathComponent(clip.filePaths.front()));
+    return std::string(text::lastPathComponent(clip.filePaths.front().displayText()));
 }
 
 /// A name that a person chose says more than the recognised text; one that a screenshot tool made up says less.

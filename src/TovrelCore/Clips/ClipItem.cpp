@@ -46,7 +46,7 @@ std::string ClipItem::computeHash() const {
     stream.addOptional(htmlString);
     stream.addOptional(urlString);
     stream.addCount(filePaths.size());
-    for (const std::string& path : filePaths) stream.addValue(path);
+    for (const FilePath& path : filePaths) stream.addValue(path.storedText());
     stream.addOptional(imageFilename);
     stream.addOptional(hexColor);
     return stream.hash();
@@ -69,9 +69,18 @@ ClipItem ClipItem::withComputedHash() && {
     return std::move(*this);
 }
 
-std::optional<std::string> ClipItem::openableFilePath() const {
+std::optional<FilePath> ClipItem::openableFilePath() const {
     if (filePaths.empty() || (kind != ClipKind::image && kind != ClipKind::file)) return std::nullopt;
     return filePaths.front();
+}
+
+std::string ClipItem::filePathLines() const {
+    std::string lines;
+    for (const FilePath& path : filePaths) {
+        if (!lines.empty()) lines += '\n';
+        lines += path.displayText();
+    }
+    return lines;
 }
 
 std::size_t ClipItem::characterCount() const {

@@ -10,6 +10,7 @@
 
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Date.h"
+#include "TovrelCore/Base/FilePath.h"
 #include "TovrelCore/Base/PrependableList.h"
 #include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipKind.h"
@@ -28,9 +29,8 @@ struct ClipItem {
     std::optional<Bytes> rtfData{};
     std::optional<std::string> htmlString{};
     std::optional<std::string> urlString{};
-    /// The copied files, or the file that an image came from, as text: a name that is no UTF-8 is held as its URL
-    /// (`filePathAsText`), and `filePathFromText` gives back its bytes.
-    std::vector<std::string> filePaths{};
+    /// The copied files, or the file that an image came from.
+    std::vector<FilePath> filePaths{};
     /// A name in the store's Images folder.
     std::optional<std::string> imageFilename{};
     std::optional<PixelSize> imageSize{};
@@ -56,8 +56,10 @@ struct ClipItem {
     [[nodiscard]] ClipItem withComputedHash() &&;
 
     bool isPinned() const { return pinboardID.has_value(); }
-    /// The first path of an image or file clip, as text.
-    std::optional<std::string> openableFilePath() const;
+    /// The first path of an image or file clip.
+    std::optional<FilePath> openableFilePath() const;
+    /// The paths shown one a line.
+    std::string filePathLines() const;
     /// The length of `plainText` in grapheme clusters.
     std::size_t characterCount() const;
 

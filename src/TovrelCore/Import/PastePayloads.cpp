@@ -108,11 +108,12 @@ std::optional<std::string> standardizedFilePath(std::string_view urlText) {
     return normal;
 }
 
-std::vector<std::string> filePathsOf(const std::vector<RawPasteboardItemEntry>& entries) {
-    std::vector<std::string> paths;
+std::vector<FilePath> filePathsOf(const std::vector<RawPasteboardItemEntry>& entries) {
+    std::vector<FilePath> paths;
     for (const RawPasteboardItemEntry& entry : entries) {
         const std::optional<std::string> url = textOf(entry, "public.file-url");
-        const std::optional<std::string> path = url ? standardizedFilePath(*url) : std::nullopt;
+        const std::optional<std::string> text = url ? standardizedFilePath(*url) : std::nullopt;
+        const std::optional<FilePath> path = text ? FilePath::fromBytes(*text) : std::nullopt;
         if (path && std::ranges::find(paths, *path) == paths.end()) paths.push_back(*path);
     }
     return paths;
@@ -180,9 +181,9 @@ std::optional<BuiltItem> buildClipItem(Uuid id, const std::vector<RawPasteboardI
         return BuiltItem{.item = std::move(item).withComputedHash()};
     };
 
-    if (std::vector<std::string> paths = filePathsOf(entries); !paths.empty()) {
-        item.plainText = text::joined(paths, "\n");
+    if (std::vector<FilePath> paths = filePathsOf(entries); !paths.empty()) {
         item.filePaths = std::move(paths);
+        item.plainText = item.filePathLines();
         return finished(ClipKind::file);
     }
 

@@ -15,7 +15,8 @@ constexpr std::int64_t kMaxPreviewThumbs = 4;
 
 std::optional<ToolFamily> screenshotFamily(const ClipItem& clip) {
     if (!clip.filePaths.empty()) {
-        if (const auto family = SmartClipTitle::screenshotToolFamily(clip.filePaths.front())) return family;
+        if (const auto family = SmartClipTitle::screenshotToolFamily(clip.filePaths.front().displayText()))
+            return family;
     }
     return SmartClipTitle::screenshotToolFamily(text::trimmed(clip.plainText));
 }

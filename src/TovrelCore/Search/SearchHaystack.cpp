@@ -17,6 +17,8 @@ bool needsOnlyAsciiFolding(std::string_view text) {
 
 /// One field to a line: no term holds white space, so none can match across two fields.
 std::string searchableText(const ClipItem& clip, bool includingPlainText) {
+    std::vector<std::string> paths;
+    for (const FilePath& path : clip.filePaths) paths.push_back(path.displayText());
     std::vector<std::string_view> fields{clip.sourceAppName, displayName(clip.kind), clip.deviceName};
     if (includingPlainText) fields.push_back(clip.plainText);
     const auto addUnlessRepeated = [&](const std::string& field) {
@@ -25,7 +27,7 @@ std::string searchableText(const ClipItem& clip, bool includingPlainText) {
     for (const auto* field : {&clip.customTitle, &clip.urlString, &clip.ocrText, &clip.hexColor}) {
         if (*field) addUnlessRepeated(**field);
     }
-    for (const std::string& path : clip.filePaths) addUnlessRepeated(path);
+    for (const std::string& path : paths) addUnlessRepeated(path);
     return foldedForSearch(text::joined(fields, "\n"));
 }
 

@@ -13,7 +13,7 @@ constexpr std::size_t kMaxUndoDepth = 25;
 std::string textOf(const ClipItem& clip) {
     if (clip.kind == ClipKind::link && clip.urlString) return *clip.urlString;
     if (!clip.plainText.empty()) return clip.plainText;
-    if (!clip.filePaths.empty()) return text::joined(clip.filePaths, "\n");
+    if (!clip.filePaths.empty()) return clip.filePathLines();
     return clip.displayTitle();
 }
 

@@ -54,12 +54,12 @@ std::optional<Uuid> decodeID(const Statement& row, Column column) {
     return text ? std::optional(required(Uuid::parse(*text))) : std::nullopt;
 }
 
-std::vector<std::string> decodeFilePaths(const Statement& row) {
+std::vector<FilePath> decodeFilePaths(const Statement& row) {
     const std::string json = required(row.text(kFilePaths));
     if (json == kNoFilePaths) return {};
     try {
         const Json paths = parseJson(json);
-        return JsonReader(paths).strings();
+        return pathsFromStoredTexts(JsonReader(paths).strings());
     } catch (const JsonError&) {
         failBadRow();
     }
@@ -146,10 +146,10 @@ void Writer::upsert(const ClipItem& item) {
     const std::optional<PixelSize>& size = item.imageSize;
     statement_.bind(item.id, rawValue(item.kind), item.plainText,
                     item.rtfData ? std::optional(Blob{*item.rtfData}) : std::nullopt, item.htmlString, item.urlString,
-                    writeJson(item.filePaths), item.imageFilename, size ? std::optional(size->width) : std::nullopt,
-                    size ? std::optional(size->height) : std::nullopt, item.ocrText, item.hexColor, item.customTitle,
-                    item.sourceAppName, item.sourceAppBundleID, item.deviceName, item.createdAt, item.pinboardID,
-                    item.pinboardOrder, item.contentHash);
+                    writeJson(storedTexts(item.filePaths)), item.imageFilename,
+                    size ? std::optional(size->width) : std::nullopt, size ? std::optional(size->height) : std::nullopt,
+                    item.ocrText, item.hexColor, item.customTitle, item.sourceAppName, item.sourceAppBundleID,
+                    item.deviceName, item.createdAt, item.pinboardID, item.pinboardOrder, item.contentHash);
     // One such row would make the whole history unreadable.
     if (size && !size->isStorable()) throw TovrelStoreError::encodingFailed("Invalid image size " + size->label());
     statement_.run();

@@ -32,12 +32,13 @@ std::string decodedHTML(Bytes bytes) {
 
 /// Comments, and every other line that is not a file on this machine, are passed over. A name need not be UTF-8: the
 /// bytes are the file's.
-std::vector<std::string> localPathsInURLList(std::string_view list) {
-    std::vector<std::string> paths;
+std::vector<FilePath> localPathsInURLList(std::string_view list) {
+    std::vector<FilePath> paths;
     // Some file managers send the terminator of their C string along.
     for (const std::string_view line : text::split(list.substr(0, list.find('\0')), '\n')) {
         const auto url = UrlParts::parse(text::trimmed(line));
-        if (auto path = url ? url->localFilePath() : std::nullopt) paths.push_back(std::move(*path));
+        const std::optional<std::string> bytes = url ? url->localFilePath() : std::nullopt;
+        if (auto path = bytes ? FilePath::fromBytes(*bytes) : std::nullopt) paths.push_back(std::move(*path));
     }
     return paths;
 }
@@ -94,7 +95,7 @@ std::optional<PasteboardPayload> PasteboardContents::rtf(std::size_t maxBytes) c
     return data(SelectionTarget::kApplicationRTF, maxBytes);
 }
 
-std::vector<std::string> PasteboardContents::filePaths() const {
+std::vector<FilePath> PasteboardContents::filePaths() const {
     for (const char* target : {PasteboardType::kFileURL, SelectionTarget::kCopiedFiles}) {
         const auto list = data(target, kMaxFileListBytes);
         if (!list) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TovrelCore/Base/Bytes.h"
+#include "TovrelCore/Base/FilePath.h"
 
 namespace quellio {
 
@@ -57,8 +58,8 @@ public:
     std::optional<PasteboardPayload> rtf(std::size_t maxBytes = kNoLimit) const;
     std::optional<PasteboardPayload> data(std::string_view type, std::size_t maxBytes = kNoLimit) const;
 
-    /// The paths of the copied local files, byte for byte, UTF-8 or not.
-    std::vector<std::string> filePaths() const;
+    /// The paths of the copied local files, byte for byte, UTF-8 or not; one with a NUL byte is left out.
+    std::vector<FilePath> filePaths() const;
 
 private:
     virtual std::optional<PasteboardPayload> fetch(const std::string& target, std::size_t maxBytes) const = 0;

@@ -2,7 +2,6 @@
 
 #include "TovrelCore/Base/DeviceName.h"
 #include "TovrelCore/Base/Text.h"
-#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelServices/Capture/ImageCapture.h"
 
@@ -38,18 +37,18 @@ ClipItem capturedTextClip(std::string plainText, ClipRichPayload rich, const Cap
     return std::move(clip).withComputedHash();
 }
 
-ClipItem capturedFileClip(std::vector<std::string> paths, const CaptureMetadata& metadata) {
-    for (std::string& path : paths) path = filePathAsText(path);
-    ClipItem clip = newClip(ClipKind::file, text::joined(paths, "\n"), metadata);
+ClipItem capturedFileClip(std::vector<FilePath> paths, const CaptureMetadata& metadata) {
+    ClipItem clip = newClip(ClipKind::file, {}, metadata);
     clip.filePaths = std::move(paths);
+    clip.plainText = clip.filePathLines();
     return std::move(clip).withComputedHash();
 }
 
-ClipItem capturedImageClip(const DecodedImagePayload& image, const std::optional<std::string>& filePath,
+ClipItem capturedImageClip(const DecodedImagePayload& image, const std::optional<FilePath>& filePath,
                            const CaptureMetadata& metadata) {
-    const std::optional<std::string> path = filePath ? std::optional(filePathAsText(*filePath)) : std::nullopt;
-    ClipItem clip = newClip(ClipKind::image, path.value_or("Image (" + image.size.label() + ")"), metadata);
-    if (path) clip.filePaths = {*path};
+    ClipItem clip =
+        newClip(ClipKind::image, filePath ? filePath->displayText() : "Image (" + image.size.label() + ")", metadata);
+    if (filePath) clip.filePaths = {*filePath};
     clip.imageFilename = imageFilenameForContentHash(image.contentHash);
     clip.imageSize = image.size;
     clip.contentHash = image.contentHash;

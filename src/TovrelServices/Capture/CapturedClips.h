@@ -25,9 +25,9 @@ struct CaptureMetadata {
 
 /// A colour, a link, rich text or plain text, whichever the text turns out to be.
 ClipItem capturedTextClip(std::string plainText, ClipRichPayload rich, const CaptureMetadata& metadata);
-/// Both take the paths as the file system has them; the clip holds them as text (`filePathAsText`).
-ClipItem capturedFileClip(std::vector<std::string> paths, const CaptureMetadata& metadata);
-ClipItem capturedImageClip(const DecodedImagePayload& image, const std::optional<std::string>& filePath,
+/// The clip's text shows the paths one a line.
+ClipItem capturedFileClip(std::vector<FilePath> paths, const CaptureMetadata& metadata);
+ClipItem capturedImageClip(const DecodedImagePayload& image, const std::optional<FilePath>& filePath,
                            const CaptureMetadata& metadata);
 
 }  // namespace quellio

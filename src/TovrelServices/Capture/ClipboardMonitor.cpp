@@ -205,7 +205,7 @@ void ClipboardMonitor::scheduleImageCapture(ImageSources sources, const CaptureM
 }
 
 void ClipboardMonitor::finishImageCapture(std::optional<DecodedImagePayload> decoded,
-                                          const std::optional<std::string>& filePath, const CaptureMetadata& metadata) {
+                                          const std::optional<FilePath>& filePath, const CaptureMetadata& metadata) {
     if (!decoded || !saveImageFile(*decoded)) {
         if (filePath) commitCapturedItem(capturedFileClip({*filePath}, metadata), metadata);
         return;

@@ -56,7 +56,7 @@ private:
     void settleHandOver();
     void processPasteboardChange(const ContentsRef& contents, const SourceApplication& source);
     void scheduleImageCapture(ImageSources sources, const CaptureMetadata& metadata);
-    void finishImageCapture(std::optional<DecodedImagePayload> decoded, const std::optional<std::string>& filePath,
+    void finishImageCapture(std::optional<DecodedImagePayload> decoded, const std::optional<FilePath>& filePath,
                             const CaptureMetadata& metadata);
     bool saveImageFile(const DecodedImagePayload& image);
     ClipRef commitCapturedItem(ClipItem clip, const CaptureMetadata& metadata);

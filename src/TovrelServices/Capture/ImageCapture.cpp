@@ -28,7 +28,7 @@ std::optional<DecodedImagePayload> decodeImage(ImageSources sources, std::size_t
         if (auto decoded = decodeImageData(std::move(data))) return decoded;
     }
     if (!sources.filePath || wanted.expired()) return std::nullopt;
-    std::optional<Bytes> file = fileLoader(*sources.filePath, maxFileBytes);
+    std::optional<Bytes> file = fileLoader(sources.filePath->native(), maxFileBytes);
     if (!file || wanted.expired()) return std::nullopt;
     return decodeImageData(std::move(*file));
 }

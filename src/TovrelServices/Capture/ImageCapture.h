@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TovrelCore/Base/FilePath.h"
 #include "TovrelCore/Clips/PixelSize.h"
 #include "TovrelServices/Capture/CaptureOptions.h"
 
@@ -21,7 +22,7 @@ struct DecodedImagePayload {
 /// Where a copied image may be had from, in order of preference.
 struct ImageSources {
     std::vector<Bytes> pasteboardImageData{};
-    std::optional<std::string> filePath{};
+    std::optional<FilePath> filePath{};
 };
 
 /// An upright PNG is kept byte for byte; anything else is turned upright and encoded anew.

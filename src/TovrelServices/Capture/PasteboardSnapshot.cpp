@@ -69,8 +69,8 @@ std::optional<CapturedPasteboard> snapshotPasteboard(const PasteboardContents& c
         return std::nullopt;
     }
 
-    std::vector<std::string> paths = contents.filePaths();
-    if (paths.size() == 1 && hasImageExtension(paths.front())) {
+    std::vector<FilePath> paths = contents.filePaths();
+    if (paths.size() == 1 && hasImageExtension(paths.front().native())) {
         if (isFromFileManager) return ImageSources{.filePath = paths.front()};
         return ImageSources{snapshotPasteboardImageData(contents, false, limits.maxRawImageBytes), paths.front()};
     }

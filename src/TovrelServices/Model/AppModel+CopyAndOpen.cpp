@@ -96,8 +96,8 @@ void AppModel::openExternal(const ClipItem& clip) {
     if (const std::optional<std::string> address = webAddressOf(clip)) {
         wasOpened = workspace::openUrl(*address);
         if (!wasOpened) showToast("No application on this desktop opens links: install a web browser and xdg-utils.");
-    } else if (const std::optional<std::string> path = clip.openableFilePath()) {
-        wasOpened = workspace::openFile(filePathFromText(*path));
+    } else if (const std::optional<FilePath> path = clip.openableFilePath()) {
+        wasOpened = workspace::openFile(path->bytes());
         if (!wasOpened) showToast("No application on this desktop opens this file.");
     } else {
         return;

@@ -60,7 +60,7 @@ std::string_view wholeCharactersWithin(std::string_view name, std::size_t maxByt
 
 std::string imageBaseName(const ClipItem& clip) {
     if (clip.customTitle && !text::isBlank(*clip.customTitle)) return std::string(text::trimmed(*clip.customTitle));
-    if (!clip.filePaths.empty()) return fs::path(clip.filePaths.front()).stem();
+    if (!clip.filePaths.empty()) return fs::path(clip.filePaths.front().displayText()).stem();
     const auto created = QDateTime::fromSecsSinceEpoch(std::llround(std::floor(clip.createdAt.secondsSince1970)));
     return "Image " + created.toString(u"yyyy-MM-dd 'at' HH.mm.ss").toStdString();
 }

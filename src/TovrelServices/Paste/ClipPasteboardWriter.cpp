@@ -33,7 +33,7 @@ std::string joinedText(std::span<const ClipRef> clips) {
         if (clip->kind == ClipKind::link && clip->urlString) {
             pieces.push_back(*clip->urlString);
         } else {
-            pieces.push_back(clip->plainText.empty() ? text::joined(clip->filePaths, "\n") : clip->plainText);
+            pieces.push_back(clip->plainText.empty() ? clip->filePathLines() : clip->plainText);
         }
     }
     return text::joined(pieces, "\n");
@@ -96,10 +96,10 @@ PasteboardItem imageItem(const ClipItem& clip, const Request& request) {
 
 std::vector<PasteboardItem> fileItems(const ClipItem& clip, const Request& request) {
     if (clip.filePaths.empty()) return {PasteboardItem::withString(clip.plainText)};
-    if (request.asPlainText) return {PasteboardItem::withString(text::joined(clip.filePaths, "\n"))};
+    if (request.asPlainText) return {PasteboardItem::withString(clip.filePathLines())};
     std::vector<PasteboardItem> items;
-    for (const std::string& path : clip.filePaths)
-        items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(filePathFromText(path)));
+    for (const FilePath& path : clip.filePaths)
+        items.emplace_back().setData(PasteboardType::kFileURL, fileUrl(path.bytes()));
     return items;
 }
 

@@ -46,8 +46,8 @@ struct Block {
 
 std::vector<Block> layOutBlocks(const ClipCardConfiguration& config, const Style& style, qreal width) {
     const ClipItem& clip = *config.item;
-    const std::string_view path =
-        CardText::visibleHead(clip.filePaths.empty() ? clip.plainText : clip.filePaths.front());
+    const std::string shownPath = clip.filePaths.empty() ? clip.plainText : clip.filePaths.front().displayText();
+    const std::string_view path = CardText::visibleHead(shownPath);
     const bool headerShowsName = clip.usesFilenameAsDisplayTitle();
     std::vector<Block> blocks;
     if (!headerShowsName) {

@@ -72,7 +72,7 @@ private:
 std::optional<ThumbnailSource> ThumbnailSource::of(const ClipItem& clip) {
     if (clip.kind == ClipKind::image && clip.imageFilename) return stored(*clip.imageFilename);
     if (clip.kind != ClipKind::file) return std::nullopt;
-    return file(clip.filePaths.empty() ? clip.plainText.substr(0, kLongestPath) : clip.filePaths.front());
+    return file(clip.filePaths.empty() ? clip.plainText.substr(0, kLongestPath) : clip.filePaths.front().bytes());
 }
 
 QImage ClipThumbnails::cached(const ThumbnailSource& source, const TovrelStore& store, int maxPixel) {

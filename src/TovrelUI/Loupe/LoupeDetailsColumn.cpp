@@ -8,7 +8,6 @@
 
 #include "TovrelCore/Base/Locale.h"
 #include "TovrelCore/Base/Text.h"
-#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelCore/Presentation/RelativeTimeFormatter.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
@@ -348,7 +347,7 @@ void LoupeDetailsColumn::addDetails(const ClipItem& clip, const std::optional<st
             header(clip.filePaths.size() < 2
                        ? QString("Path")
                        : QString("Files (%1)").arg(static_cast<qlonglong>(clip.filePaths.size())));
-            block(text::joined(clip.filePaths, "\n"));
+            block(clip.filePathLines());
             fillsBox = true;
             break;
         case ClipKind::color: {
@@ -393,7 +392,7 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
         model_.pasteSelected(false);
     });
 
-    const std::optional<std::string> openablePath = clip.openableFilePath();
+    const std::optional<FilePath> openablePath = clip.openableFilePath();
     if (clip.kind == ClipKind::image && cleanedOCR) {
         copyKey_ = "ocr";
         copyTitle_ = TovrelL10n::loupeCopyOCR();
@@ -410,7 +409,7 @@ void LoupeDetailsColumn::addActionBar(const ClipItem& clip, const std::optional<
         copyButton_ = static_cast<LoupeActionButton*>(bar->itemAt(bar->count() - 1)->widget());
         updateCopyButton();
     } else if (clip.kind == ClipKind::file && openablePath) {
-        const std::string path = filePathFromText(*openablePath);
+        const std::string path = openablePath->bytes();
         addAction(*bar, TovrelL10n::loupeReveal(), std::nullopt, false, "Reveal file in Finder", [this, path] {
             workspace::revealFile(path);
             callIfSet(model_.onStavelShouldHide, false);

@@ -54,7 +54,7 @@ std::optional<std::string> whyNoRecognizedText(const ClipItem& clip, std::option
 
 std::optional<std::string> screenshotFileName(const ClipItem& clip, std::string_view title) {
     if (clip.kind != ClipKind::image) return std::nullopt;
-    const std::string& path = clip.filePaths.empty() ? clip.plainText : clip.filePaths.front();
+    const std::string path = clip.filePaths.empty() ? clip.plainText : clip.filePaths.front().displayText();
     const std::string name(text::trimmed(std::filesystem::path(path).filename().string()));
     if (name.empty() || !SmartClipTitle::screenshotToolFamily(name) || name == title) return std::nullopt;
     return name;

@@ -125,7 +125,7 @@ void LoupePreviewColumn::showImage(const ClipItem& clip) {
 
 void LoupePreviewColumn::showFile(const ClipItem& clip) {
     if (clip.filePaths.empty()) return;
-    const std::string path = clip.filePaths.front();
+    const std::string path = clip.filePaths.front().bytes();
     thumbnailPadding_ = kFilePadding;
     thumbnail_->content = [path](QPainter& painter, const QRectF& bounds, const QImage& image) {
         paintFileThumbnail(painter, bounds, image, path, kFileIconSide, kThumbnailRadius);

@@ -218,9 +218,9 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
             auto* stack = column(12);
             if (!clip.filePaths.empty()) {
                 stack->addWidget(
-                    mediaView(ThumbnailSource::file(clip.filePaths.front()), store, kLargestFilePixel, true));
+                    mediaView(ThumbnailSource::file(clip.filePaths.front().bytes()), store, kLargestFilePixel, true));
             }
-            auto* paths = textBlock(model_, text::joined(clip.filePaths, "\n"), 12.5, 0);
+            auto* paths = textBlock(model_, clip.filePathLines(), 12.5, 0);
             paths->setMaximumHeight(90);
             stack->addWidget(paths);
             stack->addStretch(1);

@@ -298,8 +298,8 @@ TEST(Snapshot, AFileNameThatIsNoUTF8KeepsItsBytesThroughAReloadAndABackup) {
                                             "/tmp/old caf\xEF\xBF\xBD.txt"};
     HistoryFixture source;
     ClipItem clip{.id = Uuid::random(), .kind = ClipKind::file, .createdAt = at("2025-01-06T05:00:00Z")};
-    for (const std::string& name : names) clip.filePaths.push_back(filePathAsText(name));
-    clip.plainText = text::joined(clip.filePaths, "\n");
+    for (const std::string& name : names) clip.filePaths.push_back(name);
+    clip.plainText = clip.filePathLines();
     source.store.saveCapturedItem(clip.withComputedHash());
     source.store.close();
     TovrelStore reopened(source.folder / "Store");
@@ -312,7 +312,7 @@ TEST(Snapshot, AFileNameThatIsNoUTF8KeepsItsBytesThroughAReloadAndABackup) {
     target.store.importBackupData(backup);
     std::vector<std::string> restored;
     const std::vector<ClipItem> imported = target.store.fetchAllItems();
-    for (const std::string& path : imported.at(0).filePaths) restored.push_back(filePathFromText(path));
+    for (const FilePath& path : imported.at(0).filePaths) restored.push_back(path.bytes());
     EXPECT_EQ(restored, names);
 }
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TovrelCore/Base/Crypto.h"
+#include "TovrelCore/Base/FilePath.h"
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/UrlParts.h"
@@ -61,19 +62,36 @@ TEST(UrlParts, FileUrlsNameOnlyLocalPaths) {
     }
 }
 
-TEST(UrlParts, FilePathsOfAnyBytesBecomeUTF8TextAndBack) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/tmp/a b/na\xC3\xAFve 100%.txt", "/tmp/a b/na\xC3\xAFve 100%.txt"},
-        {"/tmp/old caf\xEF\xBF\xBD.txt", "/tmp/old caf\xEF\xBF\xBD.txt"},
-        {"/tmp/caf\xE9.txt", "file:///tmp/caf%E9.txt"},
-        {"/tmp/\xFF%E9\n\xC3", "file:///tmp/%FF%25E9%0A%C3"},
-        {"file:notes", "file://file:notes"},
-        {"caf\xE9", "file://caf%E9"},
+TEST(FilePath, KeepsItsBytesShowsUTF8AndIsStoredAsText) {
+    struct Case {
+        std::string bytes;
+        std::string stored;
+        std::string shown;
     };
-    for (const auto& [path, asText] : cases) {
-        EXPECT_EQ(filePathAsText(path), asText) << path;
-        EXPECT_EQ(filePathFromText(asText), path) << asText;
+    const Case cases[] = {
+        {"/tmp/a b/na\xC3\xAFve 100%.txt", "/tmp/a b/na\xC3\xAFve 100%.txt", "/tmp/a b/na\xC3\xAFve 100%.txt"},
+        {"/tmp/old caf\xEF\xBF\xBD.txt", "/tmp/old caf\xEF\xBF\xBD.txt", "/tmp/old caf\xEF\xBF\xBD.txt"},
+        {"/tmp/caf\xE9.txt", "file:///tmp/caf%E9.txt", "/tmp/caf\xEF\xBF\xBD.txt"},
+        {"/tmp/\xFF%E9\n\xC3", "file:///tmp/%FF%25E9%0A%C3", "/tmp/\xEF\xBF\xBD%E9\n\xEF\xBF\xBD"},
+        {"file:notes", "file://file:notes", "file:notes"},
+        {"caf\xE9", "file://caf%E9", "caf\xEF\xBF\xBD"},
+    };
+    for (const auto& [bytes, stored, shown] : cases) {
+        const std::optional<FilePath> path = FilePath::fromBytes(bytes);
+        ASSERT_TRUE(path) << bytes;
+        EXPECT_EQ(path->bytes(), bytes);
+        EXPECT_EQ(path->storedText(), stored) << bytes;
+        EXPECT_EQ(path->displayText(), shown) << bytes;
+        EXPECT_EQ(FilePath::fromStoredText(stored), path) << stored;
     }
+
+    // No file name holds a NUL, however it comes.
+    using namespace std::string_literals;
+    EXPECT_EQ(FilePath::fromBytes("/tmp/a\0b"s), std::nullopt);
+    EXPECT_EQ(FilePath::fromStoredText("file:///tmp/a%00b"), std::nullopt);
+    EXPECT_THAT(pathsFromStoredTexts({"/a", "file:///b%00", "file:///c%FF"}),
+                testing::ElementsAre(FilePath("/a"), FilePath("/c\xFF")));
+    EXPECT_THROW(FilePath("/tmp/a\0b"s), std::invalid_argument);
 }
 
 TEST(Json, WritesSortedKeysEscapedSlashesAndWholeNumbers) {

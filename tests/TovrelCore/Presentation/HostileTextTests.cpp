@@ -63,8 +63,11 @@ TEST(HostileText, GivesEveryKindOfClipAShortTitle) {
             EXPECT_LE(SmartClipTitle::accessibilityTitle(clip).size(), kMaxShownBytes);
             EXPECT_LE(clip.metadataSummary().size(), kMaxShownBytes);
         }
-        const ClipItem shot{.kind = ClipKind::image, .filePaths = {"/tmp/Screenshot 2024-01-05 at 10.32.11 " + text}};
-        EXPECT_EQ(SmartClipTitle::cardHeaderTitle(shot), "Screenshot · 10:32");
+        // A flood with a NUL can be no file's name.
+        if (const auto path = FilePath::fromBytes("/tmp/Screenshot 2024-01-05 at 10.32.11 " + text)) {
+            const ClipItem shot{.kind = ClipKind::image, .filePaths = {*path}};
+            EXPECT_EQ(SmartClipTitle::cardHeaderTitle(shot), "Screenshot · 10:32");
+        }
         EXPECT_EQ(clips[0].metadataSummary(), "www.Example.com");
         EXPECT_EQ(LinkCardPresentation(address).host, "Example.com");
         EXPECT_EQ(ClipItem({.kind = ClipKind::color, .hexColor = text}).metadataSummary(), "Hex color");

@@ -36,6 +36,7 @@ TEST(ClipFileNames, AnyNameBecomesOneVisibleComponent) {
 TEST(ClipFileNames, AnImageIsNamedByItsTitleItsFileOrItsDate) {
     EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/b.jpg"}, .customTitle = " Plan "}), "Plan.png");
     EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/b.jpg"}, .customTitle = " "}), "b.png");
+    EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/caf\xE9.jpg"}}), "caf\uFFFD.png");
     EXPECT_THAT(ClipFileExporter::suggestedImageName({.createdAt = *Date::parseIso8601("2024-03-15T12:00:07Z")}),
                 testing::MatchesRegex(R"(Image 2024-03-1. at ..\...\.07\.png)"));
 }

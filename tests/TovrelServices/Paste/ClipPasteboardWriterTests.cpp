@@ -76,8 +76,8 @@ TEST_F(ClipPasteboardWriterTest, NoneOfSeveralImagesAndFilesIsLost) {
     pasteboard.write(itemsFor(clips));
     const auto paths = pasteboard.contents()->filePaths();
     ASSERT_THAT(paths, ElementsAre(testing::_, testing::_, "/a b#1", "/c"));
-    EXPECT_EQ(decodeImageFile(paths[0]).width(), 2);
-    EXPECT_EQ(decodeImageFile(paths[1]).width(), 3);
+    EXPECT_EQ(decodeImageFile(paths[0].native()).width(), 2);
+    EXPECT_EQ(decodeImageFile(paths[1].native()).width(), 3);
 }
 
 TEST_F(ClipPasteboardWriterTest, ADragNamesItsClipsAndSurvivesAFailedExport) {

@@ -13,6 +13,7 @@
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
+#include "TovrelUI/Cards/ClipThumbnailView.h"
 #include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Loupe/LoupeButtons.h"
@@ -104,6 +105,21 @@ TEST_F(Loupe, ShowsEachKindWithItsDetailsAndActions) {
     }
     preview(color);
     EXPECT_THAT(strings(view().previewColumn().colorLines()), ElementsAre("#FFFFFF", "RGB(255, 255, 255)"));
+}
+
+// A name that is no UTF-8 is shown with a replacement character, and the picture is read from the file it names.
+TEST_F(Loupe, AFileNamedInNoUTF8ShowsItsNameAndItsPicture) {
+    const std::filesystem::path picture =
+        writeFile(folder / "caf\xE9.png", encodedImage(filledImage({60, 40}, Qt::red)));
+    const ClipRef file =
+        capture(ClipItem{.kind = ClipKind::file, .plainText = "one file", .filePaths = {picture}}.withComputedHash());
+    preview(file);
+    EXPECT_THAT(texts(), Contains((folder / "caf").native() + "\uFFFD.png"));
+    ClipThumbnailView& thumbnail = view().previewColumn().thumbnailView();
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = thumbnail.grab().toImage();
+        return shown.pixelColor(shown.rect().center()) == QColor(Qt::red);
+    })) << "the picture is read by the file's own bytes";
 }
 
 TEST_F(Loupe, ShowsNothingButItsBackdropWithoutAClip) {

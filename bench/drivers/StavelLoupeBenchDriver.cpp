@@ -1,0 +1,86 @@
+#include "StavelLoupeBenchDriver.h"
+
+#include <QScrollBar>
+
+#include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Loupe/LoupeOverlayView.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
+#include "TovrelUI/Loupe/LoupePreviewColumn.h"
+#include "TovrelUI/Loupe/LoupeTextView.h"
+#include "TovrelUI/Panel/KeyableOverlayPanel.h"
+
+namespace quellio::StavelLoupeBenchDriver {
+namespace {
+
+using namespace StavelBenchSupport;
+
+constexpr QRect kVisible{0, 0, 1440, 900};
+
+/// Words of every length, in no repeating order, as a long log line or a minified document has them.
+std::string oneLineOf(std::size_t bytes) {
+    static constexpr std::string_view kWords[] = {
+        "a",       "budget", "of",   "the",        "quarterly", "report", "is", "due",    "tomorrow", "with",
+        "figures", "for",    "each", "department", "and",       "region", "in", "euros,", "rounded",  "down."};
+    std::string line;
+    line.reserve(bytes + 16);
+    for (std::uint64_t state = kHistorySeed; line.size() < bytes;) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        line += kWords[(state >> 33) % std::size(kWords)];
+        line += ' ';
+    }
+    line.resize(bytes);
+    return line;
+}
+
+}  // namespace
+
+Report runHugeLine(std::size_t mebibytes, int rounds) {
+    Report report{.textBytes = mebibytes << 20, .rounds = rounds};
+    withModel(0, [&](AppModel& model, TovrelStore&) {
+        const auto captured = [&](std::string text) {
+            const ClipItem clip = ClipItem{.id = Uuid::random(), .plainText = std::move(text), .createdAt = Date::now()}
+                                      .withComputedHash();
+            model.handleCapturedItem(clip, Date::now());
+            return clip.id;
+        };
+        const Uuid huge = captured(oneLineOf(report.textBytes));
+        const Uuid small = captured("small");
+
+        KeyableOverlayPanel panel;
+        panel.setGeometry(kVisible.left() + 14, kVisible.bottom() - 342, kVisible.width() - 28, 328);
+        panel.show();
+        LoupePanelController loupe(model);
+        const auto show = [&](Uuid id) {
+            model.selectSingle(id);
+            loupe.attachAndShow(panel, kVisible, std::nullopt, false);
+            model.flushChanges();
+            loupe.view().grab();
+        };
+        LoupeTextView& text = loupe.view().previewColumn().textView();
+        QScrollBar& bar = *text.verticalScrollBar();
+
+        Samples samples;
+        for (int round = 0; round < rounds; ++round) {
+            show(small);  // so that the huge text is laid out anew
+            samples.add("loupe_open", millisecondsOf([&] { show(huge); }));
+            if (text.text().size() < static_cast<qsizetype>(report.textBytes)) {
+                throw BenchError("StavelLoupeBenchDriver", 1, "the loupe does not show the whole text");
+            }
+            const int shapedBefore = text.shapedBlockCount();
+            samples.add("loupe_to_end", millisecondsOf([&] {
+                            bar.setValue(bar.maximum());
+                            text.viewport()->grab();
+                        }));
+            report.shapedToTheEnd = text.shapedBlockCount() - shapedBefore;
+            samples.add("loupe_to_start", millisecondsOf([&] {
+                            bar.setValue(0);
+                            text.viewport()->grab();
+                        }));
+        }
+        report.stages = samples.stages();
+        panel.hide();
+    });
+    return report;
+}
+
+}  // namespace quellio::StavelLoupeBenchDriver

@@ -17,6 +17,7 @@ void writeBack(Database& database, const UndoRecord& record) {
     }
     ClipRows::Writer writer(database);
     for (const auto& [id, state] : record.items) state ? writer.upsert(*state) : ClipRows::remove(database, id);
+    for (const Uuid id : record.addedItems) ClipRows::remove(database, id);
     for (const auto& [id, state] : record.pinboards) {
         if (state) continue;
         database.run("UPDATE clip_items SET pinboard_id = NULL, pinboard_order = NULL WHERE pinboard_id = ?;", id);
@@ -33,7 +34,9 @@ bool TovrelStore::canUndo() const {
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
     inTransaction([this] { writeBack(database(), undoStack_->newest()); });
-    undoStack_->pop();  // only now: an undo that failed can be tried again
+    const bool removedMany = !undoStack_->newest().addedItems.empty();
+    undoStack_->pop();                   // only now: an undo that failed can be tried again
+    if (removedMany) returnFreePages();  // an import undone leaves the whole of it free, in the log and in the file
     pruneAfterCommit();
     return true;
 }

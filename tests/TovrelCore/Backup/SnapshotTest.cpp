@@ -224,7 +224,7 @@ TEST(Snapshot, RefusesABadBackupAndLeavesStoreAndImagesAsTheyWere) {
         {"wrong passphrase", envelope, "wrong", "Incorrect passphrase or tampered encrypted backup file."},
         {"envelope without passphrase", envelope, std::nullopt,
          "This backup is encrypted and requires a passphrase to import."},
-        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), std::nullopt,
+        {"deeply nested", "{\"items\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}", std::nullopt,
          "The data is nested too deeply."},
         {"path in an image name", spoiled([](Json& d) {
              d["imageAssets"] = {{"../x.png", base64Encoded("b")}};
@@ -314,6 +314,65 @@ TEST(Snapshot, AFileNameThatIsNoUTF8KeepsItsBytesThroughAReloadAndABackup) {
     const std::vector<ClipItem> imported = target.store.fetchAllItems();
     for (const std::string& path : imported.at(0).filePaths) restored.push_back(filePathFromText(path));
     EXPECT_EQ(restored, names);
+}
+
+}  // namespace
+}  // namespace quellio
+
+namespace quellio {
+namespace {
+
+std::vector<std::string> textsOf(const std::vector<ClipItem>& clips) {
+    std::vector<std::string> texts;
+    for (const ClipItem& clip : clips) texts.push_back(clip.plainText);
+    return texts;
+}
+
+std::uintmax_t databaseBytes(const TovrelStore& store) {
+    std::uintmax_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(store.databaseURL().native() + suffix, missing);
+        if (!missing) total += size;
+    }
+    return total;
+}
+
+TEST(Snapshot, AnImportAndItsUndoGiveTheRoomOfTheHistoryThatWentBackToTheFileSystem) {
+    constexpr std::size_t kClips = 2000;
+    constexpr std::uintmax_t kMiB = 1 << 20;
+    TemporaryFolder other;
+    TovrelStore large(other / "Store");
+    std::vector<ClipItem> clips;
+    for (std::size_t index = 0; index < kClips; ++index) {
+        clips.push_back(ClipItem{.id = Uuid::random(),
+                                 .kind = ClipKind::text,
+                                 .plainText = std::to_string(index) + std::string(4000, 'x'),
+                                 .createdAt = at("2025-01-01T00:00:00Z") + static_cast<double>(index)}
+                            .withComputedHash());
+    }
+    large.inTransaction([&] { large.upsertItems(clips); });
+    const Bytes backup = large.exportBackupData();
+
+    HistoryFixture history;
+    history.store.createManualTextItem("kept");
+    const std::uintmax_t small = databaseBytes(history.store);
+    history.store.importBackupData(backup);
+    EXPECT_EQ(history.store.fetchAllItems(false).size(), kClips);
+    const std::uintmax_t imported = databaseBytes(history.store);
+    EXPECT_GT(imported, 8 * kMiB);
+    EXPECT_LT(imported, 12 * kMiB) << "the log was emptied after the import";
+
+    ASSERT_TRUE(history.store.undo());
+    EXPECT_THAT(textsOf(history.store.fetchAllItems()), ElementsAre("kept"));
+    EXPECT_LT(databaseBytes(history.store), small + kMiB) << "was " << imported;
+
+    // The file now gives back its free pages a few at a time, without rewriting what it holds.
+    history.store.importBackupData(backup);
+    history.store.createManualTextItem("after");
+    ASSERT_TRUE(history.store.undo());
+    ASSERT_TRUE(history.store.undo());
+    EXPECT_LT(databaseBytes(history.store), small + kMiB);
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "TovrelCore/Backup/StagedBackup.h"
+
+#include <cerrno>
+#include <map>
+
+#include "TovrelCore/Backup/SnapshotReader.h"
+#include "TovrelCore/Backup/SnapshotValidation.h"
+#include "TovrelCore/Base/Crypto.h"
+#include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/Base/Text.h"
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/Store/ClipRows.h"
+#include "TovrelCore/Store/ImageFiles.h"
+#include "TovrelCore/Store/PrivateFiles.h"
+#include "TovrelCore/Store/StagedFiles.h"
+#include "TovrelCore/Store/StorageGuards.h"
+#include "TovrelCore/Store/StoreSchema.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
+
+namespace quellio {
+namespace {
+
+// A fresh name, because the file of the old one may belong to the history that an undo brings back.
+std::string stagedImageName(const std::string& name, std::string_view bytes) {
+    constexpr std::size_t kDigestDigits = 20;
+    return text::concat("imp-", sha256Hex(bytes).substr(0, kDigestDigits), "-", randomFilenameTag(), ".",
+                        lowercasedExtension(name));
+}
+
+/// A private database of the store's layout that nothing else opens, and that keeps no journal: whatever goes wrong,
+/// it is thrown away whole.
+Database openScratchDatabase(const std::filesystem::path& file) {
+    if (const auto failure = createPrivateFile(file, "")) {
+        errno = failure->errorNumber;
+        throw TovrelStoreError::openFailed(withSystemError("Could not create the staging database"));
+    }
+    Database database(file.string(), Database::Access::readWrite, "Could not open the staging database: ");
+    database.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    StoreSchema::createTables(database);
+    return database;
+}
+
+/// Points the staged clips to the files that they are to use, in one pass over them.
+void renameImages(Database& database, const std::map<std::string, ImageSource>& sources,
+                  const std::map<std::string, std::string>& stagedNames) {
+    database.execute("CREATE TEMP TABLE renamed (old TEXT PRIMARY KEY NOT NULL, new TEXT NOT NULL);");
+    for (const auto& [name, source] : sources) {
+        const std::string& used =
+            source.place == ImageSource::Place::document ? stagedNames.at(source.name) : source.name;
+        if (used != name) database.run("INSERT INTO renamed (old, new) VALUES (?, ?);", name, used);
+    }
+    database.execute(
+        "UPDATE clip_items SET image_filename = (SELECT new FROM renamed WHERE old = clip_items.image_filename) "
+        "WHERE image_filename IN (SELECT old FROM renamed);");
+}
+
+}  // namespace
+
+StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& storeDirectory) {
+    const ImageFiles images(storeDirectory);
+    images.validate();
+    StagedBackup staged{.images = std::make_shared<StagedFiles>(), .scratch = std::make_shared<StagedFiles>()};
+    staged.database = staged.scratch->add(stagingPathIn(storeDirectory));
+    Database database = openScratchDatabase(staged.database);
+
+    SnapshotChecker checker(images);
+    std::map<std::string, std::string> stagedNames;
+    database.execute("BEGIN;");
+    {
+        ClipRows::Writer writer(database);
+        readSnapshot(document, {.exportedAt = [&](Date date) { staged.exportedAt = date; },
+                                .pinboard =
+                                    [&](Pinboard pinboard) {
+                                        checker.addPinboard(pinboard);
+                                        staged.pinboards.push_back(std::move(pinboard));
+                                    },
+                                .item =
+                                    [&](ClipItem item) {
+                                        checker.addItem(item);
+                                        writer.upsert(item);
+                                        ++staged.itemCount;
+                                    },
+                                .image =
+                                    [&](std::string name, Bytes bytes) {
+                                        checker.addImage(name);
+                                        const std::string& newName = stagedNames[name] = stagedImageName(name, bytes);
+                                        const std::filesystem::path file = images.requiredImageURL(newName);
+                                        writePrivateNewFile(bytes, file, "staged backup image");
+                                        staged.images->add(file);
+                                        ++staged.imageCount;
+                                    }});
+    }
+    renameImages(database, checker.finish(), stagedNames);
+    database.execute("COMMIT;");
+    return staged;
+}
+
+}  // namespace quellio

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "TovrelCore/Base/Date.h"
+#include "TovrelCore/Clips/Pinboard.h"
+
+namespace quellio {
+
+class ByteSource;
+class StagedFiles;
+
+/// A backup that has been read and checked and waits beside the store to replace its history: its clips in a database
+/// of the store's own layout, already pointing to the files that they are to use, and its images written into the
+/// Images folder under fresh names. Its files go with the last copy of it, unless an import has taken the images.
+struct StagedBackup {
+    std::filesystem::path database{};
+    std::vector<Pinboard> pinboards{};
+    std::size_t itemCount = 0;
+    std::size_t imageCount = 0;
+    Date exportedAt{};
+    std::shared_ptr<StagedFiles> images{};
+    std::shared_ptr<StagedFiles> scratch{};
+};
+
+/// Reads a backup document from `document` and stages it beside the store in `storeDirectory`, checking it as the
+/// import does; its memory does not grow with the document's size. For a worker: it opens nothing of the store but
+/// its Images folder. Throws the reader's and the check's errors, and leaves nothing behind when it does.
+StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& storeDirectory);
+
+}  // namespace quellio

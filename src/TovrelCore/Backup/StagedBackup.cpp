@@ -20,6 +20,9 @@
 namespace quellio {
 namespace {
 
+constexpr std::string_view kStagingPrefix = ".import-";
+constexpr std::string_view kStagingExtension = ".sqlite";
+
 // A fresh name, because the file of the old one may belong to the history that an undo brings back.
 std::string stagedImageName(const std::string& name, std::string_view bytes) {
     constexpr std::size_t kDigestDigits = 20;
@@ -37,6 +40,11 @@ Database openScratchDatabase(const std::filesystem::path& file) {
     Database database(file.string(), Database::Access::readWrite, "Could not open the staging database: ");
     database.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     StoreSchema::createTables(database);
+    // Built once the clips are in, which is quicker than keeping them up to date one clip at a time.
+    for (const std::string& index :
+         database.queryTextColumn("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;")) {
+        database.execute("DROP INDEX \"" + index + "\";");
+    }
     return database;
 }
 
@@ -60,7 +68,8 @@ StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& stor
     const ImageFiles images(storeDirectory);
     images.validate();
     StagedBackup staged{.images = std::make_shared<StagedFiles>(), .scratch = std::make_shared<StagedFiles>()};
-    staged.database = staged.scratch->add(stagingPathIn(storeDirectory));
+    staged.database =
+        staged.scratch->add(storeDirectory / text::concat(kStagingPrefix, Uuid::random().string(), kStagingExtension));
     Database database = openScratchDatabase(staged.database);
 
     SnapshotChecker checker(images);
@@ -91,8 +100,22 @@ StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& stor
                                     }});
     }
     renameImages(database, checker.finish(), stagedNames);
+    StoreSchema::createTables(database);
     database.execute("COMMIT;");
     return staged;
+}
+
+void removeLeftoverStagedBackups(const std::filesystem::path& storeDirectory) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(storeDirectory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        std::error_code ignored;
+        if (name.starts_with(kStagingPrefix) && name.ends_with(kStagingExtension) && !entry->is_symlink(ignored) &&
+            entry->is_regular_file(ignored)) {
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
 }
 
 }  // namespace quellio

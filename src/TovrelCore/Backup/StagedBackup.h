@@ -31,4 +31,8 @@ struct StagedBackup {
 /// its Images folder. Throws the reader's and the check's errors, and leaves nothing behind when it does.
 StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& storeDirectory);
 
+/// Removes the staging databases that an import cut short by a crash left in the store's folder. For the store's
+/// opening, which holds the lock, so that none of them can still be in use.
+void removeLeftoverStagedBackups(const std::filesystem::path& storeDirectory);
+
 }  // namespace quellio

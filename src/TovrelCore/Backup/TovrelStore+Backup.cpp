@@ -7,6 +7,7 @@
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/SQLite/Transaction.h"
 #include "TovrelCore/Store/ClipRows.h"
 #include "TovrelCore/Store/ImageFiles.h"
 #include "TovrelCore/Store/StagedFiles.h"
@@ -56,8 +57,19 @@ std::vector<Uuid> addedItemIDs(Database& database) {
     return ids;
 }
 
-std::string columnList() {
-    return text::joined(ClipRows::kColumns, ", ");
+/// The statement that copies the staged clips. Where both tables have the same columns, SQLite copies their records
+/// and index entries as they are instead of decoding and encoding each clip, which takes a fraction of the time.
+std::string copyStagedClipsSQL(Database& database) {
+    const char* columnsOf = "SELECT name FROM pragma_table_info('clip_items', ?) ORDER BY cid;";
+    std::vector<std::string> main;
+    std::vector<std::string> staged;
+    for (auto [schema, names] : {std::pair{"main", &main}, {"staged", &staged}}) {
+        Statement columns = database.prepare(columnsOf, std::string_view(schema));
+        while (columns.step()) names->push_back(columns.text(0).value_or(""));
+    }
+    if (main == staged) return "INSERT INTO main.clip_items SELECT * FROM staged.clip_items;";
+    const std::string columns = text::joined(ClipRows::kColumns, ", ");
+    return "INSERT INTO main.clip_items (" + columns + ") SELECT " + columns + " FROM staged.clip_items;";
 }
 
 /// Detaches the staged backup's database, whose file goes after it.
@@ -107,11 +119,13 @@ void TovrelStore::importStagedBackup(const StagedBackup& staged) {
         UndoRecord before{.pinboards = statesBefore(fetchAllPinboards(), staged.pinboards),
                           .items = statesBefore(fetchAllItems()),
                           .addedItems = addedItemIDs(database)};
+        const std::string copy = copyStagedClipsSQL(database);
+        // The pinboards that the clips name were checked when the backup was read.
+        const ForeignKeyChecksOff unchecked(database);
         commitUndoable(std::move(before), [&] {
             execute("DELETE FROM main.clip_items; DELETE FROM main.pinboards;");
             for (const Pinboard& pinboard : staged.pinboards) upsertPinboard(pinboard);
-            const std::string columns = columnList();
-            execute("INSERT INTO main.clip_items (" + columns + ") SELECT " + columns + " FROM staged.clip_items;");
+            execute(copy);
         });
         staged.images->keep();
     }

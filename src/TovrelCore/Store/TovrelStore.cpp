@@ -1,5 +1,6 @@
 #include "TovrelCore/Store/TovrelStore.h"
 
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/SQLite/SQLiteError.h"
@@ -26,6 +27,7 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
     : baseDirectory_(std::move(baseDirectory)), undoStack_(std::make_unique<UndoStack>()) {
     createPrivateDirectory(baseDirectory_);
     lock_ = std::make_unique<StoreLock>(baseDirectory_);
+    removeLeftoverStagedBackups(baseDirectory_);
     for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
     imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
     try {

@@ -367,12 +367,26 @@ TEST(Snapshot, AnImportAndItsUndoGiveTheRoomOfTheHistoryThatWentBackToTheFileSys
     EXPECT_THAT(textsOf(history.store.fetchAllItems()), ElementsAre("kept"));
     EXPECT_LT(databaseBytes(history.store), small + kMiB) << "was " << imported;
 
-    // The file now gives back its free pages a few at a time, without rewriting what it holds.
+    // The file now gives back its free pages a few at a time, without rewriting what it holds; and a clip copied
+    // after the import stays when the import is undone.
     history.store.importBackupData(backup);
-    history.store.createManualTextItem("after");
+    history.store.saveCapturedItem(
+        ClipItem{.id = Uuid::random(), .kind = ClipKind::text, .plainText = "copied later", .createdAt = Date::now()}
+            .withComputedHash());
     ASSERT_TRUE(history.store.undo());
-    ASSERT_TRUE(history.store.undo());
+    EXPECT_THAT(textsOf(history.store.fetchAllItems()), ElementsAre("copied later", "kept"));
     EXPECT_LT(databaseBytes(history.store), small + kMiB);
+}
+
+TEST(Snapshot, AStagingDatabaseThatACrashLeftGoesWhenTheStoreOpensAgain) {
+    TemporaryFolder folder;
+    const std::filesystem::path store = folder / "Store";
+    TovrelStore(store).close();
+    const std::filesystem::path left = writeFile(store / ".import-6F9619FF-8B86-D011-B42D-00C04FC964FF.sqlite", "x");
+    const std::filesystem::path other = writeFile(store / ".import-notes.txt", "kept");
+    TovrelStore reopened(store);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 }  // namespace

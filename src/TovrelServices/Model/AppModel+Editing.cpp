@@ -116,6 +116,7 @@ void AppModel::undoLastStoreAction() {
     bool wasUndone = false;
     if (!tryRemovingFromStore("Undo failed: ", [&] { wasUndone = store().undo(); }) || !wasUndone) return;
     reload();
+    returnFreedMemoryOnceViewsFollow();  // an undone import leaves the whole of its history behind
     showToast("Undone");
 }
 

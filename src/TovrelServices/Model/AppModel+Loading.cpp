@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Model/AppModelState.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
@@ -46,6 +47,11 @@ void AppModel::reload() {
     if (!wasRead) return;
     state_->hasLoadedStoreState = true;
     repairAfterLoading();
+}
+
+void AppModel::returnFreedMemoryOnceViewsFollow() {
+    constexpr double kViewsFollowSeconds = 0.5;
+    state_->memoryReturn.start(kViewsFollowSeconds, [] { processMemory::returnFreedMemory(); });
 }
 
 // What `reload` would give after a change of these clips alone, without the wait that a long history would cause.

@@ -211,7 +211,7 @@ public:
             cipher_.transform({buffer, count}, buffer);
         } else if (!isVerified_) {
             Bytes tag(kGCMTagLength, '\0');
-            for (std::size_t done = 0; done < tag.size();) done += tag_.read(tag.data() + done, tag.size() - done);
+            readExactly(tag_, tag);
             if (!cipher_.finishAndVerify(std::move(tag))) throw EncryptedBackupError(authenticationFailed);
             isVerified_ = true;
         }
@@ -233,7 +233,7 @@ StreamedOpening::StreamedOpening(int descriptor, std::uint64_t length, std::stri
     : descriptor_(descriptor), length_(length) {
     Bytes start(std::min<std::uint64_t>(length, kHeaderLength), '\0');
     FileRangeSource header(descriptor, 0, start.size());
-    for (std::size_t done = 0; done < start.size();) done += header.read(start.data() + done, start.size() - done);
+    readExactly(header, start);
     header_ = parseHeader(start, length);
     if (passphrase.empty()) throw EncryptedBackupError(emptyPassphrase);
     key_ = std::make_unique<Key>(passphrase, header_);

@@ -10,6 +10,14 @@
 
 namespace quellio {
 
+void readExactly(ByteSource& source, std::span<char> buffer) {
+    for (std::size_t done = 0; done < buffer.size();) {
+        const std::size_t count = source.read(buffer.data() + done, buffer.size() - done);
+        if (count == 0) throw std::runtime_error("The file ended early.");
+        done += count;
+    }
+}
+
 std::size_t MemorySource::read(char* buffer, std::size_t capacity) {
     const std::size_t count = rest_.copy(buffer, capacity);
     rest_.remove_prefix(count);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace quellio {
@@ -14,6 +15,9 @@ public:
     /// Fills up to `capacity` bytes of `buffer` and returns how many; 0 only at the end. Throws what it cannot read.
     virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
 };
+
+/// Fills all of `buffer` from `source`; throws `std::runtime_error` when the source ends first.
+void readExactly(ByteSource& source, std::span<char> buffer);
 
 /// Bytes already in memory.
 class MemorySource : public ByteSource {

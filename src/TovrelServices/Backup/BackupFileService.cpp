@@ -138,7 +138,7 @@ BackupInspection inspectBackupFile(const std::filesystem::path& file) {
     Bytes start(std::min<std::uint64_t>(inspection.size, EncryptedBackupEnvelope::kHeaderLength), '\0');
     try {
         FileRangeSource header(opened.get(), 0, start.size());
-        for (std::size_t done = 0; done < start.size();) done += header.read(start.data() + done, start.size() - done);
+        readExactly(header, start);
     } catch (const std::runtime_error&) {
         throw FileAccessError(FileAccessError::Kind::fileReadUnknown);
     }

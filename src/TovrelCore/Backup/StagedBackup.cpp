@@ -1,12 +1,17 @@
 #include "TovrelCore/Backup/StagedBackup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <map>
 
 #include "TovrelCore/Backup/SnapshotReader.h"
 #include "TovrelCore/Backup/SnapshotValidation.h"
 #include "TovrelCore/Base/Crypto.h"
 #include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/Base/FileDescriptor.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/Store/ClipRows.h"
@@ -22,6 +27,7 @@ namespace {
 
 constexpr std::string_view kStagingPrefix = ".import-";
 constexpr std::string_view kStagingExtension = ".sqlite";
+constexpr std::string_view kStagingImagesExtension = ".images";
 
 // A fresh name, because the file of the old one may belong to the history that an undo brings back.
 std::string stagedImageName(const std::string& name, std::string_view bytes) {
@@ -67,9 +73,11 @@ void renameImages(Database& database, const std::map<std::string, ImageSource>& 
 StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& storeDirectory) {
     const ImageFiles images(storeDirectory);
     images.validate();
-    StagedBackup staged{.images = std::make_shared<StagedFiles>(), .scratch = std::make_shared<StagedFiles>()};
-    staged.database =
-        staged.scratch->add(storeDirectory / text::concat(kStagingPrefix, Uuid::random().string(), kStagingExtension));
+    StagedBackup staged{.scratch = std::make_shared<StagedFiles>()};
+    const std::string tag = text::concat(kStagingPrefix, Uuid::random().string());
+    staged.database = staged.scratch->add(storeDirectory / text::concat(tag, kStagingExtension));
+    staged.imagesFolder = staged.scratch->add(storeDirectory / text::concat(tag, kStagingImagesExtension));
+    createNewPrivateDirectory(staged.imagesFolder);
     Database database = openScratchDatabase(staged.database);
 
     SnapshotChecker checker(images);
@@ -93,9 +101,10 @@ StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& stor
                                     [&](std::string name, Bytes bytes) {
                                         checker.addImage(name);
                                         const std::string& newName = stagedNames[name] = stagedImageName(name, bytes);
-                                        const std::filesystem::path file = images.requiredImageURL(newName);
-                                        writePrivateNewFile(bytes, file, "staged backup image");
-                                        staged.images->add(file);
+                                        requireValidImageFilename(newName);
+                                        writePrivateNewFile(bytes, staged.imagesFolder / newName,
+                                                            "staged backup image");
+                                        staged.imageNames.push_back(newName);
                                         ++staged.imageCount;
                                     }});
     }
@@ -105,15 +114,34 @@ StagedBackup stageBackup(ByteSource& document, const std::filesystem::path& stor
     return staged;
 }
 
+void moveStagedImages(const StagedBackup& staged, const ImageFiles& images, StagedFiles& moved) {
+    std::filesystem::path folderPath;
+    for (const std::string& name : staged.imageNames) {
+        const std::filesystem::path target = images.requiredImageURL(name);
+        folderPath = target.parent_path();
+        if (::renameat2(AT_FDCWD, (staged.imagesFolder / name).c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
+            0) {
+            throw TovrelStoreError::cleanupFailed(withSystemError("Could not move the staged backup image " + name));
+        }
+        moved.add(target);
+    }
+    if (folderPath.empty()) return;
+    // Their contents were synced when they were written; this makes their new names last too, before rows name them.
+    const FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
+}
+
 void removeLeftoverStagedBackups(const std::filesystem::path& storeDirectory) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(storeDirectory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename();
         std::error_code ignored;
-        if (name.starts_with(kStagingPrefix) && name.ends_with(kStagingExtension) && !entry->is_symlink(ignored) &&
-            entry->is_regular_file(ignored)) {
+        if (!name.starts_with(kStagingPrefix) || entry->is_symlink(ignored)) continue;
+        if (name.ends_with(kStagingExtension) && entry->is_regular_file(ignored)) {
             std::filesystem::remove(entry->path(), ignored);
+        } else if (name.ends_with(kStagingImagesExtension) && entry->is_directory(ignored)) {
+            std::filesystem::remove_all(entry->path(), ignored);
         }
     }
 }

@@ -120,6 +120,8 @@ void TovrelStore::importStagedBackup(const StagedBackup& staged) {
                           .items = statesBefore(fetchAllItems()),
                           .addedItems = addedItemIDs(database)};
         const std::string copy = copyStagedClipsSQL(database);
+        StagedFiles images;
+        moveStagedImages(staged, imageFiles(), images);
         // The pinboards that the clips name were checked when the backup was read.
         const ForeignKeyChecksOff unchecked(database);
         commitUndoable(std::move(before), [&] {
@@ -127,7 +129,7 @@ void TovrelStore::importStagedBackup(const StagedBackup& staged) {
             for (const Pinboard& pinboard : staged.pinboards) upsertPinboard(pinboard);
             execute(copy);
         });
-        staged.images->keep();
+        images.keep();
     }
     pruneIgnoringFailure();
     returnFreePages();

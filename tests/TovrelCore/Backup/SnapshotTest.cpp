@@ -5,7 +5,9 @@
 #include "HistoryFixture.h"
 #include "Support/Core/Printers.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Backup/TovrelSnapshot.h"
+#include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Text.h"
@@ -378,14 +380,35 @@ TEST(Snapshot, AnImportAndItsUndoGiveTheRoomOfTheHistoryThatWentBackToTheFileSys
     EXPECT_LT(databaseBytes(history.store), small + kMiB);
 }
 
+TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
+    HistoryFixture source;
+    source.fill();
+    const Bytes backup = source.store.exportBackupData();
+    MemorySource document(backup);
+    HistoryFixture target;
+    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    ASSERT_GT(staged.imageCount, 0u);
+    // As the program's retention or a deletion would, while a worker reads the backup.
+    target.store.pruneUnreferencedImages();
+    target.store.importStagedBackup(staged);
+    for (const ClipItem& item : target.store.fetchAllItems()) {
+        if (!item.imageFilename) continue;
+        EXPECT_TRUE(std::filesystem::exists(*target.store.imageURL(*item.imageFilename))) << *item.imageFilename;
+    }
+    EXPECT_EQ(contentsOf(target.store).items.size(), source.store.fetchAllItems().size());
+}
+
 TEST(Snapshot, AStagingDatabaseThatACrashLeftGoesWhenTheStoreOpensAgain) {
     TemporaryFolder folder;
     const std::filesystem::path store = folder / "Store";
     TovrelStore(store).close();
     const std::filesystem::path left = writeFile(store / ".import-6F9619FF-8B86-D011-B42D-00C04FC964FF.sqlite", "x");
     const std::filesystem::path other = writeFile(store / ".import-notes.txt", "kept");
+    const std::filesystem::path images = store / ".import-6F9619FF-8B86-D011-B42D-00C04FC964FF.images";
+    writeFile(images / "imp-0.png", "x");
     TovrelStore reopened(store);
     EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_FALSE(std::filesystem::exists(images));
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 

@@ -42,7 +42,6 @@ public:
     explicit ValueBuilder(Json container) : root_(std::move(container)) { open_.push_back(&root_); }
 
     bool isComplete() const { return open_.empty(); }
-    std::size_t depth() const { return open_.size(); }
     Json& value() { return root_; }
 
     void key(std::string key) { key_ = std::move(key); }

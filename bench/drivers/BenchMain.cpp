@@ -3,6 +3,7 @@
 //   quellio-bench open --items N --opens K [--key-opens L] [--change]
 //   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
 //   quellio-bench loupe --mebibytes M --rounds R
+//   quellio-bench import --items N [--history H]
 //   quellio-bench populate --items N [--replace]
 // The last fills the store and settings of the XDG folders in the environment with the same synthetic history, for
 // timing a launch of the program; it leaves a home that already has a store or settings alone unless told to replace
@@ -21,6 +22,7 @@
 #include <QApplication>
 
 #include "StavelBenchSupport.h"
+#include "StavelImportBenchDriver.h"
 #include "StavelLoupeBenchDriver.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
@@ -61,6 +63,7 @@ constexpr const char* kUsage =
     "       quellio-bench open --items N --opens K [--key-opens L] [--change]\n"
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
     "       quellio-bench loupe --mebibytes M --rounds R\n"
+    "       quellio-bench import --items N [--history H]\n"
     "       quellio-bench populate --items N [--replace]\n";
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -141,6 +144,25 @@ ordered_json memoryReport(const StavelMemoryBenchDriver::Report& report) {
             {"readings", readings}};
 }
 
+ordered_json importReport(const StavelImportBenchDriver::Report& report) {
+    return {{"itemCount", report.itemCount},
+            {"importedCount", report.importedCount},
+            {"backupBytes", report.backupBytes},
+            {"readMs", report.readMs},
+            {"replaceMs", report.replaceMs},
+            {"totalMs", report.totalMs},
+            {"longestStallMs", report.longestStallMs},
+            {"undoMs", report.undoMs},
+            {"residentBeforeBytes", report.residentBeforeBytes},
+            {"peakResidentBytes", report.peakResidentBytes},
+            {"footprintBeforeBytes", report.footprintBeforeBytes},
+            {"footprintAfterImportBytes", report.footprintAfterImportBytes},
+            {"footprintAfterUndoBytes", report.footprintAfterUndoBytes},
+            {"databaseBytesBefore", report.databaseBytesBefore},
+            {"databaseBytesAfterImport", report.databaseBytesAfterImport},
+            {"databaseBytesAfterUndo", report.databaseBytesAfterUndo}};
+}
+
 /// The program's own store and settings under the XDG folders of the environment. In a person's own session these are
 /// their history and settings, which only an explicit `replace` may fill and overwrite.
 ordered_json populate(std::size_t items, bool replace) {
@@ -190,6 +212,10 @@ ordered_json run(const Arguments& arguments) {
         return loupeReport(
             StavelLoupeBenchDriver::runHugeLine(static_cast<std::size_t>(arguments.number("mebibytes", 10)),
                                                 static_cast<int>(arguments.number("rounds", 5))));
+    }
+    if (arguments.command == "import") {
+        return importReport(
+            StavelImportBenchDriver::run(items, static_cast<std::size_t>(arguments.number("history", 1000))));
     }
     if (arguments.command == "populate") return populate(items, arguments.replace);
     throw std::invalid_argument(kUsage);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "StavelBenchSupport.h"
+#include "StavelImportBenchDriver.h"
 #include "StavelLoupeBenchDriver.h"
 #include "StavelMemoryBenchDriver.h"
 #include "StavelOpenBenchDriver.h"
@@ -177,6 +178,19 @@ TEST(StavelBenchDrivers, MemoryReadsEveryStageInOrder) {
     EXPECT_EQ(report.ocrImagesRead, 1);
     EXPECT_EQ(report.ocrImagesRecognized, 1);
     for (const auto& reading : report.readings) EXPECT_GT(reading.physFootprintBytes, 0U) << reading.label;
+}
+
+TEST(StavelBenchDrivers, ImportReplacesTheHistoryAndItsUndoBringsItBack) {
+    const auto report = StavelImportBenchDriver::run(300, 20);
+    EXPECT_EQ(report.importedCount, 300U);
+    EXPECT_GT(report.backupBytes, 0U);
+    EXPECT_GT(report.readMs, 0);
+    EXPECT_GT(report.replaceMs, 0);
+    EXPECT_GE(report.totalMs, report.readMs + report.replaceMs);
+    EXPECT_GE(report.longestStallMs, report.replaceMs) << "the replacing holds the main thread";
+    EXPECT_GE(report.peakResidentBytes, report.residentBeforeBytes);
+    EXPECT_GT(report.databaseBytesAfterImport, report.databaseBytesBefore);
+    EXPECT_GT(report.footprintAfterUndoBytes, 0U);
 }
 
 /// A home of its own for `quellio-bench populate`, which fills the program's store and settings in it.

@@ -69,11 +69,16 @@ public:
     }
 
     void appendTransformed(std::string_view input, Bytes& output) {
-        constexpr std::size_t kChunkSize = 1 << 20;  // OpenSSL counts in ints, and a backup can be larger
         const std::size_t start = output.size();
         output.resize(start + input.size());
+        transform(input, &output[start]);
+    }
+
+    /// `output` has room for all of `input`, and may be the same place.
+    void transform(std::string_view input, char* output) {
+        constexpr std::size_t kChunkSize = 1 << 20;  // OpenSSL counts in ints, and a backup can be larger
         for (std::size_t done = 0; done < input.size(); done += kChunkSize) {
-            update(input.substr(done, kChunkSize), &output[start + done]);
+            update(input.substr(done, kChunkSize), output + done);
         }
     }
 
@@ -163,8 +168,17 @@ bool isEncryptedBackup(std::string_view bytes) {
 }
 
 Header parseHeader(std::string_view envelope) {
+    return parseHeader(envelope, envelope.size());
+}
+
+Header parseHeader(std::string_view envelope, std::uint64_t length) {
     if (envelope.size() >= kMagic.size() && !isEncryptedBackup(envelope)) throw EncryptedBackupError(invalidMagic);
-    if (envelope.size() < kHeaderLength + kGCMTagLength) throw EncryptedBackupError(truncatedEnvelope);
+    if (length < kHeaderLength + kGCMTagLength || envelope.size() < kHeaderLength) {
+        throw EncryptedBackupError(truncatedEnvelope);
+    }
+    if (length > kMaxEnvelopeLength) {
+        throw EncryptedBackupError(oversizedEnvelope, static_cast<std::int64_t>(kMaxEnvelopeLength));
+    }
 
     Header header{.version = static_cast<std::uint8_t>(envelope[kVersionOffset]),
                   .kdfID = static_cast<std::uint8_t>(envelope[kKDFOffset]),
@@ -175,6 +189,73 @@ Header parseHeader(std::string_view envelope) {
     if (header.kdfID != kPBKDF2SHA256KDFID) throw EncryptedBackupError(unsupportedKDF, header.kdfID);
     checkIterations(header.iterations);
     return header;
+}
+
+class StreamedOpening::Key : public DerivedKey {
+    using DerivedKey::DerivedKey;
+};
+
+namespace {
+
+/// The plaintext of an envelope in a file, deciphered in the caller's buffer. At the end it checks the tag.
+class DecipheringSource : public ByteSource {
+public:
+    DecipheringSource(int descriptor, std::uint64_t length, const Header& header, const DerivedKey& key)
+        : ciphertext_(descriptor, kHeaderLength, length - kHeaderLength - kGCMTagLength),
+          tag_(descriptor, length - kGCMTagLength, kGCMTagLength),
+          cipher_(Cipher::Direction::open, key, header.nonce, encodeHeader(header)) {}
+
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        const std::size_t count = ciphertext_.read(buffer, capacity);
+        if (count > 0) {
+            cipher_.transform({buffer, count}, buffer);
+        } else if (!isVerified_) {
+            Bytes tag(kGCMTagLength, '\0');
+            readExactly(tag_, tag);
+            if (!cipher_.finishAndVerify(std::move(tag))) throw EncryptedBackupError(authenticationFailed);
+            isVerified_ = true;
+        }
+        return count;
+    }
+
+    std::uint64_t bytesRead() const { return ciphertext_.bytesRead(); }
+
+private:
+    FileRangeSource ciphertext_;
+    FileRangeSource tag_;
+    Cipher cipher_;
+    bool isVerified_ = false;
+};
+
+}  // namespace
+
+StreamedOpening::StreamedOpening(int descriptor, std::uint64_t length, std::string_view passphrase)
+    : descriptor_(descriptor), length_(length) {
+    Bytes start(std::min<std::uint64_t>(length, kHeaderLength), '\0');
+    FileRangeSource header(descriptor, 0, start.size());
+    readExactly(header, start);
+    header_ = parseHeader(start, length);
+    if (passphrase.empty()) throw EncryptedBackupError(emptyPassphrase);
+    key_ = std::make_unique<Key>(passphrase, header_);
+}
+
+StreamedOpening::~StreamedOpening() = default;
+
+std::uint64_t StreamedOpening::plaintextLength() const {
+    return length_ - kHeaderLength - kGCMTagLength;
+}
+
+void StreamedOpening::authenticate(const std::function<void(std::uint64_t)>& progress) const {
+    DecipheringSource source(descriptor_, length_, header_, *key_);
+    Bytes buffer(64 * 1024, '\0');
+    while (source.read(buffer.data(), buffer.size()) > 0) {
+        if (progress) progress(source.bytesRead());
+    }
+    OPENSSL_cleanse(buffer.data(), buffer.size());
+}
+
+std::unique_ptr<ByteSource> StreamedOpening::plaintext() const {
+    return std::make_unique<DecipheringSource>(descriptor_, length_, header_, *key_);
 }
 
 }  // namespace quellio::EncryptedBackupEnvelope

@@ -16,6 +16,9 @@ std::string description(EncryptedBackupError::Kind kind, std::int64_t number) {
         case passphraseRequired: return "This backup is encrypted and requires a passphrase to import.";
         case invalidMagic: return "File does not start with the Quellio encrypted backup header.";
         case truncatedEnvelope: return "Encrypted backup file is truncated or incomplete.";
+        case oversizedEnvelope:
+            return text::concat("Encrypted backup file is larger than any Quellio backup can be (", number >> 30,
+                                " GiB at most).");
         case authenticationFailed: break;
     }
     return "Incorrect passphrase or tampered encrypted backup file.";

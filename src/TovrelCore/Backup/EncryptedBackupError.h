@@ -18,9 +18,11 @@ public:
         invalidMagic,
         truncatedEnvelope,
         authenticationFailed,
+        /// Longer than any envelope can be; the number is that bound in bytes.
+        oversizedEnvelope,
     };
 
-    /// The first four kinds name the offending number in their text.
+    /// The first four kinds and the last name the offending number in their text.
     explicit EncryptedBackupError(Kind kind, std::int64_t number = 0);
 
     Kind kind() const { return kind_; }

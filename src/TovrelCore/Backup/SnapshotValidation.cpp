@@ -41,17 +41,18 @@ private:
     std::map<std::string, std::vector<std::string>> spellings_;
 };
 
-class ImageLocator {
+}  // namespace
+
+class SnapshotChecker::ImageLocator {
 public:
-    ImageLocator(const TovrelSnapshot& snapshot, const ImageFiles& images) : images_(images) {
-        for (const auto& [name, bytes] : snapshot.imageAssets) {
-            requireValidImageFilename(name);
-            inDocument_.add(name);
-        }
+    explicit ImageLocator(const ImageFiles& images) : images_(images) {}
+
+    void add(const std::string& name) {
+        requireValidImageFilename(name);
+        inDocument_.add(name);
     }
 
     ImageSource locate(const std::string& name) {
-        requireValidImageFilename(name);
         if (const auto found = inDocument_.find(name)) return {.place = ImageSource::Place::document, .name = *found};
         const std::optional<std::string> found = inFolder().find(name);
         const auto file = found ? images_.imageURL(*found) : std::nullopt;
@@ -73,36 +74,49 @@ private:
     std::optional<NameIndex> inFolder_;
 };
 
-std::set<Uuid> validatedPinboardIDs(const std::vector<Pinboard>& pinboards) {
-    std::set<Uuid> ids;
-    for (const Pinboard& pinboard : pinboards) {
-        if (!ids.insert(pinboard.id).second) refuse("Duplicate pinboard ID " + pinboard.id.string());
-        if (!std::in_range<std::int32_t>(pinboard.sortOrder)) refuse("Pinboard sortOrder out of Int32 range");
-    }
-    return ids;
+SnapshotChecker::SnapshotChecker(const ImageFiles& images) : images_(std::make_unique<ImageLocator>(images)) {}
+
+SnapshotChecker::~SnapshotChecker() = default;
+
+void SnapshotChecker::addPinboard(const Pinboard& pinboard) {
+    if (!pinboardIDs_.insert(pinboard.id).second) refuse("Duplicate pinboard ID " + pinboard.id.string());
+    if (!std::in_range<std::int32_t>(pinboard.sortOrder)) refuse("Pinboard sortOrder out of Int32 range");
 }
 
-void validateFields(const ClipItem& item, const std::set<Uuid>& pinboardIDs) {
-    if (item.pinboardID && !pinboardIDs.contains(*item.pinboardID)) {
-        refuse("Item references missing pinboard " + item.pinboardID->string());
-    }
+void SnapshotChecker::addImage(const std::string& name) {
+    images_->add(name);
+}
+
+void SnapshotChecker::addItem(const ClipItem& item) {
+    itemIDs_.push_back(item.id);
+    if (item.pinboardID) referencedPinboardIDs_.insert(*item.pinboardID);
     if (!std::in_range<std::int32_t>(item.pinboardOrder.value_or(0))) refuse("Item pinboardOrder out of Int32 range");
     if (item.imageSize && !item.imageSize->isStorable()) refuse("Item imageSize out of valid Int32 bounds");
+    if (item.imageFilename) {
+        requireValidImageFilename(*item.imageFilename);
+        itemImageNames_.insert(*item.imageFilename);
+    }
 }
 
-}  // namespace
+std::map<std::string, ImageSource> SnapshotChecker::finish() {
+    std::ranges::sort(itemIDs_);
+    if (const auto twice = std::ranges::adjacent_find(itemIDs_); twice != itemIDs_.end()) {
+        refuse("Duplicate item ID " + twice->string());
+    }
+    for (const Uuid id : referencedPinboardIDs_) {
+        if (!pinboardIDs_.contains(id)) refuse("Item references missing pinboard " + id.string());
+    }
+    std::map<std::string, ImageSource> sources;
+    for (const std::string& name : itemImageNames_) sources[name] = images_->locate(name);
+    return sources;
+}
 
 std::map<std::string, ImageSource> validateSnapshotForImport(const TovrelSnapshot& snapshot, const ImageFiles& images) {
-    const std::set<Uuid> pinboardIDs = validatedPinboardIDs(snapshot.pinboards);
-    ImageLocator locator(snapshot, images);
-    std::set<Uuid> itemIDs;
-    std::map<std::string, ImageSource> sources;
-    for (const ClipItem& item : snapshot.items) {
-        if (!itemIDs.insert(item.id).second) refuse("Duplicate item ID " + item.id.string());
-        validateFields(item, pinboardIDs);
-        if (item.imageFilename) sources[*item.imageFilename] = locator.locate(*item.imageFilename);
-    }
-    return sources;
+    SnapshotChecker checker(images);
+    for (const Pinboard& pinboard : snapshot.pinboards) checker.addPinboard(pinboard);
+    for (const auto& [name, bytes] : snapshot.imageAssets) checker.addImage(name);
+    for (const ClipItem& item : snapshot.items) checker.addItem(item);
+    return checker.finish();
 }
 
 }  // namespace quellio

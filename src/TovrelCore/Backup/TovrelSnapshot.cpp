@@ -51,13 +51,17 @@ auto decodeOptional(const JsonReader& object, std::string_view key, Decode decod
     return value ? std::optional(std::invoke(decode, *value)) : std::nullopt;
 }
 
+PixelSize decodePixelSize(const JsonReader& object) {
+    return {.width = object.member("width").integer(), .height = object.member("height").integer()};
+}
+
+}  // namespace
+
+namespace snapshotCoding {
+
 Date decodeDate(const JsonReader& value) {
     if (value.string().find('.') != std::string::npos) value.fail("a date in whole seconds");
     return value.iso8601();
-}
-
-PixelSize decodePixelSize(const JsonReader& object) {
-    return {.width = object.member("width").integer(), .height = object.member("height").integer()};
 }
 
 ClipItem decodeClip(const JsonReader& object) {
@@ -90,7 +94,7 @@ Pinboard decodePinboard(const JsonReader& object) {
             .createdAt = decodeDate(object.member("createdAt"))};
 }
 
-}  // namespace
+}  // namespace snapshotCoding
 
 std::string TovrelSnapshot::toJson() const {
     Json document = {{"exportedAt", exportedAt.iso8601()},
@@ -104,6 +108,7 @@ std::string TovrelSnapshot::toJson() const {
 }
 
 TovrelSnapshot TovrelSnapshot::fromJson(std::string_view document) {
+    using namespace snapshotCoding;
     const Json json = parseJson(document);
     const JsonReader root(json);
     TovrelSnapshot snapshot{.exportedAt = decodeDate(root.member("exportedAt"))};

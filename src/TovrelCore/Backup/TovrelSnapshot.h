@@ -10,6 +10,8 @@
 
 namespace quellio {
 
+class JsonReader;
+
 /// The whole history as a backup holds it. The document has no version: it is recognised by its shape.
 struct TovrelSnapshot {
     /// Newest first, with their rich payloads.
@@ -26,5 +28,14 @@ struct TovrelSnapshot {
 
     bool operator==(const TovrelSnapshot&) const = default;
 };
+
+/// The elements of the document one at a time, for a reader that never holds all of it. They throw `JsonError`.
+namespace snapshotCoding {
+
+Date decodeDate(const JsonReader& value);
+ClipItem decodeClip(const JsonReader& object);
+Pinboard decodePinboard(const JsonReader& object);
+
+}  // namespace snapshotCoding
 
 }  // namespace quellio

@@ -1,15 +1,16 @@
 #include <algorithm>
 
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
-#include "TovrelCore/Backup/SnapshotValidation.h"
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Backup/TovrelSnapshot.h"
-#include "TovrelCore/Base/Crypto.h"
+#include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/SQLite/Transaction.h"
+#include "TovrelCore/Store/ClipRows.h"
 #include "TovrelCore/Store/ImageFiles.h"
-#include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/StagedFiles.h"
-#include "TovrelCore/Store/StorageGuards.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/UndoRecord.h"
 
@@ -35,37 +36,54 @@ ImageAssets readReferencedImages(const std::vector<ClipItem>& items, const Image
     return assets;
 }
 
-// A fresh name, because the file of the old one may belong to the history that an undo brings back.
-std::string stagedImageName(const std::string& name, std::string_view bytes) {
-    constexpr std::size_t kDigestDigits = 20;
-    return text::concat("imp-", sha256Hex(bytes).substr(0, kDigestDigits), "-", randomFilenameTag(), ".",
-                        lowercasedExtension(name));
-}
-
-/// Writes the document's images into the folder, and points its clips to the files that they are to use.
-void stageImages(TovrelSnapshot& snapshot, const std::map<std::string, ImageSource>& sources, const ImageFiles& images,
-                 StagedFiles& staged) {
-    std::map<std::string, std::string> stagedNames;
-    for (const auto& [name, bytes] : snapshot.imageAssets) {
-        stagedNames[name] = stagedImageName(name, bytes);
-        const std::filesystem::path file = images.requiredImageURL(stagedNames[name]);
-        writePrivateNewFile(bytes, file, "staged backup image");
-        staged.add(file);
-    }
-    for (ClipItem& item : snapshot.items) {
-        if (!item.imageFilename) continue;
-        const ImageSource& source = sources.at(*item.imageFilename);
-        item.imageFilename = source.place == ImageSource::Place::document ? stagedNames.at(source.name) : source.name;
-    }
-}
-
 template <typename Row>
-std::map<Uuid, UndoState<Row>> statesBeforeReplacing(std::vector<Row> current, const std::vector<Row>& incoming) {
+std::map<Uuid, UndoState<Row>> statesBefore(std::vector<Row> current, const std::vector<Row>& incoming = {}) {
     std::map<Uuid, UndoState<Row>> states;
     for (Row& row : current) states.emplace(Uuid(row.id), std::move(row));
     for (const Row& row : incoming) states.try_emplace(row.id);
     return states;
 }
+
+/// The clips of the staged backup that the store does not hold yet.
+std::vector<Uuid> addedItemIDs(Database& database) {
+    std::vector<Uuid> ids;
+    Statement rows =
+        database.prepare("SELECT id FROM staged.clip_items WHERE id NOT IN (SELECT id FROM main.clip_items);");
+    while (rows.step()) {
+        const std::optional<Uuid> id = Uuid::parse(rows.text(0).value_or(""));
+        if (!id) throw TovrelStoreError::invalidSnapshot("Invalid item ID");
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+/// The statement that copies the staged clips. Where both tables have the same columns, SQLite copies their records
+/// and index entries as they are instead of decoding and encoding each clip, which takes a fraction of the time.
+std::string copyStagedClipsSQL(Database& database) {
+    const char* columnsOf = "SELECT name FROM pragma_table_info('clip_items', ?) ORDER BY cid;";
+    std::vector<std::string> main;
+    std::vector<std::string> staged;
+    for (auto [schema, names] : {std::pair{"main", &main}, {"staged", &staged}}) {
+        Statement columns = database.prepare(columnsOf, std::string_view(schema));
+        while (columns.step()) names->push_back(columns.text(0).value_or(""));
+    }
+    if (main == staged) return "INSERT INTO main.clip_items SELECT * FROM staged.clip_items;";
+    const std::string columns = text::joined(ClipRows::kColumns, ", ");
+    return "INSERT INTO main.clip_items (" + columns + ") SELECT " + columns + " FROM staged.clip_items;";
+}
+
+/// Detaches the staged backup's database, whose file goes after it.
+struct StagedAttachment {
+    Database& database;
+
+    ~StagedAttachment() {
+        try {
+            database.execute("DETACH DATABASE staged;");
+        } catch (const TovrelStoreError&) {
+            // It goes with the connection.
+        }
+    }
+};
 
 }  // namespace
 
@@ -88,21 +106,35 @@ void TovrelStore::importBackupData(std::string_view document) {
         throw EncryptedBackupError(EncryptedBackupError::Kind::passphraseRequired);
     }
     imageFiles().validate();
-    TovrelSnapshot snapshot = TovrelSnapshot::fromJson(document);
-    const auto imageSources = validateSnapshotForImport(snapshot, imageFiles());
-    UndoRecord before{.pinboards = statesBeforeReplacing(fetchAllPinboards(), snapshot.pinboards),
-                      .items = statesBeforeReplacing(fetchAllItems(), snapshot.items)};
+    MemorySource source(document);
+    importStagedBackup(stageBackup(source, baseDirectory_));
+}
 
-    StagedFiles staged;
-    stageImages(snapshot, imageSources, imageFiles(), staged);
-    commitUndoable(std::move(before), [&] {
-        execute("DELETE FROM clip_items; DELETE FROM pinboards;");
-        for (const Pinboard& pinboard : snapshot.pinboards) upsertPinboard(pinboard);
-        upsertItems(snapshot.items);
-    });
-    staged.keep();
-    wipeReplacedTextFromLog();
+void TovrelStore::importStagedBackup(const StagedBackup& staged) {
+    imageFiles().validate();
+    Database& database = this->database();
+    database.run("ATTACH DATABASE ? AS staged;", staged.database.string());
+    {
+        const StagedAttachment attachment{database};
+        UndoRecord before{.pinboards = statesBefore(fetchAllPinboards(), staged.pinboards),
+                          .items = statesBefore(fetchAllItems()),
+                          .addedItems = addedItemIDs(database)};
+        const std::string copy = copyStagedClipsSQL(database);
+        StagedFiles images;
+        moveStagedImages(staged, imageFiles(), images);
+        // The pinboards that the clips name were checked when the backup was read.
+        const ForeignKeyChecksOff unchecked(database);
+        commitUndoable(std::move(before), [&] {
+            execute("DELETE FROM main.clip_items; DELETE FROM main.pinboards;");
+            for (const Pinboard& pinboard : staged.pinboards) upsertPinboard(pinboard);
+            execute(copy);
+        });
+        images.keep();
+    }
     pruneIgnoringFailure();
+    returnFreePages();
+    // The text that the import replaced must not stay readable in the log, even where a reader held it just now.
+    wipeReplacedTextFromLog();
 }
 
 void TovrelStore::importEncryptedBackupData(std::string_view envelope, std::string_view passphrase) {

@@ -23,4 +23,16 @@ void Transaction::commit() {
     committed_ = true;
 }
 
+ForeignKeyChecksOff::ForeignKeyChecksOff(Database& database) : database_(database) {
+    database_.execute("PRAGMA foreign_keys=OFF;");
+}
+
+ForeignKeyChecksOff::~ForeignKeyChecksOff() {
+    try {
+        database_.execute("PRAGMA foreign_keys=ON;");
+    } catch (const SQLiteError&) {
+        // Not seen in practice; the next opening turns them on again.
+    }
+}
+
 }  // namespace quellio

@@ -19,4 +19,18 @@ private:
     bool committed_ = false;
 };
 
+/// Turns the connection's checks of foreign keys off while it lives, for a bulk change whose references were checked
+/// beforehand: SQLite copies whole records and empties whole tables only when it need not look into them. Made
+/// outside a transaction, where the setting takes effect.
+class ForeignKeyChecksOff {
+public:
+    explicit ForeignKeyChecksOff(Database& database);
+    ~ForeignKeyChecksOff();
+    ForeignKeyChecksOff(const ForeignKeyChecksOff&) = delete;
+    ForeignKeyChecksOff& operator=(const ForeignKeyChecksOff&) = delete;
+
+private:
+    Database& database_;
+};
+
 }  // namespace quellio

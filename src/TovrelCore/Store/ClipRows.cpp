@@ -140,6 +140,30 @@ void remove(Database& database, Uuid id) {
     database.run("DELETE FROM clip_items WHERE id = ?;", id);
 }
 
+void removeAll(Database& database, std::span<const Uuid> ids) {
+    if (ids.empty()) return;
+    database.execute("CREATE TEMP TABLE removed_clip_ids (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;");
+    {
+        Statement insert = database.prepare("INSERT OR IGNORE INTO temp.removed_clip_ids (id) VALUES (?);");
+        for (const Uuid id : ids) insert.bind(id).run();
+    }
+    const std::int64_t total = database.queryInteger("SELECT count(*) FROM main.clip_items;").value_or(0);
+    if (static_cast<std::int64_t>(ids.size()) * 2 < total) {
+        database.execute(
+            "DELETE FROM main.clip_items WHERE id IN (SELECT id FROM temp.removed_clip_ids); "
+            "DROP TABLE temp.removed_clip_ids;");
+        return;
+    }
+    // Most of the table goes, as when an import is undone: setting aside the few that stay and emptying the table
+    // whole is many times quicker than removing the others one by one, unless foreign keys are checked.
+    database.execute(
+        "CREATE TEMP TABLE kept_clips AS SELECT * FROM main.clip_items "
+        "WHERE id NOT IN (SELECT id FROM temp.removed_clip_ids); "
+        "DELETE FROM main.clip_items; "
+        "INSERT INTO main.clip_items SELECT * FROM temp.kept_clips; "
+        "DROP TABLE temp.kept_clips; DROP TABLE temp.removed_clip_ids;");
+}
+
 Writer::Writer(Database& database) : statement_(database.prepare(upsertSQL())) {}
 
 void Writer::upsert(const ClipItem& item) {

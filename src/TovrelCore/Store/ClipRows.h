@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ std::optional<ClipItem> decodeFirst(Statement rows);
 std::int64_t nextPinboardOrder(Database& database, Uuid pinboardID);
 
 void remove(Database& database, Uuid id);
+/// Removes many clips in one statement, which costs far less than one statement for each.
+void removeAll(Database& database, std::span<const Uuid> ids);
 
 /// Writes any number of clips through one prepared statement.
 class Writer {

@@ -105,6 +105,10 @@ void migrateSchemaIfNeeded(Database& database, const std::filesystem::path& base
     database.execute(kCreateSchema);  // brings back an index that was lost
 }
 
+void createTables(Database& database) {
+    database.execute(kCreateSchema);
+}
+
 bool hasRequiredColumns(Database& database) {
     return existingCoreTableCount(database) == kCoreTableCount &&
            hasColumns(database, "pinboards", PinboardRows::kColumns) &&

@@ -17,6 +17,8 @@ void rejectNewerVersion(Database& database);
 void runLaunchQuickCheck(Database& database);
 /// Leaves the database at the current version. One that holds unversioned data is first copied to the Backups folder.
 void migrateSchemaIfNeeded(Database& database, const std::filesystem::path& baseDirectory);
+/// Creates the tables and their indexes where they are missing, as in a new store.
+void createTables(Database& database);
 /// Whether both tables exist with every column that we read; further columns do no harm.
 bool hasRequiredColumns(Database& database);
 

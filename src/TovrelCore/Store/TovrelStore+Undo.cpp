@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/SQLite/Transaction.h"
 #include "TovrelCore/Store/ClipRows.h"
 #include "TovrelCore/Store/PinboardRows.h"
 #include "TovrelCore/Store/TovrelStore.h"
@@ -17,6 +18,7 @@ void writeBack(Database& database, const UndoRecord& record) {
     }
     ClipRows::Writer writer(database);
     for (const auto& [id, state] : record.items) state ? writer.upsert(*state) : ClipRows::remove(database, id);
+    ClipRows::removeAll(database, record.addedItems);
     for (const auto& [id, state] : record.pinboards) {
         if (state) continue;
         database.run("UPDATE clip_items SET pinboard_id = NULL, pinboard_order = NULL WHERE pinboard_id = ?;", id);
@@ -42,9 +44,16 @@ std::vector<Uuid> TovrelStore::clipsTheNextUndoRestores() const {
 
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
-    inTransaction([this] { writeBack(database(), undoStack_->newest()); });
-    undoStack_->pop();         // only now: an undo that failed can be tried again
-    tidyAfterRemovingClips();  // it overwrites an edit's text, and removes what was made or imported
+    const bool removedMany = !undoStack_->newest().addedItems.empty();
+    {
+        // An import's clips go in bulk; the pinboards that the others name are written back before them.
+        std::optional<ForeignKeyChecksOff> bulk;
+        if (removedMany) bulk.emplace(database());
+        inTransaction([this] { writeBack(database(), undoStack_->newest()); });
+    }
+    undoStack_->pop();                   // only now: an undo that failed can be tried again
+    if (removedMany) returnFreePages();  // an import undone leaves the whole of it free, in the log and in the file
+    tidyAfterRemovingClips();            // it overwrites an edit's text, and removes what was made or imported
     return true;
 }
 

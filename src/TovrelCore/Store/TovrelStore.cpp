@@ -1,5 +1,6 @@
 #include "TovrelCore/Store/TovrelStore.h"
 
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/SQLite/SQLiteError.h"
@@ -46,6 +47,7 @@ void TovrelStore::openFolder() {
     createPrivateDirectory(baseDirectory_);
     lock_ = std::make_unique<StoreLock>(baseDirectory_);
     TovrelStoreRecovery::removeLeftoverVerificationCopies(baseDirectory_);
+    removeLeftoverStagedBackups(baseDirectory_);
     for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
     imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
     openDatabase();
@@ -59,7 +61,9 @@ void TovrelStore::openDatabase() {
     database_->setBusyTimeout(kBusyTimeout);
 
     StoreSchema::rejectNewerVersion(*database_);
-    database_->execute("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA secure_delete=ON;");
+    // A new store can give back free pages a few at a time; an older one is converted by its first large removal.
+    database_->execute(
+        "PRAGMA auto_vacuum=INCREMENTAL; PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA secure_delete=ON;");
     tightenDatabaseFilePermissions();
     StoreSchema::runLaunchQuickCheck(*database_);
     StoreSchema::migrateSchemaIfNeeded(*database_, baseDirectory_);
@@ -243,6 +247,30 @@ void TovrelStore::checkpointWAL(WALCheckpointMode mode) {
 
 void TovrelStore::releaseCachedPages() {
     if (database_) database_->execute("PRAGMA shrink_memory;");
+}
+
+void TovrelStore::returnFreePages() {
+    if (!database_) return;
+    constexpr std::int64_t kIncrementalAutoVacuum = 2;
+    constexpr std::int64_t kWorthReturningBytes = 4 << 20;
+    try {
+        const std::int64_t pageSize = database_->queryInteger("PRAGMA page_size;").value_or(4096);
+        const std::int64_t freePages = database_->queryInteger("PRAGMA freelist_count;").value_or(0);
+        const std::int64_t pages = database_->queryInteger("PRAGMA page_count;").value_or(0);
+        if (freePages * pageSize >= kWorthReturningBytes) {
+            if (database_->queryInteger("PRAGMA auto_vacuum;") == kIncrementalAutoVacuum) {
+                database_->execute("PRAGMA incremental_vacuum;");
+            } else if (freePages * 2 >= pages) {
+                // Rewrites what is still in use, which is no more than what was freed, and converts the file so that
+                // later removals are given back a few pages at a time.
+                database_->execute("PRAGMA auto_vacuum=INCREMENTAL; VACUUM;");
+            }
+        }
+        checkpointWAL(WALCheckpointMode::truncate);
+        releaseCachedPages();
+    } catch (const TovrelStoreError&) {
+        // The pages stay free inside the file, and later changes use them.
+    }
 }
 
 }  // namespace quellio

@@ -26,6 +26,7 @@ class Database;
 class ImageFiles;
 class StoreLock;
 class UndoStack;
+struct StagedBackup;
 class WALTruncator;
 struct TovrelSnapshot;
 struct UndoRecord;
@@ -149,6 +150,9 @@ public:
     /// and the JSON reader's error for bytes that are no backup.
     void importBackupData(std::string_view document);
     void importEncryptedBackupData(std::string_view envelope, std::string_view passphrase);
+    /// The same for a backup that a worker has read and checked. Then gives the pages that the old history leaves
+    /// free back to the file system, as its undo does with what the import brought.
+    void importStagedBackup(const StagedBackup& staged);
     /// Adds, as one undoable change, the pinboards and clips whose ids the store does not hold yet.
     PinboardMergeCounts mergeImportedPinboards(const std::vector<Pinboard>& pinboards,
                                                const std::vector<ClipItem>& items, const ImageAssets& imageAssets);
@@ -166,6 +170,9 @@ public:
     bool isWipingLog() const;
     /// Gives back the pages that the connection keeps of the database, such as after the whole history has been read.
     void releaseCachedPages();
+    /// Gives back to the file system the pages of the database that a large removal has left free, and empties the
+    /// log. Small amounts are left for later changes to reuse. Never fails: what stays is given back another time.
+    void returnFreePages();
 
 private:
     /// Both throw once the store is closed.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipItem.h"
@@ -17,8 +18,11 @@ using UndoState = std::optional<Row>;
 struct UndoRecord {
     std::map<Uuid, UndoState<Pinboard>> pinboards{};
     std::map<Uuid, UndoState<ClipItem>> items{};
+    /// Clips that the change created, in no order, which an undo deletes: `absent` states, held apart because an
+    /// import may bring hundreds of thousands.
+    std::vector<Uuid> addedItems{};
 
-    bool empty() const { return pinboards.empty() && items.empty(); }
+    bool empty() const { return pinboards.empty() && items.empty() && addedItems.empty(); }
 };
 
 }  // namespace quellio

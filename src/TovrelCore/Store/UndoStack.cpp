@@ -13,6 +13,7 @@ std::optional<UndoRecord> UndoStack::push(UndoRecord record) {
 void UndoStack::scrubReferences(const std::function<bool(Uuid)>& isGone) {
     for (UndoRecord& record : records_) {
         std::erase_if(record.items, [&](const auto& entry) { return isGone(entry.first); });
+        std::erase_if(record.addedItems, isGone);
     }
     std::erase_if(records_, [](const UndoRecord& record) { return record.empty(); });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Base/FileDescriptor.h"
 #include "TovrelCore/Base/Text.h"
@@ -50,10 +51,82 @@ void runCipher(const TaskScope& scope, std::function<Bytes()> cipher, std::funct
         });
 }
 
-void replaceHistory(AppModel& model, std::string_view document) {
-    model.store().importBackupData(document);
-    model.directPaste().fileExporter().purgeAllExports();
-    model.reload();
+/// The file, opened without following a link at its end.
+FileDescriptor openBackupFile(const std::filesystem::path& file, std::uint64_t& size) {
+    using enum FileAccessError::Kind;
+    const std::string name = file.filename();
+    if (!SecureDirectoryFS::isSafeFileName(name)) throw FileAccessError(fileWriteNoPermission);
+    const FileDescriptor folder =
+        SecureDirectoryFS::openConfinedDirectory(userFolders::resolvingFolder(file).parent_path());
+
+    const std::optional<PathKind> entry = inspectPath(folder.get(), name);
+    if (entry == PathKind::absent) throw FileAccessError(fileReadNoSuchFile);
+    if (entry != PathKind::regularFile) throw FileAccessError(fileWriteNoPermission);
+    FileDescriptor opened(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!opened || ::fstat(opened.get(), &status) != 0) throw FileAccessError(fileReadUnknown);
+    if (!S_ISREG(status.st_mode)) throw FileAccessError(fileWriteNoPermission);
+    size = static_cast<std::uint64_t>(status.st_size);
+    return opened;
+}
+
+/// Stops the reading once nobody waits for it any more, and tells how far it has come, about a hundred times.
+class WatchedSource : public ByteSource {
+public:
+    WatchedSource(ByteSource& source, std::weak_ptr<void> token, std::function<void(std::uint64_t)> read)
+        : source_(source), token_(std::move(token)), read_(std::move(read)) {}
+
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        if (token_.expired()) throw std::runtime_error("The import was stopped.");
+        const std::size_t count = source_.read(buffer, capacity);
+        read_(done_ += count);
+        return count;
+    }
+
+private:
+    ByteSource& source_;
+    std::weak_ptr<void> token_;
+    std::function<void(std::uint64_t)> read_;
+    std::uint64_t done_ = 0;
+};
+
+/// Hands the fraction to the main thread whenever it has grown by a percent.
+std::function<void(double)> progressReporter(const TaskScope& scope, Progress progress) {
+    auto shared = std::make_shared<Progress>(std::move(progress));
+    auto reported = std::make_shared<int>(-1);
+    return [token = scope.token(), shared, reported](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (percent <= *reported) return;
+        *reported = percent;
+        postToMainThread([token, shared, fraction] {
+            if (!token.expired() && *shared) (*shared)(fraction);
+        });
+    };
+}
+
+StagedBackup stage(const BackupInspection& backup, const std::optional<std::string>& passphrase,
+                   const std::filesystem::path& storeDirectory, const std::weak_ptr<void>& token,
+                   const std::function<void(double)>& report) {
+    std::uint64_t size = 0;
+    const FileDescriptor file = openBackupFile(backup.file, size);
+    const auto fractionOf = [](std::uint64_t done, std::uint64_t total) {
+        return total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+    };
+    if (backup.kind == BackupInspection::Kind::plaintext) {
+        FileRangeSource document(file.get(), 0, size);
+        WatchedSource watched(document, token, [&](std::uint64_t done) { report(fractionOf(done, size)); });
+        return stageBackup(watched, storeDirectory);
+    }
+    // Reading it twice costs less than holding it: first the tag, so that nothing unauthenticated is acted on.
+    const EncryptedBackupEnvelope::StreamedOpening envelope(file.get(), size, passphrase.value_or(""));
+    const std::uint64_t length = envelope.plaintextLength();
+    envelope.authenticate([&](std::uint64_t done) {
+        if (token.expired()) throw std::runtime_error("The import was stopped.");
+        report(fractionOf(done, length) / 2);
+    });
+    const std::unique_ptr<ByteSource> document = envelope.plaintext();
+    WatchedSource watched(*document, token, [&](std::uint64_t done) { report(0.5 + fractionOf(done, length) / 2); });
+    return stageBackup(watched, storeDirectory);
 }
 
 }  // namespace
@@ -84,21 +157,20 @@ std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file
 }
 
 BackupInspection inspectBackupFile(const std::filesystem::path& file) {
-    using enum FileAccessError::Kind;
-    const std::string name = file.filename();
-    if (!SecureDirectoryFS::isSafeFileName(name)) throw FileAccessError(fileWriteNoPermission);
-    const FileDescriptor folder =
-        SecureDirectoryFS::openConfinedDirectory(userFolders::resolvingFolder(file).parent_path());
-
-    const std::optional<PathKind> entry = inspectPath(folder.get(), name);
-    if (entry == PathKind::absent) throw FileAccessError(fileReadNoSuchFile);
-    if (entry != PathKind::regularFile) throw FileAccessError(fileWriteNoPermission);
-    std::optional<Bytes> bytes = SecureDirectoryFS::readRegularFile(folder, name);
-    if (!bytes) throw FileAccessError(fileReadUnknown);
-
-    const bool isEncrypted = EncryptedBackupEnvelope::isEncryptedBackup(*bytes);
-    return {.kind = isEncrypted ? BackupInspection::Kind::encrypted : BackupInspection::Kind::plaintext,
-            .bytes = std::move(*bytes)};
+    BackupInspection inspection{.file = file};
+    const FileDescriptor opened = openBackupFile(file, inspection.size);
+    Bytes start(std::min<std::uint64_t>(inspection.size, EncryptedBackupEnvelope::kHeaderLength), '\0');
+    try {
+        FileRangeSource header(opened.get(), 0, start.size());
+        readExactly(header, start);
+    } catch (const std::runtime_error&) {
+        throw FileAccessError(FileAccessError::Kind::fileReadUnknown);
+    }
+    if (EncryptedBackupEnvelope::isEncryptedBackup(start)) {
+        inspection.kind = BackupInspection::Kind::encrypted;
+        EncryptedBackupEnvelope::parseHeader(start, inspection.size);
+    }
+    return inspection;
 }
 
 void writePrivateBackup(std::string_view bytes, const std::filesystem::path& file) {
@@ -120,17 +192,31 @@ void exportEncryptedBackup(const TovrelStore& store, const std::filesystem::path
     runCipher(scope, std::move(seal), std::move(write), std::move(completion));
 }
 
-void importInspectedBackup(BackupInspection backup, AppModel& model, std::optional<std::string> passphrase,
-                           const TaskScope& scope, Completion completion) {
-    auto restore = [&model](const Bytes& document) { replaceHistory(model, document); };
-    if (backup.kind == BackupInspection::Kind::plaintext) return completion(failureOf([&] { restore(backup.bytes); }));
-    if (!passphrase || passphrase->empty()) {
+void readBackup(BackupInspection backup, std::optional<std::string> passphrase, const TovrelStore& store,
+                const TaskScope& scope, Progress progress, std::function<void(Staging)> completion) {
+    if (backup.kind == BackupInspection::Kind::encrypted && (!passphrase || passphrase->empty())) {
         return completion(EncryptedBackupError(EncryptedBackupError::Kind::passphraseRequired).what());
     }
-    auto open = [envelope = std::move(backup.bytes), passphrase = std::move(*passphrase)] {
-        return EncryptedBackupEnvelope::decrypt(envelope, passphrase);
-    };
-    runCipher(scope, std::move(open), restore, std::move(completion));
+    runInBackground(
+        scope,
+        [backup = std::move(backup), passphrase = std::move(passphrase), directory = store.baseDirectory(),
+         token = scope.token(), report = progressReporter(scope, std::move(progress))]() mutable -> Staging {
+            try {
+                return stage(backup, passphrase, directory, token, report);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        },
+        std::move(completion));
+}
+
+std::optional<std::string> importStagedBackup(const StagedBackup& backup, AppModel& model) {
+    return failureOf([&] {
+        model.store().importStagedBackup(backup);
+        model.directPaste().fileExporter().purgeAllExports();
+        model.reload();
+        model.returnFreedMemoryOnceViewsFollow();
+    });
 }
 
 }  // namespace quellio::BackupFileService

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Base/Bytes.h"
 
 namespace quellio {
@@ -16,12 +18,13 @@ class AppModel;
 class TaskScope;
 class TovrelStore;
 
-/// The bytes of a backup file, classified by how they begin and not by the file's name.
+/// A backup file, classified by how it begins and not by its name. Only its first bytes have been read.
 struct BackupInspection {
     enum class Kind { encrypted, plaintext };
 
     Kind kind = Kind::plaintext;
-    Bytes bytes{};
+    std::filesystem::path file{};
+    std::uint64_t size = 0;
 
     bool operator==(const BackupInspection&) const = default;
 };
@@ -42,6 +45,7 @@ bool hasEncryptedBackupExtension(const std::filesystem::path& file);
 std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file);
 
 // These throw a `std::runtime_error` whose text is for the user.
+/// Checks the header of an encrypted backup too, and refuses a file larger than any envelope can be.
 BackupInspection inspectBackupFile(const std::filesystem::path& file);
 /// Replaces the file in one step, with mode 0600.
 void writePrivateBackup(std::string_view bytes, const std::filesystem::path& file);
@@ -53,9 +57,19 @@ using Completion = std::function<void(std::optional<std::string> failure)>;
 
 void exportEncryptedBackup(const TovrelStore& store, const std::filesystem::path& file, std::string passphrase,
                            std::uint32_t iterations, const TaskScope& scope, Completion completion);
-/// Replaces the history as one undoable change; then the exported clip files go and the model reloads.
-void importInspectedBackup(BackupInspection backup, AppModel& model, std::optional<std::string> passphrase,
-                           const TaskScope& scope, Completion completion);
+/// How far the reading has come, from 0 to 1. On the main thread.
+using Progress = std::function<void(double fraction)>;
+/// The backup that was read and checked, or the description of what was wrong with it.
+using Staging = std::variant<StagedBackup, std::string>;
+
+/// Reads and checks the backup on a worker, a buffer at a time, and stages it beside the store; an encrypted one is
+/// first authenticated whole. Nothing of the store changes. Hands over the outcome on the main thread, unless the
+/// scope has ended, which also stops the reading.
+void readBackup(BackupInspection backup, std::optional<std::string> passphrase, const TovrelStore& store,
+                const TaskScope& scope, Progress progress, std::function<void(Staging)> completion);
+/// Replaces the history with the staged backup as one undoable change; then the exported clip files go, the model
+/// reloads, and the memory that the old history held is given back. Returns what failed, or nothing.
+std::optional<std::string> importStagedBackup(const StagedBackup& backup, AppModel& model);
 
 }  // namespace BackupFileService
 

@@ -122,6 +122,7 @@ void AppModel::undoLastStoreAction() {
     if (!tryRemovingFromStore("Undo failed: ", undo) || !wasUndone) return;
     reload();
     selectRestored(restored);
+    returnFreedMemoryOnceViewsFollow();  // an undone import leaves the whole of its history behind
     showToast("Undone");
 }
 

@@ -3,6 +3,7 @@
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
 #include "TovrelServices/Paste/ClipFileExporter.h"
@@ -48,6 +49,11 @@ void AppModel::reload() {
     if (!wasRead) return;
     state_->hasLoadedStoreState = true;
     repairAfterLoading();
+}
+
+void AppModel::returnFreedMemoryOnceViewsFollow() {
+    constexpr double kViewsFollowSeconds = 0.5;
+    state_->memoryReturn.start(kViewsFollowSeconds, [] { processMemory::returnFreedMemory(); });
 }
 
 // What `reload` would give after a change of these clips alone, without the wait that a long history would cause.

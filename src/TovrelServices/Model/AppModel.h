@@ -103,6 +103,9 @@ public:
     std::optional<Pinboard> pinboardByID(Uuid id) const;
     /// Reads the whole store again and repairs what depends on it.
     void reload();
+    /// After a whole history has gone: gives the system back the memory that it leaves free once the views, which
+    /// follow on a later turn of the event loop, have let go of it too.
+    void returnFreedMemoryOnceViewsFollow();
     const std::vector<std::string>& startupDiagnostics() const;
 
     // Settings

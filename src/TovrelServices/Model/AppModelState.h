@@ -108,6 +108,8 @@ struct AppModel::State {
     std::optional<std::string> toastMessage;
     std::uint64_t toastSequence = 0;
     DelayedCall toastEnd;
+
+    DelayedCall memoryReturn;
 };
 
 }  // namespace quellio

@@ -148,11 +148,11 @@ void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelSto
     });
 }
 
-void SettingsBackupCoordinator::importBackup() {
+void SettingsBackupCoordinator::importBackup(const TovrelStore& store) {
     const FilePanelRequest request{.title = TovrelL10n::settingsImportBackup(),
                                    .nameFilters = {backupFilesFilter(), encryptedFilter(), jsonFilter()}};
-    panels_.open(panelParent_, request, [this, token = tasks_.token()](std::optional<fs::path> file) {
-        if (!file || token.expired()) return;
+    panels_.open(panelParent_, request, [this, &store, token = tasks_.token()](std::optional<fs::path> file) {
+        if (!file || token.expired() || isBusyWithBackup_) return;
         BackupInspection inspection;
         try {
             inspection = BackupFileService::inspectBackupFile(*file);
@@ -160,52 +160,72 @@ void SettingsBackupCoordinator::importBackup() {
             return setStatus(std::string("Import failed: ") + error.what());
         }
         // What the bytes are decides, not the file's name.
-        if (inspection.kind == BackupInspection::Kind::plaintext) {
-            pendingPlaintextImport_ = PendingBackup{*file, std::move(inspection.bytes)};
-        } else {
+        if (inspection.kind == BackupInspection::Kind::encrypted) {
             wipe(importPassphrase_);
             encryptedImportError_.reset();
-            pendingEncryptedImport_ = PendingBackup{*file, std::move(inspection.bytes)};
+            pendingEncryptedImport_ = PendingBackup{std::move(inspection)};
+            return changed();
         }
-        changed();
+        // The confirmation can then say what the file holds, and the import itself only has to swap the tables.
+        backupStatus_.reset();
+        read(inspection, std::nullopt, store, [this, inspection](BackupFileService::Staging staging) {
+            if (auto* failure = std::get_if<std::string>(&staging)) return setStatus("Import failed: " + *failure);
+            backupStatus_.reset();
+            pendingPlaintextImport_ = PendingBackup{inspection, std::get<StagedBackup>(std::move(staging))};
+            changed();
+        });
     });
 }
 
+void SettingsBackupCoordinator::read(const BackupInspection& backup, std::optional<std::string> passphrase,
+                                     const TovrelStore& store, std::function<void(BackupFileService::Staging)> done) {
+    isBusyWithBackup_ = true;
+    readingProgress_ = 0;
+    changed();
+    BackupFileService::readBackup(
+        backup, std::move(passphrase), store, tasks_,
+        [this](double fraction) {
+            readingProgress_ = fraction;
+            changed();
+        },
+        [this, done = std::move(done)](BackupFileService::Staging staging) {
+            isBusyWithBackup_ = false;
+            readingProgress_.reset();
+            done(std::move(staging));
+        });
+}
+
 void SettingsBackupCoordinator::confirmPendingPlaintextImport(AppModel& model) {
-    if (!pendingPlaintextImport_) return;
+    if (!pendingPlaintextImport_ || !pendingPlaintextImport_->staged) return;
     PendingBackup pending = std::move(*pendingPlaintextImport_);
     pendingPlaintextImport_.reset();
     changed();
-    BackupFileService::importInspectedBackup(
-        {.kind = BackupInspection::Kind::plaintext, .bytes = std::move(pending.bytes)}, model, std::nullopt, tasks_,
-        [this, name = fileName(pending.file)](std::optional<std::string> failure) {
-            setStatus(failure ? "Import failed: " + *failure : "Imported backup from " + name);
-        });
+    const std::optional<std::string> failure = BackupFileService::importStagedBackup(*pending.staged, model);
+    setStatus(failure ? "Import failed: " + *failure : "Imported backup from " + fileName(pending.file()));
 }
 
 void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
     if (!pendingEncryptedImport_ || importPassphrase_.empty() || isBusyWithBackup_) return;
     std::string passphrase = importPassphrase_;
-    isBusyWithBackup_ = true;
     encryptedImportError_.reset();
-    changed();
-    BackupFileService::importInspectedBackup(
-        {.kind = BackupInspection::Kind::encrypted, .bytes = pendingEncryptedImport_->bytes}, model,
-        std::move(passphrase), tasks_,
-        [this, name = fileName(pendingEncryptedImport_->file)](std::optional<std::string> failure) {
-            isBusyWithBackup_ = false;
-            wipe(importPassphrase_);
-            if (failure) {
-                kLog.notice("Encrypted backup import failed: ", *failure);
-                // The sheet stays for another try.
-                encryptedImportError_ = *failure;
-                return changed();
-            }
-            kLog.info("Imported an encrypted backup");
-            pendingEncryptedImport_.reset();
-            encryptedImportError_.reset();
-            setStatus("Imported encrypted backup from " + name);
-        });
+    read(pendingEncryptedImport_->inspection, std::move(passphrase), model.store(),
+         [this, &model](BackupFileService::Staging staging) {
+             wipe(importPassphrase_);
+             auto* staged = std::get_if<StagedBackup>(&staging);
+             const std::optional<std::string> failure =
+                 staged ? BackupFileService::importStagedBackup(*staged, model) : std::get<std::string>(staging);
+             if (failure) {
+                 kLog.notice("Encrypted backup import failed: ", *failure);
+                 // The sheet stays for another try.
+                 encryptedImportError_ = *failure;
+                 return changed();
+             }
+             kLog.info("Imported an encrypted backup");
+             const std::string name = fileName(pendingEncryptedImport_->file());
+             pendingEncryptedImport_.reset();
+             encryptedImportError_.reset();
+             setStatus("Imported encrypted backup from " + name);
+         });
 }
 
 ExternalBackupOpenOutcome SettingsBackupCoordinator::inspectExternalEncryptedBackup(const fs::path& file) {
@@ -223,7 +243,7 @@ ExternalBackupOpenOutcome SettingsBackupCoordinator::inspectExternalEncryptedBac
         return externalBackupOpen::Rejected{"Import failed: " + fileName(file) +
                                             " is not a valid encrypted Quellio backup."};
     }
-    return externalBackupOpen::ReadyEncrypted{file, std::move(inspection.bytes)};
+    return externalBackupOpen::ReadyEncrypted{file, inspection.size};
 }
 
 void SettingsBackupCoordinator::consumePendingExternalBackupIfNeeded(SettingsWindowState& windowState) {
@@ -238,7 +258,8 @@ void SettingsBackupCoordinator::consumePendingExternalBackupIfNeeded(SettingsWin
     pendingPlaintextImport_.reset();
     wipe(importPassphrase_);
     encryptedImportError_.reset();
-    pendingEncryptedImport_ = PendingBackup{ready.file, std::move(ready.bytes)};
+    pendingEncryptedImport_ =
+        PendingBackup{{.kind = BackupInspection::Kind::encrypted, .file = ready.file, .size = ready.size}};
     changed();
 }
 

@@ -7,6 +7,7 @@
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelPlatform/Async/Background.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsWindowState.h"
 
@@ -17,12 +18,13 @@ namespace quellio {
 class AppModel;
 class TovrelStore;
 
-/// A backup file that was read and waits for the person's next step.
+/// A backup file that waits for the person's next step: its passphrase, or the confirmation once it has been read.
 struct PendingBackup {
-    std::filesystem::path file;
-    Bytes bytes;
+    BackupInspection inspection;
+    /// A plaintext backup, read and checked, with what it holds.
+    std::optional<StagedBackup> staged{};
 
-    bool operator==(const PendingBackup&) const = default;
+    const std::filesystem::path& file() const { return inspection.file; }
 };
 
 /// The state and the actions of the Backup tab, shared with its sheets and the settings window: exports, imports, and
@@ -58,6 +60,8 @@ public:
     void setImportPassphrase(std::string passphrase);
     const std::optional<std::string>& encryptedImportError() const { return encryptedImportError_; }
     bool isBusyWithBackup() const { return isBusyWithBackup_; }
+    /// While a backup is being read: how much of it, from 0 to 1.
+    const std::optional<double>& readingProgress() const { return readingProgress_; }
     const std::optional<std::string>& backupStatus() const { return backupStatus_; }
 
     [[nodiscard]] Subscription observe(std::function<void()> onChange) const { return changed_.connect(onChange); }
@@ -65,7 +69,8 @@ public:
     // The actions.
     void exportPlaintextBackup(const TovrelStore& store);
     void chooseEncryptedExportDestination(const TovrelStore& store);
-    void importBackup();
+    /// A plaintext backup is read and checked before the confirmation is asked for.
+    void importBackup(const TovrelStore& store);
     void confirmPendingPlaintextImport(AppModel& model);
     void performEncryptedImport(AppModel& model);
     /// Whether a file handed over from outside may open the unlock sheet.
@@ -74,6 +79,9 @@ public:
 
 private:
     void setStatus(std::string status);
+    /// Reads and checks the backup on a worker, showing how far it has come, then hands it to `done`.
+    void read(const BackupInspection& backup, std::optional<std::string> passphrase, const TovrelStore& store,
+              std::function<void(BackupFileService::Staging)> done);
     void changed() const { changed_.send(); }
 
     SettingsFilePanels panels_;
@@ -87,6 +95,7 @@ private:
     std::string importPassphrase_;
     std::optional<std::string> encryptedImportError_;
     bool isBusyWithBackup_ = false;
+    std::optional<double> readingProgress_;
     std::optional<std::string> backupStatus_;
     Signal<> changed_;
     /// Ends the work that is under way when the coordinator goes, before it reaches what has gone.

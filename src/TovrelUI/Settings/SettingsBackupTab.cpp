@@ -9,6 +9,7 @@
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
+#include "TovrelUI/Kit/Controls/ProgressBar.h"
 #include "TovrelUI/Kit/Controls/ProgressIndicator.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
@@ -36,7 +37,7 @@ SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator&
     SettingsSection& restore = addSection(settingsText("Backup & Restore"));
     exportEncrypted_ = new PushButton(TovrelL10n::settingsExportEncrypted(), {.look = ButtonLook::prominent},
                                       [this] { backup_.beginEncryptedExport(); });
-    import_ = new PushButton(TovrelL10n::settingsImportBackup(), {}, [this] { backup_.importBackup(); });
+    import_ = new PushButton(TovrelL10n::settingsImportBackup(), {}, [this] { backup_.importBackup(model_.store()); });
     more_ = new PushButton(TovrelL10n::settingsBackupMore(), {.opensMenu = true});
     more_->setAccessibleName(settingsText("More backup options"));
     auto* menu = new QMenu(more_);
@@ -44,12 +45,16 @@ SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator&
                      [this] { backup_.exportPlaintextBackup(model_.store()); });
     more_->onClick = [this, menu] { menu->popup(more_->mapToGlobal(QPoint(0, more_->height()))); };
     progress_ = new ProgressIndicator(14);
+    readingBar_ = new ProgressBar;
+    readingLine_ = new Label({}, {.font = TextStyle::kCaption, .color = SystemColors::secondaryLabel});
+    reading_ = grouped(column(6, {readingBar_, readingLine_}));
     status_ = Label::paragraph({}, TextStyle::kCaption, SystemColors::secondaryLabel);
-    restore.addRow(padded({0, 2, 0, 2},
-                          column(10, {Label::paragraph(settingsText("Encrypted backups lock your clips, Pinboards and "
-                                                                    "images with a passphrase only you know."),
-                                                       TextStyle::kCaption, SystemColors::secondaryLabel),
-                                      row(10, {exportEncrypted_, import_, more_, progress_, Spacer()}), status_})));
+    restore.addRow(
+        padded({0, 2, 0, 2},
+               column(10, {Label::paragraph(settingsText("Encrypted backups lock your clips, Pinboards and "
+                                                         "images with a passphrase only you know."),
+                                            TextStyle::kCaption, SystemColors::secondaryLabel),
+                           row(10, {exportEncrypted_, import_, more_, progress_, Spacer()}), reading_, status_})));
 
     modelObserver_ = model_.observe([this] { refresh(); });
     backupObserver_ = backup_.observe([this] { refresh(); });
@@ -62,6 +67,13 @@ void SettingsBackupTab::refresh() {
     const bool isBusy = backup_.isBusyWithBackup();
     for (PushButton* control : {exportEncrypted_, import_, more_}) control->setEnabled(!isBusy);
     progress_->setVisible(isBusy);
+    const std::optional<double>& reading = backup_.readingProgress();
+    reading_->setVisible(reading.has_value());
+    if (reading) {
+        readingBar_->setFraction(*reading);
+        readingLine_->setText(settingsText("Reading and checking the backup…") +
+                              QString(" %1%").arg(static_cast<int>(*reading * 100)));
+    }
     status_->setVisible(backup_.backupStatus().has_value());
     if (const auto& status = backup_.backupStatus()) status_->setText(toQt(*status));
 }
@@ -72,6 +84,10 @@ QString SettingsBackupTab::status() const {
 
 QString SettingsBackupTab::storedClips() const {
     return storedClips_->text();
+}
+
+QString SettingsBackupTab::readingLine() const {
+    return reading_->isHidden() ? QString() : readingLine_->text();
 }
 
 bool SettingsBackupTab::showsProgress() const {

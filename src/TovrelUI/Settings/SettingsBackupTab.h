@@ -7,6 +7,7 @@ namespace quellio {
 
 class AppModel;
 class Label;
+class ProgressBar;
 class ProgressIndicator;
 class PushButton;
 class SettingsBackupCoordinator;
@@ -24,6 +25,8 @@ public:
     QString status() const;
     QString storedClips() const;
     bool showsProgress() const;
+    /// The line under the reading bar, empty while no backup is being read.
+    QString readingLine() const;
 
 private:
     void refresh();
@@ -35,6 +38,9 @@ private:
     PushButton* import_;
     PushButton* more_;
     ProgressIndicator* progress_;
+    QWidget* reading_;
+    ProgressBar* readingBar_;
+    Label* readingLine_;
     Label* status_;
     Subscription modelObserver_;
     Subscription backupObserver_;

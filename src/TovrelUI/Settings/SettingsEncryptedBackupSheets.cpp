@@ -170,7 +170,7 @@ void EncryptedImportSheet::refresh() {
         if (isVisible()) QDialog::accept();
         return;
     }
-    const QString name = toQt(pending->file.filename().string());
+    const QString name = toQt(pending->file().filename().string());
     explanation_->setText(settingsText("Enter the passphrase for ") + name +
                           settingsText(". Importing replaces your current local history and pinboards (undoable with "
                                        "⌘Z)."));

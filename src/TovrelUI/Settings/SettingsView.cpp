@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -19,6 +21,7 @@
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TextLayout.h"
+#include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Settings/SettingsBackupCoordinator.h"
 #include "TovrelUI/Settings/SettingsBackupTab.h"
 #include "TovrelUI/Settings/SettingsEncryptedBackupSheets.h"
@@ -29,6 +32,21 @@
 
 namespace quellio {
 namespace {
+
+/// Says what the backup holds, now that it has been read and checked.
+QString replaceConfirmationMessage(const PendingBackup& pending) {
+    const StagedBackup& staged = *pending.staged;
+    const auto exported = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(staged.exportedAt.secondsSince1970));
+    QString holds = toQt(pending.file().filename().string()) + settingsText(" holds ") +
+                    TovrelL10n::itemCount(static_cast<std::int64_t>(staged.itemCount)) + settingsText(" and ") +
+                    TovrelL10n::pinboardCount(static_cast<std::int64_t>(staged.pinboards.size()));
+    if (staged.imageCount == 1) holds += settingsText(" with 1 image");
+    if (staged.imageCount > 1) holds += settingsText(" with %1 images").arg(staged.imageCount);
+    return holds + settingsText(", exported ") + QLocale().toString(exported, QLocale::ShortFormat) +
+           settingsText(
+               ". Importing replaces your current local history and pinboards with them. You can press ⌘Z "
+               "to undo.");
+}
 
 constexpr QSize kTabButtonSize{80, 48};
 constexpr QMargins kTabBarPadding{16, 10, 16, 10};
@@ -246,14 +264,11 @@ void SettingsView::followBackup() {
         presentWindow(*importSheet_);
     }
     if (const auto& pending = backup_->pendingPlaintextImport(); pending && !replaceConfirmation_) {
-        const Alert alert{
-            .severity = AlertSeverity::warning,
-            .title = settingsText("Replace Local History with Backup?"),
-            .message =
-                settingsText("Importing replaces your current local history and pinboards with the contents of ") +
-                toQt(pending->file.filename().string()) + settingsText(". You can press ⌘Z to undo."),
-            .buttons = {{settingsText("Import & Replace"), AlertButton::Role::destructive},
-                        {settingsText("Cancel"), AlertButton::Role::cancel}}};
+        const Alert alert{.severity = AlertSeverity::warning,
+                          .title = settingsText("Replace Local History with Backup?"),
+                          .message = replaceConfirmationMessage(*pending),
+                          .buttons = {{settingsText("Import & Replace"), AlertButton::Role::destructive},
+                                      {settingsText("Cancel"), AlertButton::Role::cancel}}};
         replaceConfirmation_ = alert.present(this, [this](std::optional<int> answer) {
             if (answer == 0) {
                 backup_->confirmPendingPlaintextImport(model_);

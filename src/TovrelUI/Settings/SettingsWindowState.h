@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,7 +41,8 @@ namespace externalBackupOpen {
 /// An encrypted backup, whose passphrase the unlock sheet can ask for.
 struct ReadyEncrypted {
     std::filesystem::path file;
-    Bytes bytes;
+    /// In bytes, as the inspection found it.
+    std::uint64_t size = 0;
     bool operator==(const ReadyEncrypted&) const = default;
 };
 struct Rejected {

@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 
 #include "HistoryFixture.h"
 #include "Support/Core/ChildProcess.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/Bytes.h"
+#include "TovrelCore/Base/FileDescriptor.h"
 #include "TovrelCore/Base/Json.h"
 
 namespace quellio {
@@ -108,6 +111,41 @@ TEST(Envelope, RefusesAForeignOrDamagedHeaderBeforeLookingAtThePassphrase) {
     EXPECT_EQ(envelope::parseHeader(headerWith(1, 1, 100000)).iterations, 100000u);
     EXPECT_EQ(envelope::parseHeader(headerWith(1, 1, 5000000)).iterations, 5000000u);
     EXPECT_EQ(kindOf([&] { envelope::decrypt(headerWith(1, 1, kFast), ""); }), Kind::emptyPassphrase);
+}
+
+TEST(Envelope, OpensAFileABufferAtATimeAndActsOnNothingThatIsNotAuthentic) {
+    TemporaryFolder folder;
+    std::string plaintext;
+    for (int line = 0; line < 20000; ++line) plaintext += std::to_string(line) + " a line of the backup\n";
+    const std::filesystem::path file = writeFile(folder / "sealed", envelope::encrypt(plaintext, "right", kFast));
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::uint64_t length = std::filesystem::file_size(file);
+
+    EXPECT_EQ(kindOf([&] { envelope::StreamedOpening(descriptor.get(), length, "wrong").authenticate(); }),
+              Kind::authenticationFailed);
+    const envelope::StreamedOpening opening(descriptor.get(), length, "right");
+    EXPECT_EQ(opening.plaintextLength(), plaintext.size());
+    std::vector<std::uint64_t> progress;
+    opening.authenticate([&](std::uint64_t done) { progress.push_back(done); });
+    EXPECT_GT(progress.size(), 2u) << "read in pieces";
+    EXPECT_EQ(progress.back(), plaintext.size());
+
+    const std::unique_ptr<ByteSource> source = opening.plaintext();
+    std::string opened;
+    char buffer[1000];
+    while (const std::size_t count = source->read(buffer, sizeof buffer)) opened.append(buffer, count);
+    EXPECT_EQ(opened, plaintext);
+
+    // A file changed after it was authenticated is found out at the end of the second reading.
+    const std::unique_ptr<ByteSource> again = opening.plaintext();
+    Bytes changed = readFile(file);
+    changed[envelope::kHeaderLength + 10] ^= 1;
+    writeFile(file, changed);
+    EXPECT_EQ(kindOf([&] {
+                  while (again->read(buffer, sizeof buffer) > 0) {
+                  }
+              }),
+              Kind::authenticationFailed);
 }
 
 TEST(Envelope, SealingChecksThePassphraseFirstAndTheCountThen) {

@@ -5,7 +5,9 @@
 #include "HistoryFixture.h"
 #include "Support/Core/Printers.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Backup/StagedBackup.h"
 #include "TovrelCore/Backup/TovrelSnapshot.h"
+#include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/Bytes.h"
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Text.h"
@@ -224,7 +226,7 @@ TEST(Snapshot, RefusesABadBackupAndLeavesStoreAndImagesAsTheyWere) {
         {"wrong passphrase", envelope, "wrong", "Incorrect passphrase or tampered encrypted backup file."},
         {"envelope without passphrase", envelope, std::nullopt,
          "This backup is encrypted and requires a passphrase to import."},
-        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), std::nullopt,
+        {"deeply nested", "{\"items\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}", std::nullopt,
          "The data is nested too deeply."},
         {"path in an image name", spoiled([](Json& d) {
              d["imageAssets"] = {{"../x.png", base64Encoded("b")}};
@@ -314,6 +316,100 @@ TEST(Snapshot, AFileNameThatIsNoUTF8KeepsItsBytesThroughAReloadAndABackup) {
     const std::vector<ClipItem> imported = target.store.fetchAllItems();
     for (const FilePath& path : imported.at(0).filePaths) restored.push_back(path.bytes());
     EXPECT_EQ(restored, names);
+}
+
+}  // namespace
+}  // namespace quellio
+
+namespace quellio {
+namespace {
+
+std::vector<std::string> textsOf(const std::vector<ClipItem>& clips) {
+    std::vector<std::string> texts;
+    for (const ClipItem& clip : clips) texts.push_back(clip.plainText);
+    return texts;
+}
+
+std::uintmax_t databaseBytes(const TovrelStore& store) {
+    std::uintmax_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(store.databaseURL().native() + suffix, missing);
+        if (!missing) total += size;
+    }
+    return total;
+}
+
+TEST(Snapshot, AnImportAndItsUndoGiveTheRoomOfTheHistoryThatWentBackToTheFileSystem) {
+    constexpr std::size_t kClips = 2000;
+    constexpr std::uintmax_t kMiB = 1 << 20;
+    TemporaryFolder other;
+    TovrelStore large(other / "Store");
+    std::vector<ClipItem> clips;
+    for (std::size_t index = 0; index < kClips; ++index) {
+        clips.push_back(ClipItem{.id = Uuid::random(),
+                                 .kind = ClipKind::text,
+                                 .plainText = std::to_string(index) + std::string(4000, 'x'),
+                                 .createdAt = at("2025-01-01T00:00:00Z") + static_cast<double>(index)}
+                            .withComputedHash());
+    }
+    large.inTransaction([&] { large.upsertItems(clips); });
+    const Bytes backup = large.exportBackupData();
+
+    HistoryFixture history;
+    history.store.createManualTextItem("kept");
+    const std::uintmax_t small = databaseBytes(history.store);
+    history.store.importBackupData(backup);
+    EXPECT_EQ(history.store.fetchAllItems(false).size(), kClips);
+    const std::uintmax_t imported = databaseBytes(history.store);
+    EXPECT_GT(imported, 8 * kMiB);
+    EXPECT_LT(imported, 12 * kMiB) << "the log was emptied after the import";
+
+    ASSERT_TRUE(history.store.undo());
+    EXPECT_THAT(textsOf(history.store.fetchAllItems()), ElementsAre("kept"));
+    EXPECT_LT(databaseBytes(history.store), small + kMiB) << "was " << imported;
+
+    // The file now gives back its free pages a few at a time, without rewriting what it holds; and a clip copied
+    // after the import stays when the import is undone.
+    history.store.importBackupData(backup);
+    history.store.saveCapturedItem(
+        ClipItem{.id = Uuid::random(), .kind = ClipKind::text, .plainText = "copied later", .createdAt = Date::now()}
+            .withComputedHash());
+    ASSERT_TRUE(history.store.undo());
+    EXPECT_THAT(textsOf(history.store.fetchAllItems()), ElementsAre("copied later", "kept"));
+    EXPECT_LT(databaseBytes(history.store), small + kMiB);
+}
+
+TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
+    HistoryFixture source;
+    source.fill();
+    const Bytes backup = source.store.exportBackupData();
+    MemorySource document(backup);
+    HistoryFixture target;
+    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    ASSERT_GT(staged.imageCount, 0u);
+    // As the program's retention or a deletion would, while a worker reads the backup.
+    target.store.pruneUnreferencedImages();
+    target.store.importStagedBackup(staged);
+    for (const ClipItem& item : target.store.fetchAllItems()) {
+        if (!item.imageFilename) continue;
+        EXPECT_TRUE(std::filesystem::exists(*target.store.imageURL(*item.imageFilename))) << *item.imageFilename;
+    }
+    EXPECT_EQ(contentsOf(target.store).items.size(), source.store.fetchAllItems().size());
+}
+
+TEST(Snapshot, AStagingDatabaseThatACrashLeftGoesWhenTheStoreOpensAgain) {
+    TemporaryFolder folder;
+    const std::filesystem::path store = folder / "Store";
+    TovrelStore(store).close();
+    const std::filesystem::path left = writeFile(store / ".import-6F9619FF-8B86-D011-B42D-00C04FC964FF.sqlite", "x");
+    const std::filesystem::path other = writeFile(store / ".import-notes.txt", "kept");
+    const std::filesystem::path images = store / ".import-6F9619FF-8B86-D011-B42D-00C04FC964FF.images";
+    writeFile(images / "imp-0.png", "x");
+    TovrelStore reopened(store);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_FALSE(std::filesystem::exists(images));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 }  // namespace

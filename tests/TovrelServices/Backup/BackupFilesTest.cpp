@@ -164,7 +164,7 @@ TEST_F(SecureFilesTest, InspectsByContentAndRefusesWhatIsNoRegularFile) {
     ASSERT_EQ(::mkfifo((real / "pipe").c_str(), 0600), 0);
 
     EXPECT_EQ(BackupFileService::inspectBackupFile(real / "sealed.json"),
-              (BackupInspection{Kind::encrypted, envelope}));
+              (BackupInspection{Kind::encrypted, real / "sealed.json", envelope.size()}));
     EXPECT_EQ(BackupFileService::inspectBackupFile(real / "plain.quelliobackup").kind, Kind::plaintext);
     EXPECT_EQ(BackupFileService::inspectBackupFile(real / "empty").kind, Kind::plaintext);
     EXPECT_EQ(BackupFileService::inspectBackupFile(real / "tiny").kind, Kind::plaintext);
@@ -213,16 +213,61 @@ TEST_F(SecureFilesTest, AFileHandedOverToOpenIsJudgedByItsNameAndHowItBegins) {
         << "a name cannot add a line of its own";
 }
 
+TEST_F(SecureFilesTest, AnEncryptedBackupIsJudgedByItsHeaderBeforeItsPassphraseIsAskedFor) {
+    using EncryptedBackupEnvelope::kMaxEnvelopeLength;
+    const Bytes envelope = EncryptedBackupEnvelope::encrypt("{}", "p", EncryptedBackupEnvelope::kMinIterations);
+    Bytes newer = envelope;
+    newer[4] = 2;
+    writeFile(real / "newer.quelliobackup", newer);
+    writeFile(real / "cut.quelliobackup", envelope.substr(0, 20));
+    // Sparse: the size of a file that no backup can reach, without the disk to hold it.
+    writeFile(real / "huge.quelliobackup", envelope);
+    fs::resize_file(real / "huge.quelliobackup", kMaxEnvelopeLength + 1);
+    writeFile(real / "largest.quelliobackup", envelope);
+    fs::resize_file(real / "largest.quelliobackup", kMaxEnvelopeLength);
+
+    const auto refusal = [&](const std::string& name) -> std::string {
+        try {
+            BackupFileService::inspectBackupFile(real / name);
+        } catch (const EncryptedBackupError& error) {
+            return error.what();
+        }
+        return "accepted";
+    };
+    EXPECT_EQ(refusal("newer.quelliobackup"), "Unsupported encrypted backup version (2).");
+    EXPECT_EQ(refusal("cut.quelliobackup"), "Encrypted backup file is truncated or incomplete.");
+    EXPECT_EQ(refusal("huge.quelliobackup"),
+              "Encrypted backup file is larger than any Quellio backup can be (64 GiB at most).");
+    EXPECT_EQ(refusal("largest.quelliobackup"), "accepted");
+}
+
 class BackupImportTest : public testing::Test, public ModelFixture {
 protected:
     TaskScope scope;
+    std::vector<double> progress;
 
-    std::optional<std::string> import(BackupInspection backup, std::optional<std::string> passphrase) {
-        std::optional<std::optional<std::string>> result;
-        BackupFileService::importInspectedBackup(std::move(backup), model(), std::move(passphrase), scope,
-                                                 [&](std::optional<std::string> failure) { result = failure; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
-        return result.value_or("no answer");
+    /// The whole road of the Backup tab: inspection, reading on a worker, and the import.
+    std::optional<std::string> import(const fs::path& file, std::optional<std::string> passphrase) {
+        BackupInspection inspection;
+        try {
+            inspection = BackupFileService::inspectBackupFile(file);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        std::optional<BackupFileService::Staging> staging;
+        BackupFileService::readBackup(
+            inspection, std::move(passphrase), store, scope, [&](double fraction) { progress.push_back(fraction); },
+            [&](BackupFileService::Staging outcome) { staging = std::move(outcome); });
+        EXPECT_TRUE(waitUntil([&] { return staging.has_value(); }));
+        if (!staging) return "no answer";
+        if (const auto* failure = std::get_if<std::string>(&*staging)) return *failure;
+        return BackupFileService::importStagedBackup(std::get<StagedBackup>(*staging), model());
+    }
+
+    fs::path backupFile(const std::string& name, std::string_view bytes) {
+        const fs::path file = folder / name;
+        writeFile(file, bytes);
+        return file;
     }
 
     Bytes backupOf(const std::vector<std::string>& texts) {
@@ -236,27 +281,43 @@ protected:
 TEST_F(BackupImportTest, AnImportReplacesWhatTheModelShowsAndPurgesExportedFiles) {
     captureAll({"old one", "old two"});
     const fs::path exported = exporter.exportData("exported", "clip.txt");
-    const Bytes backup = backupOf({"restored"});
 
-    EXPECT_EQ(import({BackupInspection::Kind::plaintext, "{not a backup"}, "ignored"), "The data is not valid JSON.");
+    EXPECT_EQ(import(backupFile("broken.json", "{not a backup"), std::nullopt), "The data is not valid JSON.");
     EXPECT_THAT(visibleTexts(), ElementsAre("old one", "old two"));
     EXPECT_TRUE(fs::exists(exported)) << "nothing is purged after a failure";
 
-    EXPECT_EQ(import({BackupInspection::Kind::plaintext, backup}, "ignored"), std::nullopt);
+    progress.clear();
+    EXPECT_EQ(import(backupFile("backup.json", backupOf({"restored"})), std::nullopt), std::nullopt);
     EXPECT_THAT(visibleTexts(), ElementsAre("restored"));
     EXPECT_FALSE(fs::exists(exported));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(progress));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_THAT(namesIn(store.baseDirectory()), testing::Each(testing::Not(testing::StartsWith("."))))
+        << "the staging database goes once the import has taken what it held";
 }
 
 TEST_F(BackupImportTest, AnEncryptedBackupNeedsAPassphraseOfAtLeastOneCharacter) {
-    const Bytes sealed =
-        EncryptedBackupEnvelope::encrypt(backupOf({"sealed"}), " ", EncryptedBackupEnvelope::kMinIterations);
+    const fs::path sealed = backupFile(
+        "sealed.quelliobackup",
+        EncryptedBackupEnvelope::encrypt(backupOf({"sealed"}), " ", EncryptedBackupEnvelope::kMinIterations));
     const std::string required = "This backup is encrypted and requires a passphrase to import.";
-    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, std::nullopt), required);
-    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, ""), required);
-    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, "  "),
-              "Incorrect passphrase or tampered encrypted backup file.");
-    EXPECT_EQ(import({BackupInspection::Kind::encrypted, sealed}, " "), std::nullopt);
+    EXPECT_EQ(import(sealed, std::nullopt), required);
+    EXPECT_EQ(import(sealed, ""), required);
+    EXPECT_EQ(import(sealed, "  "), "Incorrect passphrase or tampered encrypted backup file.");
+    EXPECT_EQ(import(sealed, " "), std::nullopt);
     EXPECT_THAT(visibleTexts(), ElementsAre("sealed"));
+}
+
+TEST_F(BackupImportTest, AnAlteredEnvelopeChangesNothingAndLeavesNoStagedFiles) {
+    capture("old");
+    Bytes envelope =
+        EncryptedBackupEnvelope::encrypt(backupOf({"sealed"}), "secret", EncryptedBackupEnvelope::kMinIterations);
+    envelope[envelope.size() / 2] ^= 1;
+    EXPECT_EQ(import(backupFile("altered.quelliobackup", envelope), "secret"),
+              "Incorrect passphrase or tampered encrypted backup file.");
+    EXPECT_THAT(visibleTexts(), ElementsAre("old"));
+    EXPECT_THAT(namesIn(store.baseDirectory()), testing::Each(testing::Not(testing::StartsWith("."))));
 }
 
 TEST_F(BackupImportTest, AnImportIsASuccessEvenWhenTheTidyingAfterItFails) {
@@ -266,7 +327,7 @@ TEST_F(BackupImportTest, AnImportIsASuccessEvenWhenTheTidyingAfterItFails) {
     fs::create_directory(store.thumbnailsDirectory());
     ASSERT_THROW(store.pruneUnreferencedImages(), TovrelStoreError);
 
-    EXPECT_EQ(import({BackupInspection::Kind::plaintext, backupOf({"restored"})}, std::nullopt), std::nullopt);
+    EXPECT_EQ(import(backupFile("backup.json", backupOf({"restored"})), std::nullopt), std::nullopt);
     EXPECT_THAT(visibleTexts(), ElementsAre("restored"));
     fs::remove(store.thumbnailsDirectory());
     fs::rename(folder / "Thumbnails-moved", store.thumbnailsDirectory());
@@ -284,9 +345,8 @@ TEST_F(BackupImportTest, ExportsAnEncryptedBackupThatOpensAgain) {
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(modeOf(file), 0600u);
-    const BackupInspection inspected = BackupFileService::inspectBackupFile(file);
-    ASSERT_EQ(inspected.kind, BackupInspection::Kind::encrypted);
-    EXPECT_THAT(EncryptedBackupEnvelope::decrypt(inspected.bytes, "secret"), testing::HasSubstr("\"kept\""));
+    EXPECT_EQ(BackupFileService::inspectBackupFile(file).kind, BackupInspection::Kind::encrypted);
+    EXPECT_THAT(EncryptedBackupEnvelope::decrypt(readFile(file), "secret"), testing::HasSubstr("\"kept\""));
 }
 
 }  // namespace

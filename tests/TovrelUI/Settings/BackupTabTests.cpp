@@ -155,25 +155,40 @@ TEST_F(BackupTab, FilesHandedOverThatAreNoEncryptedBackupsAreRefusedInPlainWords
     // The same file through the import button is a plaintext backup, which asks before it replaces the history.
     nextFile = renamed;
     tab().importButton().click();
-    drainEvents();
-    ASSERT_NE(view.replaceConfirmation(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view.replaceConfirmation() != nullptr; }));
     EXPECT_TRUE(backup().pendingPlaintextImport().has_value());
     QTest::keyClick(view.replaceConfirmation(), Qt::Key_Escape);
     drainEvents();
     EXPECT_FALSE(backup().pendingPlaintextImport().has_value());
 }
 
-TEST_F(BackupTab, AJsonBackupReplacesTheHistoryAfterTheConfirmation) {
+TEST_F(BackupTab, AJsonBackupIsReadWithItsProgressShownAndReplacesTheHistoryAfterTheConfirmation) {
     capture("from the backup");
     const fs::path json = folder / "Backup.json";
     BackupFileService::exportPlaintextBackup(model().store(), json);
     capture("made later");
+    std::vector<double> fractions;
+    const Subscription watching = backup().observe([&] {
+        if (const auto& reading = backup().readingProgress()) fractions.push_back(*reading);
+    });
 
     nextFile = json;
     tab().importButton().click();
-    drainEvents();
-    ASSERT_NE(view.replaceConfirmation(), nullptr);
+    EXPECT_TRUE(backup().isBusyWithBackup());
+    EXPECT_FALSE(tab().importButton().isEnabled());
+    EXPECT_EQ(tab().readingLine(), "Reading and checking the backup… 0%");
+    ASSERT_TRUE(waitUntil([&] { return view.replaceConfirmation() != nullptr; }));
+    EXPECT_TRUE(std::ranges::is_sorted(fractions));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    EXPECT_EQ(tab().readingLine(), "");
+    // It says what the file holds, and nothing has changed before the answer.
     QWidget* confirmation = view.replaceConfirmation();
+    QStringList texts;
+    for (const Label* label : confirmation->findChildren<Label*>()) texts << label->text();
+    EXPECT_THAT(texts.join("\n").toStdString(),
+                testing::HasSubstr("Backup.json holds 1 item and 0 pinboards, exported "));
+    EXPECT_THAT(visibleTexts(), ElementsAre("made later", "from the backup"));
+
     for (PushButton* button : confirmation->findChildren<PushButton*>()) {
         if (button->title() == "Import & Replace") button->click();
     }

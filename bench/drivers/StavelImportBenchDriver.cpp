@@ -1,0 +1,164 @@
+#include "StavelImportBenchDriver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "StavelBenchSupport.h"
+#include "TovrelCore/Base/FileAccess.h"
+#include "TovrelCore/Samples/SyntheticLargeHistory.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Async/Background.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
+#include "TovrelServices/Backup/BackupFileService.h"
+#include "TovrelServices/Model/AppModel.h"
+
+namespace quellio::StavelImportBenchDriver {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace StavelBenchSupport;
+
+constexpr const char* kDomain = "StavelImportBench";
+/// Long enough for the model to give back what the views let go of.
+constexpr double kSettleSeconds = 1;
+
+/// The longest time that the event loop went without turning while it lives, as a timer that wants to fire every
+/// millisecond sees it.
+class StallProbe {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start();
+    }
+
+    double longestMs() {
+        tick();
+        return longestMs_;
+    }
+
+private:
+    void tick() {
+        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        longestMs_ = std::max(longestMs_, now - lastMs_);
+        lastMs_ = now;
+    }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double lastMs_ = 0;
+    double longestMs_ = 0;
+};
+
+std::uint64_t statusField(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) return std::stoull(line.substr(std::string_view(field).size())) * 1024;
+    }
+    return 0;
+}
+
+/// From here on VmHWM counts from what the process holds now.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::uint64_t databaseBytes(const TovrelStore& store) {
+    std::uint64_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code missing;
+        const std::uintmax_t size = fs::file_size(store.databaseURL().native() + suffix, missing);
+        if (!missing) total += size;
+    }
+    return total;
+}
+
+/// The backup of another synthetic history, as the program would write it.
+fs::path writeBackup(const fs::path& folder, std::size_t itemCount) {
+    const fs::path file = folder / "Quellio-Backup.json";
+    {
+        TovrelStore source(folder / "Source");
+        SyntheticLargeHistory::populate(source, itemCount, makePNG(), referenceDate, kHistorySeed + 1);
+        const Bytes document = source.exportBackupData();
+        if (const auto failure = createPrivateFile(file, document)) throw BenchError(kDomain, 1, "cannot write");
+        source.close();
+    }
+    fs::remove_all(folder / "Source");
+    processMemory::returnFreedMemory();
+    return file;
+}
+
+/// The Backup tab's road: the file read and checked on a worker, then the history replaced once it is confirmed.
+void importBackup(AppModel& model, TovrelStore& store, const fs::path& file, Report& report) {
+    const BackupInspection inspection = BackupFileService::inspectBackupFile(file);
+    TaskScope scope;
+    std::optional<BackupFileService::Staging> staging;
+    report.readMs = millisecondsOf([&] {
+        BackupFileService::readBackup(
+            inspection, std::nullopt, store, scope, [](double) {},
+            [&](BackupFileService::Staging outcome) { staging = std::move(outcome); });
+        while (!staging) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    });
+    if (const auto* failure = std::get_if<std::string>(&*staging)) throw BenchError(kDomain, 2, *failure);
+    report.replaceMs = millisecondsOf([&] {
+        if (const auto failure = BackupFileService::importStagedBackup(std::get<StagedBackup>(*staging), model)) {
+            throw BenchError(kDomain, 3, *failure);
+        }
+        staging.reset();
+    });
+}
+
+}  // namespace
+
+Report run(std::size_t itemCount, std::size_t historyCount) {
+    Report report{.itemCount = itemCount};
+    const fs::path folder =
+        fs::path(QDir::tempPath().toStdString()) / ("quellio-importbench-" + Uuid::random().string());
+    fs::create_directories(folder);
+    try {
+        const fs::path file = writeBackup(folder, itemCount);
+        report.backupBytes = fs::file_size(file);
+        withModel(historyCount, [&](AppModel& model, TovrelStore& store) {
+            runEventLoopFor(0.2);
+            processMemory::returnFreedMemory();
+            report.footprintBeforeBytes = footprintBytes();
+            report.residentBeforeBytes = statusField("VmRSS:");
+            report.databaseBytesBefore = databaseBytes(store);
+            resetPeakResident();
+            {
+                StallProbe probe;
+                report.totalMs = millisecondsOf([&] { importBackup(model, store, file, report); });
+                runEventLoopFor(kSettleSeconds);
+                report.longestStallMs = probe.longestMs();
+            }
+            report.importedCount = model.items()->size();
+            report.footprintAfterImportBytes = footprintBytes();
+            report.databaseBytesAfterImport = databaseBytes(store);
+            report.undoMs = millisecondsOf([&] { model.undoLastStoreAction(); });
+            runEventLoopFor(kSettleSeconds);
+            report.footprintAfterUndoBytes = footprintBytes();
+            report.databaseBytesAfterUndo = databaseBytes(store);
+            report.peakResidentBytes = statusField("VmHWM:");
+            if (model.items()->size() != historyCount) throw BenchError(kDomain, 4, "the undo left another history");
+        });
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return report;
+}
+
+}  // namespace quellio::StavelImportBenchDriver

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// A JSON backup of a large synthetic history imported the way the Backup tab does it, into a model that holds a
+/// small history of its own, and then undone: how long each step takes, how long the main thread went without
+/// turning its event loop meanwhile (the panel, the hot key and capture wait that long), how much memory the process
+/// held at its peak and afterwards, and how large the database files are. Main thread.
+namespace quellio::StavelImportBenchDriver {
+
+struct Report {
+    std::size_t itemCount = 0;
+    std::size_t importedCount = 0;
+    std::uint64_t backupBytes = 0;
+    /// From the file chosen to the confirmation: reading and checking it.
+    double readMs = 0;
+    /// From the confirmation to the new history shown.
+    double replaceMs = 0;
+    double totalMs = 0;
+    /// The longest time between two turns of the event loop, over reading and replacing.
+    double longestStallMs = 0;
+    double undoMs = 0;
+    /// RssAnon + RssShmem + VmSwap, before the import, after it and after its undo.
+    std::uint64_t footprintBeforeBytes = 0;
+    std::uint64_t footprintAfterImportBytes = 0;
+    std::uint64_t footprintAfterUndoBytes = 0;
+    /// The most the process held in memory from the file chosen to the end of the undo (VmHWM, reset first).
+    std::uint64_t peakResidentBytes = 0;
+    std::uint64_t residentBeforeBytes = 0;
+    /// The database with its log.
+    std::uint64_t databaseBytesBefore = 0;
+    std::uint64_t databaseBytesAfterImport = 0;
+    std::uint64_t databaseBytesAfterUndo = 0;
+};
+
+/// Throws `BenchError`.
+Report run(std::size_t itemCount, std::size_t historyCount = 1000);
+
+}  // namespace quellio::StavelImportBenchDriver

@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
 #include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Base/FileDescriptor.h"
+#include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/StorageGuards.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelCore/Store/TovrelStoreError.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 #include "TovrelServices/Files/SecureDirectoryFS.h"
@@ -23,12 +27,14 @@
 namespace quellio::BackupFileService {
 namespace {
 
+constexpr Logger kLog("backup");
+
 std::optional<std::string> failureOf(const std::function<void()>& step) {
     try {
         step();
         return std::nullopt;
     } catch (const std::exception& error) {
-        return error.what();
+        return failureText(error);
     }
 }
 
@@ -130,6 +136,16 @@ StagedBackup stage(const BackupInspection& backup, const std::optional<std::stri
 }
 
 }  // namespace
+
+std::string failureText(const std::exception& error) {
+    // A backup's own failures are worded for the person already; the store's and the system's are not.
+    const auto* storeError = dynamic_cast<const TovrelStoreError*>(&error);
+    const bool isWordedAlready = storeError ? storeError->kind() == TovrelStoreError::Kind::invalidSnapshot
+                                            : !dynamic_cast<const std::system_error*>(&error);
+    if (isWordedAlready) return error.what();
+    kLog.error("A backup failed: ", error.what());
+    return failureReason(error);
+}
 
 bool hasEncryptedBackupExtension(const std::filesystem::path& file) {
     return std::ranges::count(kSupportedEncryptedBackupExtensions, lowercasedExtension(file.filename().native())) > 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,6 +41,9 @@ inline constexpr std::array kSupportedEncryptedBackupExtensions = {kEncryptedBac
 
 /// In any letter case.
 bool hasEncryptedBackupExtension(const std::filesystem::path& file);
+/// What the person reads of a failed backup or import: the backup's own words, or what a failure of the store or the
+/// system means in plain words (the log keeps its own).
+std::string failureText(const std::exception& error);
 /// Why a file handed to the program to open is no encrypted backup, by its name and its first bytes, in a line that
 /// names it as given; nothing for one that may be one. Any thread.
 std::optional<std::string> refusalOfOpenedFile(const std::filesystem::path& file);

@@ -99,6 +99,13 @@ void SettingsBackupCoordinator::setImportPassphrase(std::string passphrase) {
 
 void SettingsBackupCoordinator::setStatus(std::string status) {
     backupStatus_ = std::move(status);
+    backupStatusIsFailure_ = false;
+    changed();
+}
+
+void SettingsBackupCoordinator::setFailure(std::string failure) {
+    backupStatus_ = std::move(failure);
+    backupStatusIsFailure_ = true;
     changed();
 }
 
@@ -112,7 +119,7 @@ void SettingsBackupCoordinator::exportPlaintextBackup(const TovrelStore& store) 
             BackupFileService::exportPlaintextBackup(store, *file);
             setStatus("Exported JSON backup to " + fileName(*file));
         } catch (const std::exception& error) {
-            setStatus(std::string("Export failed: ") + error.what());
+            setFailure("Export failed: " + BackupFileService::failureText(error));
         }
     });
 }
@@ -139,12 +146,13 @@ void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelSto
         showEncryptedExportSheet_ = false;
         isBusyWithBackup_ = true;
         setStatus("Encrypting backup…");
-        BackupFileService::exportEncryptedBackup(
-            store, *file, std::move(passphrase), kIterations, tasks_,
-            [this, name = fileName(*file)](std::optional<std::string> failure) {
-                isBusyWithBackup_ = false;
-                setStatus(failure ? "Encrypted export failed: " + *failure : "Exported encrypted backup to " + name);
-            });
+        BackupFileService::exportEncryptedBackup(store, *file, std::move(passphrase), kIterations, tasks_,
+                                                 [this, name = fileName(*file)](std::optional<std::string> failure) {
+                                                     isBusyWithBackup_ = false;
+                                                     if (failure)
+                                                         return setFailure("Encrypted export failed: " + *failure);
+                                                     setStatus("Exported encrypted backup to " + name);
+                                                 });
     });
 }
 
@@ -157,7 +165,7 @@ void SettingsBackupCoordinator::importBackup(const TovrelStore& store) {
         try {
             inspection = BackupFileService::inspectBackupFile(*file);
         } catch (const std::exception& error) {
-            return setStatus(std::string("Import failed: ") + error.what());
+            return setFailure("Import failed: " + BackupFileService::failureText(error));
         }
         // What the bytes are decides, not the file's name.
         if (inspection.kind == BackupInspection::Kind::encrypted) {
@@ -169,7 +177,7 @@ void SettingsBackupCoordinator::importBackup(const TovrelStore& store) {
         // The confirmation can then say what the file holds, and the import itself only has to swap the tables.
         backupStatus_.reset();
         read(inspection, std::nullopt, store, [this, inspection](BackupFileService::Staging staging) {
-            if (auto* failure = std::get_if<std::string>(&staging)) return setStatus("Import failed: " + *failure);
+            if (auto* failure = std::get_if<std::string>(&staging)) return setFailure("Import failed: " + *failure);
             backupStatus_.reset();
             pendingPlaintextImport_ = PendingBackup{inspection, std::get<StagedBackup>(std::move(staging))};
             changed();
@@ -201,7 +209,8 @@ void SettingsBackupCoordinator::confirmPendingPlaintextImport(AppModel& model) {
     pendingPlaintextImport_.reset();
     changed();
     const std::optional<std::string> failure = BackupFileService::importStagedBackup(*pending.staged, model);
-    setStatus(failure ? "Import failed: " + *failure : "Imported backup from " + fileName(pending.file()));
+    if (failure) return setFailure("Import failed: " + *failure);
+    setStatus("Imported backup from " + fileName(pending.file()));
 }
 
 void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
@@ -237,7 +246,7 @@ ExternalBackupOpenOutcome SettingsBackupCoordinator::inspectExternalEncryptedBac
     try {
         inspection = BackupFileService::inspectBackupFile(file);
     } catch (const std::exception& error) {
-        return externalBackupOpen::Rejected{std::string("Import failed: ") + error.what()};
+        return externalBackupOpen::Rejected{"Import failed: " + BackupFileService::failureText(error)};
     }
     if (inspection.kind == BackupInspection::Kind::plaintext) {
         return externalBackupOpen::Rejected{"Import failed: " + fileName(file) +
@@ -251,9 +260,9 @@ void SettingsBackupCoordinator::consumePendingExternalBackupIfNeeded(SettingsWin
     if (!request) return;
     // Taken before anything else, so that each request is acted on once.
     windowState.setPendingExternalBackupRequest(std::nullopt);
-    if (isBusyWithBackup_) return setStatus("Finish the current backup operation before importing another file.");
+    if (isBusyWithBackup_) return setFailure("Finish the current backup operation before importing another file.");
     ExternalBackupOpenOutcome outcome = inspectExternalEncryptedBackup(request->file);
-    if (auto* rejected = std::get_if<externalBackupOpen::Rejected>(&outcome)) return setStatus(rejected->message);
+    if (auto* rejected = std::get_if<externalBackupOpen::Rejected>(&outcome)) return setFailure(rejected->message);
     auto& ready = std::get<externalBackupOpen::ReadyEncrypted>(outcome);
     pendingPlaintextImport_.reset();
     wipe(importPassphrase_);

@@ -63,6 +63,8 @@ public:
     /// While a backup is being read: how much of it, from 0 to 1.
     const std::optional<double>& readingProgress() const { return readingProgress_; }
     const std::optional<std::string>& backupStatus() const { return backupStatus_; }
+    /// Whether the status tells of a backup or an import that failed.
+    bool backupStatusIsFailure() const { return backupStatusIsFailure_; }
 
     [[nodiscard]] Subscription observe(std::function<void()> onChange) const { return changed_.connect(onChange); }
 
@@ -79,6 +81,7 @@ public:
 
 private:
     void setStatus(std::string status);
+    void setFailure(std::string failure);
     /// Reads and checks the backup on a worker, showing how far it has come, then hands it to `done`.
     void read(const BackupInspection& backup, std::optional<std::string> passphrase, const TovrelStore& store,
               std::function<void(BackupFileService::Staging)> done);
@@ -97,6 +100,7 @@ private:
     bool isBusyWithBackup_ = false;
     std::optional<double> readingProgress_;
     std::optional<std::string> backupStatus_;
+    bool backupStatusIsFailure_ = false;
     Signal<> changed_;
     /// Ends the work that is under way when the coordinator goes, before it reaches what has gone.
     TaskScope tasks_;

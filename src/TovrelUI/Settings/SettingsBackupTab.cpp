@@ -13,10 +13,16 @@
 #include "TovrelUI/Kit/Controls/ProgressIndicator.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Stacks.h"
+#include "TovrelUI/Kit/Controls/SymbolView.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 #include "TovrelUI/Settings/SettingsBackupCoordinator.h"
 
 namespace quellio {
+namespace {
+
+constexpr qreal kFailureSignSize = 12;
+
+}  // namespace
 
 SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator& backup)
     : model_(model), backup_(backup) {
@@ -49,12 +55,14 @@ SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator&
     readingLine_ = new Label({}, {.font = TextStyle::kCaption, .color = SystemColors::secondaryLabel});
     reading_ = grouped(column(6, {readingBar_, readingLine_}));
     status_ = Label::paragraph({}, TextStyle::kCaption, SystemColors::secondaryLabel);
+    failureSign_ = new SymbolView({"exclamationmark.circle.fill", kFailureSignSize}, SystemColors::red);
+    statusRow_ = grouped(row(6, {{failureSign_, Qt::AlignTop}, stretched(status_)}));
     restore.addRow(
         padded({0, 2, 0, 2},
                column(10, {Label::paragraph(settingsText("Encrypted backups lock your clips, Pinboards and "
                                                          "images with a passphrase only you know."),
                                             TextStyle::kCaption, SystemColors::secondaryLabel),
-                           row(10, {exportEncrypted_, import_, more_, progress_, Spacer()}), reading_, status_})));
+                           row(10, {exportEncrypted_, import_, more_, progress_, Spacer()}), reading_, statusRow_})));
 
     modelObserver_ = model_.observe([this] { refresh(); });
     backupObserver_ = backup_.observe([this] { refresh(); });
@@ -74,12 +82,20 @@ void SettingsBackupTab::refresh() {
         readingLine_->setText(settingsText("Reading and checking the backup…") +
                               QString(" %1%").arg(static_cast<int>(*reading * 100)));
     }
-    status_->setVisible(backup_.backupStatus().has_value());
+    // A failure reads as one: in red, after the warning sign, where a finished backup is a grey note.
+    const bool isFailure = backup_.backupStatusIsFailure();
+    statusRow_->setVisible(backup_.backupStatus().has_value());
+    failureSign_->setVisible(isFailure);
+    status_->setColor(isFailure ? SystemColors::red : SystemColors::secondaryLabel);
     if (const auto& status = backup_.backupStatus()) status_->setText(toQt(*status));
 }
 
 QString SettingsBackupTab::status() const {
-    return status_->isHidden() ? QString() : status_->text();
+    return statusRow_->isHidden() ? QString() : status_->text();
+}
+
+bool SettingsBackupTab::showsStatusAsFailure() const {
+    return !statusRow_->isHidden() && !failureSign_->isHidden();
 }
 
 QString SettingsBackupTab::storedClips() const {

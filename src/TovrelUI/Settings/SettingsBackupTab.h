@@ -11,6 +11,7 @@ class ProgressBar;
 class ProgressIndicator;
 class PushButton;
 class SettingsBackupCoordinator;
+class SymbolView;
 
 /// Where the history lives and how much it holds, and the backup actions. It holds nothing of its own: the
 /// coordinator does the work, and the window shows the sheets and the confirmation that follow. Main thread only.
@@ -23,6 +24,8 @@ public:
     PushButton& importButton() const { return *import_; }
     PushButton& moreButton() const { return *more_; }
     QString status() const;
+    /// Whether the status is shown as a failure: red, after a warning sign.
+    bool showsStatusAsFailure() const;
     QString storedClips() const;
     bool showsProgress() const;
     /// The line under the reading bar, empty while no backup is being read.
@@ -42,6 +45,8 @@ private:
     ProgressBar* readingBar_;
     Label* readingLine_;
     Label* status_;
+    SymbolView* failureSign_;
+    QWidget* statusRow_;
     Subscription modelObserver_;
     Subscription backupObserver_;
 };

@@ -349,5 +349,18 @@ TEST_F(BackupImportTest, ExportsAnEncryptedBackupThatOpensAgain) {
     EXPECT_THAT(EncryptedBackupEnvelope::decrypt(readFile(file), "secret"), testing::HasSubstr("\"kept\""));
 }
 
+TEST(BackupFailures, KeepTheirOwnWordsButTellTheStoresAndTheSystemsPlainly) {
+    EXPECT_EQ(BackupFileService::failureText(
+                  TovrelStoreError::writeFailed("Could not write backup: No space left on device", ENOSPC)),
+              "the disk is full");
+    EXPECT_EQ(BackupFileService::failureText(
+                  std::filesystem::filesystem_error("open", std::error_code(EROFS, std::generic_category()))),
+              "Quellio is not allowed to write the file");
+    EXPECT_EQ(BackupFileService::failureText(TovrelStoreError::invalidSnapshot("Duplicate item id")),
+              "Invalid backup snapshot: Duplicate item id");
+    EXPECT_EQ(BackupFileService::failureText(EncryptedBackupError(EncryptedBackupError::Kind::passphraseRequired)),
+              EncryptedBackupError(EncryptedBackupError::Kind::passphraseRequired).what());
+}
+
 }  // namespace
 }  // namespace quellio

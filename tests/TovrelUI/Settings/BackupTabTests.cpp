@@ -135,15 +135,27 @@ TEST_F(BackupTab, AnEncryptedBackupHandedOverIsRefusedWithAWrongPassphraseAndRes
     EXPECT_EQ(state.pendingExternalBackupRequest(), std::nullopt);
 }
 
+TEST_F(BackupTab, AFailedExportReadsAsAFailure) {
+    capture("plain");
+    // A folder of the same name stands where the file would go.
+    fs::create_directory(folder / "Backup.json");
+    nextFile = folder / "Backup.json";
+    backup().exportPlaintextBackup(model().store());
+    EXPECT_EQ(status(), "Export failed: The location is not accessible, or is a link or a folder instead of a file.");
+    EXPECT_TRUE(tab().showsStatusAsFailure());
+}
+
 TEST_F(BackupTab, FilesHandedOverThatAreNoEncryptedBackupsAreRefusedInPlainWords) {
     capture("plain");
     const fs::path json = folder / "Backup.json";
     nextFile = json;
     backup().exportPlaintextBackup(model().store());
     EXPECT_EQ(status(), "Exported JSON backup to Backup.json");
+    EXPECT_FALSE(tab().showsStatusAsFailure());
 
     handOver(json);
     EXPECT_EQ(status(), "Import failed: Backup.json is not a .quelliobackup file.");
+    EXPECT_TRUE(tab().showsStatusAsFailure()) << "an error looks like one";
     const fs::path renamed = folder / "Renamed.QUELLIOBACKUP";
     fs::copy_file(json, renamed);
     handOver(renamed);

@@ -208,7 +208,7 @@ TEST(OverlayWindow, IsMadeAgainOnlyOnceNoEventOfItsOwnIsUnderWay) {
         if (panel.hasAlphaChannel()) outer.quit();
     });
     poll.start(10);
-    QTimer::singleShot(5000, &outer, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(kPatienceSeconds * 1000), &outer, &QEventLoop::quit);  // as long as `waitUntil`
     outer.exec();
 
     EXPECT_TRUE(key.isHandled);

@@ -44,13 +44,24 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
 /// Points Qt's temporary folder at a new one while it lives, so that no other test's run is seen.
 class TemporaryFolderOverride {
 public:
-    TemporaryFolderOverride() : previous_(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder_.path().c_str()); }
-    ~TemporaryFolderOverride() { qputenv("TMPDIR", previous_); }
+    TemporaryFolderOverride()
+        : previous_(qEnvironmentVariable("TMPDIR")), wasSet_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", folder_.path().c_str());
+    }
+    ~TemporaryFolderOverride() {
+        // An empty TMPDIR would name no folder at all for the tests that come after.
+        if (wasSet_) {
+            qputenv("TMPDIR", previous_.toLocal8Bit());
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
     TemporaryFolder folder_;
-    QByteArray previous_;
+    QString previous_;
+    bool wasSet_;
 };
 
 TEST(StavelBenchStatistics, TakeTheLowerMiddleAndTheRankOfTheFraction) {

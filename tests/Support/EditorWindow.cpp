@@ -1,11 +1,13 @@
 #include "Support/EditorWindow.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "Support/Core/Wait.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Base/Text.h"
+#include "TovrelPlatform/X11/XConnection.h"
 
 namespace quellio {
 
@@ -18,12 +20,36 @@ EditorWindow::EditorWindow(const std::string& windowClass)
     activate();
 }
 
+EditorWindow::~EditorWindow() {
+    process_.signal(SIGTERM);
+    process_.wait();
+    const auto x = XConnection::open();
+    const bool hasWindowManager = !x->numbersProperty(x->root(), "_NET_SUPPORTING_WM_CHECK").empty();
+    const auto isGone = [&] {
+        return !x->reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(x->get(), window_));
+    };
+    // The server leaves the keyboard of a window that goes with nobody, and the manager then picks another window.
+    const auto isKeyboardGiven = [&] { return !hasWindowManager || x->inputFocus() > XCB_INPUT_FOCUS_POINTER_ROOT; };
+    static_cast<void>(waitUntil([&] { return isGone() && isKeyboardGiven(); }));
+}
+
 bool EditorWindow::hasKeyboard() const {
     return userInput::focusedWindow() == window_;
 }
 
 void EditorWindow::activate() const {
     if (!userInput::activate(window_)) throw std::runtime_error("The editor did not get the keyboard");
+    // The editor answers the window manager's request to take the keyboard by taking it itself. On a loaded machine
+    // that may come late enough to take the keyboard from one of our windows shown after this returns.
+    static std::uint32_t pings = 0;
+    const std::uint32_t ping = ++pings;
+    const auto x = XConnection::open();
+    xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window_, x->atom("QUELLIO_PING"), XCB_ATOM_CARDINAL, 32, 1,
+                        &ping);
+    x->flush();
+    if (!waitUntil([&] { return x->numbersProperty(window_, "QUELLIO_PONG") == std::vector{ping}; })) {
+        throw std::runtime_error("The editor did not answer");
+    }
 }
 
 bool EditorWindow::quit() {

@@ -21,6 +21,9 @@ public:
 
     /// Without a desktop file, its bundle identifier is the class in lower case: "KeePassXC" makes a password manager.
     explicit EditorWindow(const std::string& windowClass = "Editor");
+    /// Returns once the editor has ended and the window manager has given its keyboard to another window, if it had
+    /// it: given later, say on a loaded machine, it would take the keyboard from a window of the next test.
+    ~EditorWindow();
 
     std::uint32_t window() const { return window_; }
     pid_t pid() const { return process_.pid(); }

@@ -195,13 +195,6 @@ void StavelPanelController::show() {
     // Other cards than the picture's, say of a clip that came in this very turn, are painted while the window manager
     // maps the panel.
     if (hasOtherCards) openingFrame_->stepAsideUnlessCurrent();
-    // Qt asks for the window that it has just mapped to be laid out and painted by requests that it posts. Left to the
-    // event loop, they may come only after the X server has exposed the window and the first frame is painted, and
-    // then have the content paint the whole window once more. Taken now, before the window is exposed, they only mark
-    // what the first frame paints anyway.
-    for (const QEvent::Type request : {QEvent::LayoutRequest, QEvent::UpdateLater, QEvent::UpdateRequest}) {
-        QCoreApplication::sendPostedEvents(panel_.get(), request);
-    }
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
               " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
     openProbe_->showReturned();

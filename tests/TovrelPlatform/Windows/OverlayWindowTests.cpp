@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <xcb/shape.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -206,7 +208,7 @@ TEST(OverlayWindow, IsMadeAgainOnlyOnceNoEventOfItsOwnIsUnderWay) {
         if (panel.hasAlphaChannel()) outer.quit();
     });
     poll.start(10);
-    QTimer::singleShot(5000, &outer, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(kPatienceSeconds * 1000), &outer, &QEventLoop::quit);  // as long as `waitUntil`
     outer.exec();
 
     EXPECT_TRUE(key.isHandled);
@@ -256,6 +258,52 @@ TEST(OverlayWindow, SendsItsFrameOnceAsItMapsAndAgainWhereTheServerHasLostIt) {
     other->sync();
     EXPECT_TRUE(waitUntil([&] { return exposures.count == 2; }));
     EXPECT_TRUE(waitUntil(serverHoldsTheFrame)) << "the part drawn over is drawn again";
+}
+
+/// Whether another client could take the keyboard now. The server acts on a hot key's grab only then: while a client
+/// holds the whole keyboard, every key goes to it.
+bool isKeyboardFree() {
+    const auto other = XConnection::open();
+    const auto reply = other->reply(
+        xcb_grab_keyboard_reply,
+        xcb_grab_keyboard(other->get(), 0, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;  // let go again with the connection
+}
+
+TEST(OverlayWindow, LeavesTheKeyboardToTheHotKeysWhileAMenuOfItsOwnIsOpen) {
+    TypingOverlay panel(OverlayRole::panel);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return userInput::focusedWindow() == panel.winId(); }));
+    QMenu menu(&panel);
+    QMenu& submenu = *menu.addMenu("Colour");
+    submenu.addAction("Red");
+    QAction& rename = *menu.addAction("Rename");
+    bool isRenamed = false;
+    QObject::connect(&rename, &QAction::triggered, [&] { isRenamed = true; });
+    const auto opens = [](QMenu& opened, QPoint at) {
+        opened.popup(at);
+        return waitUntil([&] { return opened.windowHandle() && opened.windowHandle()->isExposed(); });
+    };
+
+    ASSERT_TRUE(opens(menu, panel.geometry().center()));
+    waitForDisplayServer();  // Qt's grab for the menu has reached the server
+    EXPECT_TRUE(waitUntil(isKeyboardFree)) << "as the menu opens";
+    ASSERT_TRUE(opens(submenu, panel.geometry().center() + QPoint(120, 0)));
+    submenu.close();
+    waitForDisplayServer();  // Qt takes the grab again for the menu left open
+    EXPECT_TRUE(waitUntil(isKeyboardFree)) << "as its submenu closes";
+    menu.setActiveAction(&rename);
+    userInput::press("Return");
+    EXPECT_TRUE(waitUntil([&] { return isRenamed; })) << "the menu still has the panel's keys";
+
+    // An ordinary window's menu keeps the keyboard, as those of other programs do, so that no hot key opens a panel
+    // whose keys would go on to that menu.
+    QWidget window;
+    QMenu windowMenu(&window);
+    windowMenu.addAction("Quit");
+    ASSERT_TRUE(opens(windowMenu, kBelowTheEditor.center()));
+    EXPECT_TRUE(waitUntil([] { return !isKeyboardFree(); }));
+    windowMenu.close();
 }
 
 TEST(OutsideClickMonitor, SeesOnlyClicksThatGoElsewhereAndLetsThemThrough) {

@@ -11,7 +11,24 @@
 namespace quellio {
 namespace {
 
-TEST(Screens, ADockTakesSpaceOnlyFromItsOwnMonitor) {
+const QRect kWholeScreen(0, 0, 1920, 1080);
+
+/// Docks of other programs, made on a connection of the fixture's. They go with it, and each test ends once the
+/// screen is seen whole again, so that no dock of one test is still there when the next reads the screens.
+class Screens : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(waitUntil(isWhole)) << screens::active()->visibleFrame.height(); }
+    void TearDown() override {
+        x.reset();
+        EXPECT_TRUE(waitUntil(isWhole)) << "the docks are gone: " << screens::active()->visibleFrame.height();
+    }
+
+    static bool isWhole() { return screens::active()->visibleFrame == kWholeScreen; }
+
+    std::unique_ptr<XConnection> x = XConnection::open();
+};
+
+TEST_F(Screens, ADockTakesSpaceOnlyFromItsOwnMonitor) {
     const QRect small(0, 0, 1280, 720);
     const QRect large(1280, 0, 1920, 1080);
     const struct {
@@ -32,15 +49,13 @@ TEST(Screens, ADockTakesSpaceOnlyFromItsOwnMonitor) {
     }
 }
 
-TEST(Screens, FollowADockAsItAppears) {
-    EXPECT_EQ(screens::active()->visibleFrame, QRect(0, 0, 1920, 1080));
+TEST_F(Screens, FollowADockAsItAppears) {
     QRect lastSeen;
     const Subscription subscription = screens::observe([&] { lastSeen = screens::active()->visibleFrame; });
 
     QWidget dock;
     dock.show();
     ASSERT_TRUE(waitUntil([&] { return dock.isActiveWindow(); }));
-    const auto x = XConnection::open();
     const std::uint32_t strut[] = {0, 0, 0, 48};
     xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, dock.winId(), x->atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
                         std::size(strut), strut);
@@ -49,9 +64,8 @@ TEST(Screens, FollowADockAsItAppears) {
     EXPECT_EQ(screens::containing({-5, -5}), std::nullopt);
 }
 
-TEST(Screens, FindADockThatTheWindowManagerKeepsInAFrameOfItsOwn) {
+TEST_F(Screens, FindADockThatTheWindowManagerKeepsInAFrameOfItsOwn) {
     // As i3 holds its bar: in a frame on the root, and on no list.
-    const auto x = XConnection::open();
     const auto mappedWindow = [&](xcb_window_t parent, std::uint32_t isOverrideRedirect) {
         const xcb_window_t window = xcb_generate_id(x->get());
         xcb_create_window(x->get(), 0, window, parent, 0, 1040, 1920, 40, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -68,9 +82,7 @@ TEST(Screens, FindADockThatTheWindowManagerKeepsInAFrameOfItsOwn) {
         << screens::active()->visibleFrame.height();
 }
 
-TEST(Screens, FollowDocksThatChangeAfterTheScreensWereRead) {
-    ASSERT_EQ(screens::active()->visibleFrame, QRect(0, 0, 1920, 1080));
-    const auto x = XConnection::open();
+TEST_F(Screens, FollowDocksThatChangeAfterTheScreensWereRead) {
     const auto window = [&](xcb_window_t parent) {
         const xcb_window_t window = xcb_generate_id(x->get());
         const std::uint32_t isOverrideRedirect = 1;

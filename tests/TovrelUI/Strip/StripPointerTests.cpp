@@ -94,6 +94,8 @@ TEST_F(StripPointer, ADoubleClickPastesTheCardThatTookTheFirstPress) {
 
 TEST_F(StripPointer, HoverFollowsWhatLiesUnderThePointer) {
     const auto clips = fill(8);
+    // Qt drops a move to where the pointer already is, which an earlier test may have left over the same card.
+    QTest::mouseMove(strip.windowHandle(), middleOf(0));
     QTest::mouseMove(strip.windowHandle(), middleOf(1));
     EXPECT_EQ(tracker->hoveredItemID, clips[1]->id);
     EXPECT_TRUE(cardOf(clips[1]).isHovered);

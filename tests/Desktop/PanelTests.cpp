@@ -519,7 +519,9 @@ TEST_F(DesktopPanel, EveryWindowOverThePanelHidesWithItGivesTheKeyboardBackAndRe
 
         openPanel();
         if (each.role.empty()) {
-            EXPECT_THAT(shownWindowRoles(), ElementsAre("panel")) << "a menu does not come back";
+            // The launch's toast, which tells that there is no tray, may still be fading out.
+            EXPECT_TRUE(waitUntil([] { return shownWindowRoles() == std::vector<std::string>{"panel"}; }))
+                << "a menu does not come back: " << testing::PrintToString(shownWindowRoles());
         } else {
             EXPECT_TRUE(waitUntil([&] { return shownWindow(each.role).has_value(); })) << "it comes back";
             EXPECT_EQ(focusedWindowRole(), each.role) << "with the keyboard";

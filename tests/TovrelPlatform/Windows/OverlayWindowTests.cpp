@@ -140,6 +140,8 @@ std::unique_ptr<XConnection> startCompositor() {
 }
 
 TEST(OverlayWindow, HasAnAlphaChannelAndRoundCornersOnlyWhenMadeWhileACompositorRuns) {
+    // What the window asks of the server goes out on Qt's connection when its event loop next runs, and is read back
+    // on another: so the server's shape is waited for.
     TypingOverlay panel(OverlayRole::panel);
     panel.setCornerRadius(26);
     panel.show();
@@ -149,14 +151,16 @@ TEST(OverlayWindow, HasAnAlphaChannelAndRoundCornersOnlyWhenMadeWhileACompositor
     EXPECT_FALSE(panel.shape().contains(QPoint(2, 2)));
     EXPECT_TRUE(panel.shape().contains(QPoint(26, 0)));
     EXPECT_EQ(panel.shape().boundingRect(), panel.rect());
-    EXPECT_EQ(serverShapeOf(panel), panel.shape()) << "the X server draws and takes clicks only within it";
+    EXPECT_TRUE(waitUntil([&] { return serverShapeOf(panel) == panel.shape(); }))
+        << "the X server draws and takes clicks only within it";
     EXPECT_TRUE(panel.mask().isEmpty()) << "Qt need not cut each paint to it as well";
 
     auto compositor = startCompositor();
     EXPECT_TRUE(waitUntil(OverlayWindow::isCompositing));
     drainEvents();
     EXPECT_FALSE(panel.hasAlphaChannel()) << "made again only once it is hidden";
-    EXPECT_EQ(serverShapeOf(panel), panel.shape()) << "without an alpha channel its corners stay cut";
+    EXPECT_TRUE(waitUntil([&] { return serverShapeOf(panel) == panel.shape(); }))
+        << "without an alpha channel its corners stay cut";
     EXPECT_FALSE(panel.shape().isEmpty());
 
     panel.hide();
@@ -164,12 +168,12 @@ TEST(OverlayWindow, HasAnAlphaChannelAndRoundCornersOnlyWhenMadeWhileACompositor
     EXPECT_EQ(serverDepthsOf(panel).first, 32);
     panel.show();
     EXPECT_TRUE(panel.shape().isEmpty());
-    EXPECT_EQ(serverShapeOf(panel), QRegion(panel.rect()));
+    EXPECT_TRUE(waitUntil([&] { return serverShapeOf(panel) == QRegion(panel.rect()); }));
     EXPECT_TRUE(panel.receives("remade")) << "the window made again takes the keyboard";
 
     compositor.reset();
     EXPECT_TRUE(waitUntil([&] { return !panel.shape().isEmpty(); })) << "cut at once when the compositor goes";
-    EXPECT_EQ(serverShapeOf(panel), panel.shape());
+    EXPECT_TRUE(waitUntil([&] { return serverShapeOf(panel) == panel.shape(); }));
     panel.hide();
     EXPECT_TRUE(waitUntil([&] { return !panel.hasAlphaChannel(); }));
     EXPECT_EQ(serverDepthsOf(panel).first, screenDepth);

@@ -1,7 +1,11 @@
 #include "TovrelUI/Loupe/LoupeTextView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -36,7 +40,119 @@ int pieceEnd(const QString& text, int start, int lineEnd) {
     return end > start ? end : limit;
 }
 
+/// The spans that fall within `start` to `end` of the text, from the start of that part.
+std::vector<TextSpan> spansWithin(const std::vector<TextSpan>& spans, int start, int end) {
+    std::vector<TextSpan> within;
+    for (const TextSpan& span : spans) {
+        const int from = std::max(span.start, start);
+        const int to = std::min(span.start + span.length, end);
+        if (from >= to) continue;
+        TextSpan local = span;
+        local.start = from - start;
+        local.length = to - from;
+        within.push_back(local);
+    }
+    return within;
+}
+
+/// The wrapped lines that a piece of a long line keeps of the text shaped for it, and how far they reach.
+struct PieceBreak {
+    int length = 0;
+    int lines = 0;
+};
+
+/// Of the text from `start` to `end` shaped as `layout`, the last line may go on past the end of what was shaped,
+/// unless the line of the text ends there: the next piece starts with it.
+PieceBreak breakOf(const TextLayout& layout, int start, int end, int lineEnd) {
+    int lines = layout.lineCount();
+    int length = end - start;
+    if (end < lineEnd && lines > 1 && layout.lineStart(lines - 1) > 0) length = layout.lineStart(--lines);
+    return {.length = length, .lines = lines};
+}
+
 }  // namespace
+
+/// Lays out the long lines of a text piece after piece from their starts, in order, on a thread of its own. Each piece
+/// is cut and shaped as the view would shape it, so the pieces are the view's own.
+class LoupeTextView::AheadLayout {
+public:
+    struct Line {
+        int start = 0;
+        int end = 0;
+    };
+
+    AheadLayout(QString text, std::vector<Line> lines, const TextAttributes& attributes, qreal width,
+                std::vector<TextSpan> spans, std::function<void()> onDone)
+        : text_(std::move(text)),
+          lines_(std::move(lines)),
+          attributes_(attributes),
+          width_(width),
+          spans_(std::move(spans)),
+          onDone_(std::move(onDone)),
+          thread_([this](const std::stop_token& stop) { run(stop); }) {}
+
+    /// The pieces of the line that starts at `start`, from the `known`th on. With `wait`, when the thread is on that
+    /// line, waits until it has laid out one more piece or the line's end.
+    std::vector<PieceBreak> piecesFrom(int start, std::size_t known, bool wait) {
+        std::unique_lock lock(mutex_);
+        std::vector<PieceBreak>& pieces = pieces_[start];
+        if (wait) changed_.wait(lock, [&] { return current_ != start || pieces.size() > known; });
+        if (pieces.size() <= known) return {};
+        return {pieces.begin() + static_cast<std::ptrdiff_t>(known), pieces.end()};
+    }
+
+    bool isDone() const {
+        const std::scoped_lock lock(mutex_);
+        return current_ == kDone;
+    }
+
+private:
+    static constexpr int kDone = INT_MAX;
+
+    void run(const std::stop_token& stop) {
+        for (const Line& line : lines_) {
+            setCurrent(line.start);
+            for (int start = line.start; start < line.end;) {
+                if (stop.stop_requested()) return setCurrent(kDone, false);
+                const int end = pieceEnd(text_, start, line.end);
+                const TextLayout layout(text_.mid(start, end - start), attributes_, {width_, TextLayout::kUnbounded},
+                                        spansWithin(spans_, start, end));
+                const PieceBreak piece = breakOf(layout, start, end, line.end);
+                {
+                    const std::scoped_lock lock(mutex_);
+                    pieces_[line.start].push_back(piece);
+                }
+                changed_.notify_all();
+                start += piece.length;
+            }
+        }
+        setCurrent(kDone);
+    }
+
+    void setCurrent(int start, bool isFinished = true) {
+        {
+            const std::scoped_lock lock(mutex_);
+            current_ = start;
+        }
+        changed_.notify_all();
+        if (start == kDone && isFinished && onDone_) onDone_();
+    }
+
+    const QString text_;
+    const std::vector<Line> lines_;
+    const TextAttributes attributes_;
+    const qreal width_;
+    const std::vector<TextSpan> spans_;
+    const std::function<void()> onDone_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    /// The start of the line being laid out; before the first, none.
+    int current_ = -1;
+    /// By the start of their line.
+    std::map<int, std::vector<PieceBreak>> pieces_;
+    /// Last, so that it stops before the rest goes.
+    std::jthread thread_;
+};
 
 LoupeTextView::LoupeTextView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -60,6 +176,7 @@ void LoupeTextView::setContent(const QString& text, const TextAttributes& attrib
     selectionAnchor_ = selectionEnd_ = 0;
     characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
     shapedCount_ = 0;
+    ahead_.reset();
     cutIntoBlocks();
     resetHeights();
     verticalScrollBar()->setValue(0);
@@ -73,6 +190,7 @@ void LoupeTextView::setPadding(int padding) {
 
 void LoupeTextView::cutIntoBlocks() {
     blocks_.clear();
+    hasLongLine_ = false;
     const int length = static_cast<int>(text_.size());
     for (int start = 0; start <= length;) {
         int lineEnd = static_cast<int>(text_.indexOf(QChar('\n'), start));
@@ -81,6 +199,7 @@ void LoupeTextView::cutIntoBlocks() {
         int visibleEnd = lineEnd;
         if (visibleEnd > start && text_.at(visibleEnd - 1) == QChar('\r')) --visibleEnd;
         blocks_.push_back({.start = start, .length = visibleEnd - start});
+        hasLongLine_ = hasLongLine_ || visibleEnd - start > kLongestBlock;
         if (isLast) break;
         start = lineEnd + 1;
     }
@@ -97,6 +216,7 @@ qreal LoupeTextView::estimatedHeight(int length) const {
 }
 
 void LoupeTextView::resetHeights() {
+    ahead_.reset();  // laid out for another width or text
     shaped_.clear();
     chains_.clear();  // where a long line's pieces end depends on the width
     shapedWidth_ = textWidth();
@@ -112,6 +232,33 @@ void LoupeTextView::resetHeights() {
 
 qreal LoupeTextView::contentHeight() const {
     return totalHeight_ + 2 * padding_;
+}
+
+bool LoupeTextView::isLaidOutAhead() const {
+    return !hasLongLine_ || (ahead_ && ahead_->isDone());
+}
+
+void LoupeTextView::startLayingOutAhead() {
+    std::vector<AheadLayout::Line> lines;
+    for (const Block& block : blocks_) {
+        if (block.length > kLongestBlock) lines.push_back({.start = block.start, .end = block.start + block.length});
+    }
+    if (lines.empty()) return;
+    // Once all is laid out, the long lines in sight and below take their heights, so that the scroll bar reaches the
+    // end exactly.
+    const auto onDone = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const int first = blockAt(std::max<qreal>(0, verticalScrollBar()->value() - padding_));
+                for (auto& [index, chain] : chains_) {
+                    if (index >= first) adoptLaidOutAhead(index, chain, false);
+                }
+                updateScrollRange();
+            },
+            Qt::QueuedConnection);
+    };
+    ahead_ = std::make_unique<AheadLayout>(text_, std::move(lines), attributes_, textWidth(), spans_, onDone);
 }
 
 qreal LoupeTextView::blockTop(int index) const {
@@ -161,15 +308,27 @@ LoupeTextView::Piece LoupeTextView::pieceAt(int index, qreal y) {
 }
 
 void LoupeTextView::layOutNextPiece(int index, Chain& chain) {
+    const std::size_t known = chain.pieces.size();
+    adoptLaidOutAhead(index, chain, true);
+    if (chain.pieces.size() > known) return;
+    const Block& block = blocks_[static_cast<std::size_t>(index)];
+    const int start = chain.end;
+    const int end = chunkEnd(block, start);
+    const PieceBreak piece = breakOf(shape(index, start), start, end, block.start + block.length);
+    addPiece(index, chain, piece.length, piece.lines);
+}
+
+void LoupeTextView::adoptLaidOutAhead(int index, Chain& chain, bool wait) {
+    if (!ahead_) return;
+    const int start = blocks_[static_cast<std::size_t>(index)].start;
+    for (const PieceBreak& piece : ahead_->piecesFrom(start, chain.pieces.size(), wait))
+        addPiece(index, chain, piece.length, piece.lines);
+}
+
+void LoupeTextView::addPiece(int index, Chain& chain, int length, int lines) {
     Block& block = blocks_[static_cast<std::size_t>(index)];
     const int blockEnd = block.start + block.length;
     const int start = chain.end;
-    const int end = chunkEnd(block, start);
-    const TextLayout& layout = shape(index, start);
-    // The last line may go on past the end of what was shaped: the next piece starts with it.
-    int lines = layout.lineCount();
-    int length = end - start;
-    if (end < blockEnd && lines > 1 && layout.lineStart(lines - 1) > 0) length = layout.lineStart(--lines);
     const qreal pitch = attributes_.font.lineHeight() + attributes_.lineSpacing;
     const qreal top = chain.pieces.empty() ? 0 : chain.pieces.back().top + chain.pieces.back().height;
     chain.pieces.push_back({.start = start, .length = length, .top = top, .height = lines * pitch});
@@ -182,16 +341,7 @@ void LoupeTextView::layOutNextPiece(int index, Chain& chain) {
 const TextLayout& LoupeTextView::shape(int index, int start) {
     if (const auto found = shaped_.find(start); found != shaped_.end()) return found->second;
     const int end = chunkEnd(blocks_[static_cast<std::size_t>(index)], start);
-    std::vector<TextSpan> spans;
-    for (const TextSpan& span : spans_) {
-        const int from = std::max(span.start, start);
-        const int to = std::min(span.start + span.length, end);
-        if (from >= to) continue;
-        TextSpan local = span;
-        local.start = from - start;
-        local.length = to - from;
-        spans.push_back(local);
-    }
+    std::vector<TextSpan> spans = spansWithin(spans_, start, end);
     const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), start);
     const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), end);
     if (selectedStart < selectedEnd) {
@@ -230,6 +380,8 @@ void LoupeTextView::paintEvent(QPaintEvent*) {
         paintBlock(painter, index, blockTop(index) - scrollTop);
     }
     updateScrollRange();
+    // Not before the view is in sight at its width.
+    if (hasLongLine_ && !ahead_) startLayingOutAhead();
 }
 
 void LoupeTextView::paintBlock(QPainter& painter, int index, qreal top) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -13,7 +14,8 @@ namespace quellio {
 /// A scrolling view of a whole text, however long, in lines that wrap. The text is cut once into blocks at its line
 /// breaks; only the blocks in sight are shaped, and the others are given an estimated height until they come into
 /// sight. A long line is shaped in pieces, each from where the last one's wrapped lines ended, so it wraps as one text
-/// and costs only as much as is shown of it. Main thread only.
+/// and costs only as much as is shown of it. Meanwhile the long lines are laid out ahead on a thread of their own, from
+/// their starts, so that going far into one finds the pieces above laid out. Main thread only.
 class LoupeTextView : public QAbstractScrollArea {
 public:
     explicit LoupeTextView(QWidget* parent = nullptr);
@@ -36,6 +38,8 @@ public:
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     /// The height of all blocks, shaped or estimated.
     qreal contentHeight() const;
+    /// Whether every long line has been laid out ahead to its end.
+    bool isLaidOutAhead() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +50,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    class AheadLayout;
+
     /// One line of the text, up to its line break.
     struct Block {
         int start = 0;
@@ -73,6 +79,10 @@ private:
     /// The piece of the block that holds `y`, from the top of the block; a short block is one piece.
     Piece pieceAt(int index, qreal y);
     void layOutNextPiece(int index, Chain& chain);
+    /// Adds what was laid out ahead of the block to its pieces; `wait` waits for one more piece if the thread is on it.
+    void adoptLaidOutAhead(int index, Chain& chain, bool wait);
+    void addPiece(int index, Chain& chain, int length, int lines);
+    void startLayingOutAhead();
     /// The layout of the text from `start`, as far as a piece of the block is shaped from.
     const TextLayout& shape(int index, int start);
     int chunkEnd(const Block& block, int start) const;
@@ -90,12 +100,14 @@ private:
     std::vector<TextSpan> spans_;
     int padding_ = 0;
     std::vector<Block> blocks_;
+    bool hasLongLine_ = false;
     /// The top of each block, and the bottom of the last, known up to `knownTops_`; a change of height forgets those
     /// below it, which are worked out again only as far as they are asked for.
     mutable std::vector<qreal> tops_;
     mutable std::size_t knownTops_ = 0;
     qreal totalHeight_ = 0;
     std::map<int, Chain> chains_;
+    std::unique_ptr<AheadLayout> ahead_;
     /// By the offset of their first character.
     std::map<int, TextLayout> shaped_;
     qreal shapedWidth_ = -1;

@@ -334,6 +334,43 @@ TEST_F(Loupe, WrapsALongParagraphAsOneText) {
     }
 }
 
+/// A long line is laid out ahead after it opens, so that its end then costs no more than its start, and wraps as the
+/// whole line set at once does.
+TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAhead) {
+    std::string words;
+    for (int word = 0; words.size() < 200'000; ++word) {
+        words += std::string(1 + word * 7 % 11, static_cast<char>('a' + word % 26)) + ' ';
+    }
+    constexpr int kPadding = 16;
+    const TextAttributes attributes{
+        .font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
+    const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
+    preview(capture(words));
+    LoupeTextView& text = view().previewColumn().textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+    view().grab();
+    const qreal width = text.viewport()->width() - 2.0 * kPadding;
+    const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+    ASSERT_TRUE(waitUntil([&] { return text.isLaidOutAhead(); }));
+    ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
+        << "the scroll bar reaches the end exactly once all is laid out";
+
+    const int shapedBefore = text.shapedBlockCount();
+    QScrollBar& bar = *text.verticalScrollBar();
+    bar.setValue(bar.maximum());
+    text.viewport()->grab();
+    EXPECT_LE(text.shapedBlockCount() - shapedBefore, 3) << "only the pieces in sight are shaped";
+
+    const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
+    const QPoint start(kPadding, lastTop);
+    const QPoint beyond(text.viewport()->width() - 1, lastTop);
+    QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent drag(QEvent::MouseMove, beyond, text.viewport()->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(text.viewport(), &drag);
+    QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, beyond);
+    EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1)) << "the last line is the whole line's last";
+}
+
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,
 /// and of one long line only what comes before it.
 TEST_F(Loupe, ShowsAHugeTextWhole) {

@@ -150,7 +150,8 @@ TEST(StavelBenchDrivers, LoupeGoesToTheEndOfTheWholeLine) {
     const auto report = StavelLoupeBenchDriver::runHugeLine(1, 1);
     EXPECT_EQ(report.textBytes, 1u << 20);
     EXPECT_GT(report.shapedToTheEnd, 0);
-    EXPECT_EQ(stageNames(report.stages), (std::vector<std::string>{"loupe_open", "loupe_to_end", "loupe_to_start"}));
+    EXPECT_EQ(stageNames(report.stages), (std::vector<std::string>{"loupe_open", "loupe_to_end", "loupe_to_start",
+                                                                   "loupe_laid_out_ahead", "loupe_to_end_laid_out"}));
 }
 
 TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {

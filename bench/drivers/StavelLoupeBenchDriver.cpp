@@ -1,6 +1,8 @@
 #include "StavelLoupeBenchDriver.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <QThread>
 
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Loupe/LoupeOverlayView.h"
@@ -76,6 +78,22 @@ Report runHugeLine(std::size_t mebibytes, int rounds) {
                             bar.setValue(0);
                             text.viewport()->grab();
                         }));
+
+            // Opened anew and left until its line is laid out ahead, as by a person who reads its start first.
+            show(small);
+            samples.add("loupe_laid_out_ahead", millisecondsOf([&] {
+                            show(huge);
+                            while (!text.isLaidOutAhead()) {
+                                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                                QThread::msleep(1);
+                            }
+                        }));
+            QCoreApplication::processEvents();
+            samples.add("loupe_to_end_laid_out", millisecondsOf([&] {
+                            bar.setValue(bar.maximum());
+                            text.viewport()->grab();
+                        }));
+            bar.setValue(0);
         }
         report.stages = samples.stages();
         panel.hide();

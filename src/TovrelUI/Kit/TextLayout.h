@@ -50,7 +50,8 @@ struct TextSpan {
 };
 
 /// Plain text set in a box, ready to be measured and painted. Only what can be seen is shaped, so a huge text in a
-/// bounded box costs no more than a short one. Main thread only.
+/// bounded box costs no more than a short one. It may be made and measured on any thread, and is painted on the main
+/// thread.
 class TextLayout {
 public:
     static constexpr qreal kUnbounded = std::numeric_limits<qreal>::infinity();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TovrelCore/Base/PrependableList.h"
 #include "TovrelCore/Base/TextScanning.h"
 
 namespace quellio {
@@ -54,8 +55,8 @@ bool SearchHaystack::contains(const SearchTerm& term) const {
 
 void SearchHaystack::prefetch(bool withText) const {
     if (!withText) {
-        // Taken as a result, the clip has its count raised: asking for its line ready to be written halves the scan.
-        __builtin_prefetch(clip_.get(), 1);
+        // Taken as a result, the clip has its count raised: asking for it ready to be written halves the scan.
+        prefetchUseCount(clip_);
         return;
     }
     __builtin_prefetch(clip_.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TovrelCore/Base/PrependableList.h"
 #include "TovrelCore/Base/TextScanning.h"
 
 namespace quellio {
@@ -38,6 +39,7 @@ SearchHaystack::SearchHaystack(ClipRef clip) : clip_(std::move(clip)), offeredFi
     foldedFields_ = searchableText(*clip_, borrowedText_.empty());
     fingerprint_.add(borrowedText_);
     fingerprint_.add(foldedFields_);
+    asciiOnly_ = text::isAscii(borrowedText_) && text::isAscii(foldedFields_);
 }
 
 SearchHaystack::SearchHaystack(ClipRef clip, SearchHaystack&& ofEqualClip) : SearchHaystack(std::move(ofEqualClip)) {
@@ -46,14 +48,21 @@ SearchHaystack::SearchHaystack(ClipRef clip, SearchHaystack&& ofEqualClip) : Sea
 }
 
 bool SearchHaystack::contains(const SearchTerm& term) const {
+    // The first keystroke of a search is one letter, and most clips hold it: reading them all would be most of it.
+    if (!readsTextFor(term)) return mayContain(term);
     return term.isFoundIgnoringAsciiCaseIn(borrowedText_) || term.isFoundIn(foldedFields_);
 }
 
-void SearchHaystack::prefetch() const {
+void SearchHaystack::prefetch(bool withText) const {
+    if (!withText) {
+        // Taken as a result, the clip has its count raised: asking for it ready to be written halves the scan.
+        prefetchUseCount(clip_);
+        return;
+    }
+    __builtin_prefetch(clip_.get());
     const std::size_t length = std::min(borrowedText_.size(), kPrefetchedBytes);
     for (std::size_t offset = 0; offset < length; offset += kCacheLineBytes) __builtin_prefetch(&borrowedText_[offset]);
     __builtin_prefetch(foldedFields_.data());
-    __builtin_prefetch(clip_.get());
 }
 
 }  // namespace quellio

@@ -21,8 +21,10 @@ public:
     /// The quick test: it reads nothing but this object, and is never false for a term that the clip contains.
     bool mayContain(const SearchTerm& term) const { return fingerprint_.mayContain(term.fingerprint()); }
     bool contains(const SearchTerm& term) const;
-    /// Asks the processor for the memory that `contains`, and taking the clip as a result, are about to read.
-    void prefetch() const;
+    /// Whether `contains` reads the texts for the term, or the fingerprint alone answers it.
+    bool readsTextFor(const SearchTerm& term) const { return !asciiOnly_ || !term.isOneAsciiLetter(); }
+    /// Asks the processor for the memory that taking the clip as a result, and `contains` if asked, are about to read.
+    void prefetch(bool withText) const;
 
 private:
     TextFingerprint fingerprint_;
@@ -32,6 +34,8 @@ private:
     std::string_view borrowedText_;
     std::string foldedFields_;
     QuickClipFilter offeredFilter_;
+    /// Neither text holds a byte beyond ASCII.
+    bool asciiOnly_ = false;
 };
 
 }  // namespace quellio

@@ -33,6 +33,10 @@ public:
         return candidates;
     }
 
+    bool readsTextOf(const SearchHaystack& haystack) const {
+        return std::ranges::any_of(terms_, [&](const SearchTerm& term) { return haystack.readsTextFor(term); });
+    }
+
     bool matches(const SearchHaystack& haystack) const {
         const ClipItem& clip = *haystack.clip();
         if (kind_ && clip.kind != *kind_) return false;
@@ -73,7 +77,10 @@ Result filter(const SearchIndex& index, const SearchQuery& query, Date now, cons
     clips.reserve(candidates.size());
     QuickFilterSet offered;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + kPrefetchDistance < candidates.size()) candidates[i + kPrefetchDistance]->prefetch();
+        if (i + kPrefetchDistance < candidates.size()) {
+            const SearchHaystack& ahead = *candidates[i + kPrefetchDistance];
+            ahead.prefetch(compiled.readsTextOf(ahead));
+        }
         const SearchHaystack& haystack = *candidates[i];
         if (!compiled.matches(haystack)) continue;
         offered.insert(haystack.offeredFilter());

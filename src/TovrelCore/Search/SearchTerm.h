@@ -16,6 +16,8 @@ public:
     explicit SearchTerm(std::string_view word);
 
     const TextFingerprint& fingerprint() const { return fingerprint_; }
+    /// A single letter of A to Z: a fingerprint holds it exactly, and in a text of ASCII alone it is a whole character.
+    bool isOneAsciiLetter() const { return folded_.size() == 1 && folded_[0] >= 'a' && folded_[0] <= 'z'; }
     /// Whether the word occurs as whole characters: "e" is not in an "e" that carries an accent.
     bool isFoundIn(std::string_view foldedText) const;
     /// The same in a text that needs no folding but of A to Z, without folding it.

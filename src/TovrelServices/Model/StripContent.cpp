@@ -38,6 +38,11 @@ void StripContent::toggleBurstExpanded(Uuid burstID) {
 
 void StripContent::clipsDidChange() {
     std::erase_if(expandedBurstIDs_, [this](Uuid id) { return !clips_.find(id); });
+    // Kept only while they can still serve: a history that lost clips, or was replaced, will need entries made anew.
+    if (everything_ && !clips_.list()->countInFrontOf(*everything_)) {
+        everything_ = nullptr;
+        entriesOfEverything_ = nullptr;
+    }
     refreshedAt_.reset();
 }
 
@@ -137,20 +142,30 @@ void StripContent::filterPinboard() {
 void StripContent::show(ClipList visible) {
     if (visible == visible_ || *visible == *visible_) return;
     const ClipList previous = std::exchange(visible_, std::move(visible));
-    entries_ = entriesInFrontOf(*previous);
+    if (previous == clips_.list() && entries_) {
+        everything_ = previous;
+        entriesOfEverything_ = entries_;
+    }
+    entries_ = entriesInFrontOf(*previous, entries_);
+    if (!entries_ && everything_) entries_ = entriesInFrontOf(*everything_, entriesOfEverything_);
+    if (visible_ == clips_.list()) {
+        everything_ = nullptr;
+        entriesOfEverything_ = nullptr;
+    }
     displayItems_ = nullptr;
 }
 
 // A capture puts a clip in front of the history. While every clip is a card of its own, only the new ones need cards,
 // and the list of the others is shared rather than built again over the whole history.
-StripEntryList StripContent::entriesInFrontOf(const ClipSequence& previous) const {
-    if (kAllowBurstFolding || !entries_) return nullptr;
+StripEntryList StripContent::entriesInFrontOf(const ClipSequence& previous, const StripEntryList& ofPrevious) const {
+    if (kAllowBurstFolding || !ofPrevious) return nullptr;
     const std::optional<std::size_t> added = visible_->countInFrontOf(previous);
     if (!added) return nullptr;
+    if (*added == 0) return ofPrevious;
     std::vector<StavelStripEntry> cards;
     cards.reserve(*added);
     for (const ClipRef& clip : std::span(*visible_).first(*added)) cards.emplace_back(clip);
-    return std::make_shared<const StripEntries>(entries_->prepending(cards));
+    return std::make_shared<const StripEntries>(ofPrevious->prepending(cards));
 }
 
 }  // namespace quellio

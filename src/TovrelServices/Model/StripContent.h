@@ -50,7 +50,7 @@ private:
     void filterPinboard();
     void show(ClipList visible);
     /// The entries of the list on show, from those of `previous` when it only lacked clips in front; else null.
-    StripEntryList entriesInFrontOf(const ClipSequence& previous) const;
+    StripEntryList entriesInFrontOf(const ClipSequence& previous, const StripEntryList& ofPrevious) const;
 
     const LoadedClips& clips_;
     std::optional<Uuid> pinboardID_;
@@ -63,6 +63,10 @@ private:
     StripEntryList entries_;
     ClipList displayItems_;
     std::optional<std::vector<QuickClipFilter>> availableQuickFilters_;
+    /// The whole history and its entries, kept while something else is on show: letting go of them at the first
+    /// keystroke of a search, and making them again when it is cleared, would each walk the whole history.
+    ClipList everything_;
+    StripEntryList entriesOfEverything_;
 };
 
 }  // namespace quellio

@@ -45,6 +45,10 @@ TEST(Search, FindsWholeCharactersIgnoringCaseButNotAccents) {
         {"café", "cafe\u0301", true},
         {"q\u0301", "q", false},
         {"q\u0301 q", "q", true},
+        {"BAR", "b", true},
+        {"bar", "z", false},
+        {"Über", "r", true},
+        {"Übe", "r", false},
         {"東京都", "京", true},
         {"🇩🇪🇸🇪", "🇪🇸", false},
         {"🇩🇪🇸🇪", "🇸🇪", true},
@@ -68,7 +72,8 @@ TEST(Search, ReadsEveryFieldButNeverAcrossTwo) {
                         .sourceAppName = "Notes",
                         .deviceName = "Desk"};
     EXPECT_TRUE(keeps({.text = "ab host two scanned #ff8 cd notes desk rich"}, item));
-    for (const char* typed : {"bcd", "bnotes", "one/two"}) EXPECT_FALSE(keeps({.text = typed}, item)) << typed;
+    for (const char* typed : {"k", "F"}) EXPECT_TRUE(keeps({.text = typed}, item)) << typed;
+    for (const char* typed : {"bcd", "bnotes", "one/two", "j"}) EXPECT_FALSE(keeps({.text = typed}, item)) << typed;
 }
 
 TEST(Search, FiltersByKindAndSourceApplication) {

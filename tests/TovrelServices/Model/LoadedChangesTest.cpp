@@ -149,5 +149,27 @@ TEST(ModelLoadedChanges, ACaptureAddsToTheListsOnShowWithoutMakingThemAgain) {
     EXPECT_EQ(textsOf(*items), textsOf(entries));
 }
 
+TEST(ModelLoadedChanges, ClearingASearchGivesBackTheHistorysEntriesUnlessClipsWentMeanwhile) {
+    History history;
+    AppModel& model = history.model();
+    const StripEntryList entries = model.stripEntries();
+    const auto searchThen = [&](const std::function<void()>& meanwhile) {
+        model.setSearchText("banana");
+        EXPECT_EQ(textsOf(model.stripEntries()),
+                  (std::vector<std::string>{"banana bread", "https://example.com/banana"}));
+        meanwhile();
+        model.setSearchText("");
+        EXPECT_EQ(textsOf(model.stripEntries()), textsOf(*model.items()));
+        return model.stripEntries();
+    };
+
+    EXPECT_EQ(searchThen([] {}), entries);
+    EXPECT_EQ(searchThen([&] { history.capture("new"); })->countInFrontOf(*entries), 1u);
+    const StripEntryList afterDeletion = searchThen([&] { model.deleteItems({history.mango->id}); });
+    EXPECT_FALSE(afterDeletion->countInFrontOf(*entries));
+    EXPECT_EQ(textsOf(afterDeletion),
+              (std::vector<std::string>{"new", "banana bread", "https://example.com/banana", "apple"}));
+}
+
 }  // namespace
 }  // namespace quellio

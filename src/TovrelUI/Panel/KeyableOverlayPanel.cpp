@@ -39,6 +39,8 @@ KeyableOverlayPanel::~KeyableOverlayPanel() {
 
 void KeyableOverlayPanel::focusResults() {
     // Merely clearing the focus would make Qt hand it to the first control whenever the window gets the keyboard.
+    // A window without the keyboard that holds its focus already would only have Qt announce it again.
+    if (!isActiveWindow() && focusWidget() == this) return;
     setFocus();
 }
 

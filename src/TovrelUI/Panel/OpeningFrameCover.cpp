@@ -63,16 +63,21 @@ OpeningFrameCover::OpeningFrameCover(QWidget& window, QWidget& content)
 void OpeningFrameCover::arm(bool isPictureCurrent) {
     hasPainted_ = false;
     isPictureTrusted_ = isPictureCurrent;
-    setGeometry(content_.geometry());
-    show();
-    raise();
+    layOver();
 }
 
 void OpeningFrameCover::disarm() {
-    hide();
     hasPainted_ = false;
     isPictureTrusted_ = false;
     verification_.cancel();
+    // Laid over the content while the window is hidden, where it costs the next opening nothing.
+    layOver();
+}
+
+void OpeningFrameCover::layOver() {
+    if (geometry() != content_.geometry()) setGeometry(content_.geometry());
+    if (isHidden()) show();
+    if (window_.children().constLast() != this) raise();
 }
 
 void OpeningFrameCover::stepAsideUnlessCurrent() {

@@ -58,6 +58,8 @@ protected:
 private:
     class RowCopy;
 
+    /// Shows the cover over the whole content, above every other part of the window.
+    void layOver();
     QImage::Format frameFormat() const;
     bool hasPictureAt(qreal scale) const;
     /// Starts copying the picture into the frame that `painter` paints, where that can be done row by row.

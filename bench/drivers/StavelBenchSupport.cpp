@@ -282,18 +282,22 @@ RealFrontApplication::~RealFrontApplication() {
     isFrontApplicationReal = false;
 }
 
-std::uint64_t footprintBytes() {
+std::uint64_t statusBytes(std::initializer_list<const char*> fields) {
     std::ifstream status("/proc/self/status");
     std::uint64_t kibibytes = 0;
     bool foundAny = false;
     for (std::string line; std::getline(status, line);) {
-        for (const char* field : {"RssAnon:", "RssShmem:", "VmSwap:"}) {
+        for (const char* field : fields) {
             if (!line.starts_with(field)) continue;
             kibibytes += std::stoull(line.substr(std::string_view(field).size()));
             foundAny = true;
         }
     }
     return foundAny ? kibibytes * 1024 : 0;
+}
+
+std::uint64_t footprintBytes() {
+    return statusBytes({"RssAnon:", "RssShmem:", "VmSwap:"});
 }
 
 double millisecondsOf(const std::function<void()>& body) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -114,6 +115,8 @@ Bytes encodePNG(const QImage& image);
 /// The clip count, ":" and the FNV-1a hash of all their texts, in lower-case hexadecimal.
 std::string fingerprint(std::span<const ClipRef> clips);
 
+/// The sum of these fields of /proc/self/status, such as "VmHWM:", in bytes; 0 when none can be read.
+std::uint64_t statusBytes(std::initializer_list<const char*> fields);
 /// The memory that the process holds of its own, in bytes: RssAnon + RssShmem + VmSwap; 0 when unreadable.
 std::uint64_t footprintBytes();
 

@@ -60,14 +60,6 @@ private:
     double longestMs_ = 0;
 };
 
-std::uint64_t statusField(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field)) return std::stoull(line.substr(std::string_view(field).size())) * 1024;
-    }
-    return 0;
-}
-
 /// From here on VmHWM counts from what the process holds now.
 void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -132,7 +124,7 @@ Report run(std::size_t itemCount, std::size_t historyCount) {
             runEventLoopFor(0.2);
             processMemory::returnFreedMemory();
             report.footprintBeforeBytes = footprintBytes();
-            report.residentBeforeBytes = statusField("VmRSS:");
+            report.residentBeforeBytes = statusBytes({"VmRSS:"});
             report.databaseBytesBefore = databaseBytes(store);
             resetPeakResident();
             {
@@ -148,7 +140,7 @@ Report run(std::size_t itemCount, std::size_t historyCount) {
             runEventLoopFor(kSettleSeconds);
             report.footprintAfterUndoBytes = footprintBytes();
             report.databaseBytesAfterUndo = databaseBytes(store);
-            report.peakResidentBytes = statusField("VmHWM:");
+            report.peakResidentBytes = statusBytes({"VmHWM:"});
             if (model.items()->size() != historyCount) throw BenchError(kDomain, 4, "the undo left another history");
         });
     } catch (...) {

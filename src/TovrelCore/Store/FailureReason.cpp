@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/SQLite/SQLiteError.h"
 #include "TovrelCore/Store/TovrelStoreError.h"
 
@@ -67,6 +69,13 @@ std::string failureReason(const std::exception& error) {
     }
     if (dynamic_cast<const std::bad_alloc*>(&error)) return "there was not enough memory";
     return kUnexpected;
+}
+
+std::string toldFailure(const Logger& log, std::string_view prefix, const std::exception& error,
+                        std::string_view ending) {
+    std::string message = text::concat(prefix, failureReason(error), ending);
+    log.error(message, " (", error.what(), ")");
+    return message;
 }
 
 }  // namespace quellio

@@ -47,9 +47,7 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
 
 // A copy is made with the panel hidden, so a toast inside it would go unseen and the copy would seem kept.
 void AppModel::reportCaptureFailure(std::string_view failurePrefix, const std::exception& error) {
-    const std::string message = text::concat(failurePrefix, failureReason(error), ", so the clip was not saved.");
-    kCaptureLog.error(message, " (", error.what(), ")");
-    showToastEverywhere(message);
+    showToastEverywhere(toldFailure(kCaptureLog, failurePrefix, error, ", so the clip was not saved."));
 }
 
 // Removed while the program runs, the database goes on taking every copy, into a file that no longer has a name and is
@@ -59,9 +57,7 @@ bool AppModel::restoreStoreIfRemoved() {
         if (!store().restoreIfRemoved()) return false;
     } catch (const std::exception& error) {
         state_->hasLoadedStoreState = false;
-        const std::string message = text::concat("Could not make the data folder again: ", failureReason(error), ".");
-        kCaptureLog.error(message, " (", error.what(), ")");
-        showToastEverywhere(message);
+        showToastEverywhere(toldFailure(kCaptureLog, "Could not make the data folder again: ", error));
         return false;
     }
     kCaptureLog.notice("The data folder was removed; it was made again with the history");

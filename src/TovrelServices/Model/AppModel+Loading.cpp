@@ -96,9 +96,7 @@ bool AppModel::tryStore(std::string_view failurePrefix, const std::function<void
         return true;
     } catch (const std::exception& error) {
         // The person reads what went wrong in plain words; the log keeps the store's own.
-        const std::string message = text::concat(failurePrefix, failureReason(error), ".");
-        kCaptureLog.error(message, " (", error.what(), ")");
-        showToast(message);
+        showToast(toldFailure(kCaptureLog, failurePrefix, error));
         return false;
     }
 }

@@ -213,8 +213,9 @@ void TovrelAppDelegate::announceLaunchNotices() {
                           shortcutLabel(model_->settings().shortcuts.activateStavel) + " to open it.");
     }
     if (notices.empty()) return;
-    kStartupLog.info("Launch notice: ", text::joined(notices, " "));
-    toastController_->present(toQt(text::joined(notices, " ")), std::nullopt, ToastPanelController::kActionDuration);
+    const std::string notice = text::joined(notices, " ");
+    kStartupLog.info("Launch notice: ", notice);
+    toastController_->present(toQt(notice), std::nullopt, ToastPanelController::kActionDuration);
 }
 
 void TovrelAppDelegate::failLaunch(const std::exception& error) {

@@ -35,8 +35,8 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
         EXPECT_TRUE(waitUntil([&] {
             return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
         }));
-        // The chosen shortcut closes the panel and opens it again. It is no Escape that closes it: under load the
-        // window manager, still busy with the welcome window that went away, can take the keyboard from the panel.
+        // The chosen shortcut closes the panel, which holds the keyboard once the window manager has let go of the
+        // welcome window, and opens it again.
         ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
         userInput::press("ctrl+shift+v");
         ASSERT_TRUE(waitUntil([] { return !shownWindow("panel"); })) << quellio.errors();

@@ -146,4 +146,23 @@ bool activate(const RunningApplication& application) {
     return x && xWindows::activate(*x, application.window);
 }
 
+AfterLeavingFront::AfterLeavingFront(std::uint32_t window, double timeout, std::function<void()> call)
+    : window_(window), call_(std::move(call)) {
+    activeWindow_ = mainXConnection::observeRootProperty("_NET_ACTIVE_WINDOW", [this] { runUnlessStillActive(); });
+    deadline_.start(timeout, [this] { run(); });
+    runUnlessStillActive();
+}
+
+void AfterLeavingFront::runUnlessStillActive() {
+    XConnection* x = mainXConnection::get();
+    const xWindows::ActiveWindow active = x ? xWindows::activeWithItsSource(*x) : xWindows::ActiveWindow{};
+    if (active.manager == XCB_NONE || active.window != window_) run();
+}
+
+void AfterLeavingFront::run() {
+    activeWindow_ = {};
+    deadline_.cancel();
+    if (const std::function<void()> call = std::exchange(call_, nullptr)) call();
+}
+
 }  // namespace quellio::frontApplication

@@ -7,6 +7,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelPlatform/Applications/ApplicationInfo.h"
+#include "TovrelPlatform/Async/DelayedCall.h"
 
 namespace quellio {
 
@@ -35,6 +36,26 @@ std::optional<RunningApplication> announced();
 [[nodiscard]] Subscription observe(std::function<void(const RunningApplication&)> onActivated);
 /// Brings the application's window to the front and gives it the keyboard; false when the window is gone.
 bool activate(const RunningApplication& application);
+
+/// Runs a call, while it lives, once the window manager has stopped calling a window active. A manager hands the
+/// keyboard on from a window that goes away only when it hears of it, and so takes it from whatever had it meanwhile.
+class AfterLeavingFront {
+public:
+    /// At once when the window is not the active one, or no manager says which is; else at the latest after `timeout`
+    /// seconds.
+    AfterLeavingFront(std::uint32_t window, double timeout, std::function<void()> call);
+    AfterLeavingFront(const AfterLeavingFront&) = delete;
+    AfterLeavingFront& operator=(const AfterLeavingFront&) = delete;
+
+private:
+    void runUnlessStillActive();
+    void run();
+
+    std::uint32_t window_;
+    std::function<void()> call_;
+    Subscription activeWindow_;
+    DelayedCall deadline_;
+};
 
 }  // namespace frontApplication
 }  // namespace quellio

@@ -23,6 +23,9 @@ constexpr int kCopyHelpers = 3;
 /// After a frame from a picture that was not checked first: late enough for the window's other exposures, which
 /// only send the same frame again, to go first.
 constexpr double kVerificationDelay = 0.002;
+/// As Qt keeps the frame of a window on X, with an alpha channel or without, so that the picture is copied into it as
+/// it is.
+constexpr QImage::Format kFrameFormat = QImage::Format_ARGB32_Premultiplied;
 
 /// Qt lays out a hidden widget, and tells it where it now lies and how large it is, only once it shows or is painted.
 /// Done here, from the window down, so that a picture taken while it is hidden shows the content as it will be laid
@@ -198,7 +201,9 @@ void OpeningFrameCover::paintEvent(QPaintEvent* event) {
         if (copy) copy->finish(matches);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (matches) {
-            if (!copy) {
+            if (copy) {
+                ++picturesCopiedAsTheyAre_;
+            } else {
                 painter.drawImage(area.topLeft(), picture_,
                                   QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale));
             }
@@ -253,21 +258,17 @@ std::unique_ptr<OpeningFrameCover::RowCopy> OpeningFrameCover::startCopy(QPainte
     return std::make_unique<RowCopy>(pixels, std::move(bands), copyHelpers_);
 }
 
-QImage::Format OpeningFrameCover::frameFormat() const {
-    // As Qt keeps the window's frame, so that the picture is copied into it as it is.
-    return window_.testAttribute(Qt::WA_TranslucentBackground) ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32;
-}
-
 bool OpeningFrameCover::hasPictureAt(qreal scale) const {
-    return !picture_.isNull() && picture_.devicePixelRatio() == scale && picture_.format() == frameFormat() &&
+    return !picture_.isNull() && picture_.devicePixelRatio() == scale &&
+           isPictureTranslucent_ == window_.testAttribute(Qt::WA_TranslucentBackground) &&
            picture_.size() == (QSizeF(content_.size()) * scale).toSize();
 }
 
 void OpeningFrameCover::takePicture(qreal scale, std::uint64_t fingerprint) {
     const QSize pixels = (QSizeF(content_.size()) * scale).toSize();
-    if (picture_.size() != pixels || picture_.format() != frameFormat()) picture_ = QImage(pixels, frameFormat());
+    if (picture_.size() != pixels) picture_ = QImage(pixels, kFrameFormat);
     picture_.setDevicePixelRatio(scale);
+    isPictureTranslucent_ = window_.testAttribute(Qt::WA_TranslucentBackground);
     picture_.fill(Qt::transparent);
     fingerprint_ = fingerprint;
     content_.render(&picture_, {}, {}, QWidget::DrawChildren);

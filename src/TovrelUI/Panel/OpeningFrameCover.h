@@ -46,6 +46,8 @@ public:
 
     /// How often a frame came from the picture.
     int picturesShown() const { return picturesShown_; }
+    /// How often a frame came from the picture copied into it as it is, row by row.
+    int picturesCopiedAsTheyAre() const { return picturesCopiedAsTheyAre_; }
     /// How often a picture sent without a check turned out to differ from the content.
     int picturesCorrected() const { return picturesCorrected_; }
     /// Whether a picture sent without a check is still to be checked.
@@ -60,7 +62,6 @@ private:
 
     /// Shows the cover over the whole content, above every other part of the window.
     void layOver();
-    QImage::Format frameFormat() const;
     bool hasPictureAt(qreal scale) const;
     /// Starts copying the picture into the frame that `painter` paints, where that can be done row by row.
     std::unique_ptr<RowCopy> startCopy(QPainter& painter, const QPaintEvent& event, qreal scale);
@@ -70,10 +71,13 @@ private:
     QWidget& window_;
     QWidget& content_;
     QImage picture_;
+    /// Whether the window had an alpha channel when the picture was taken, which changes how its content paints.
+    bool isPictureTranslucent_ = false;
     std::uint64_t fingerprint_ = 0;
     bool hasPainted_ = false;
     bool isPictureTrusted_ = false;
     int picturesShown_ = 0;
+    int picturesCopiedAsTheyAre_ = 0;
     int picturesCorrected_ = 0;
     DelayedCall verification_;
     /// Threads of their own, which stay, so that no opening waits for one to start.

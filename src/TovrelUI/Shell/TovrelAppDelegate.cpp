@@ -60,6 +60,8 @@ constexpr Logger kSettingsLog("settings");
 constexpr Logger kStartupLog("startup");
 
 constexpr double kRetentionCheckInterval = 60;
+/// How long a window manager that names the active window may take to hand the keyboard on from one that went.
+constexpr double kWindowManagerHandOverSeconds = 1;
 constexpr int kPrewarmedThumbnailCount = 15;
 
 fs::path exportsFolder(const fs::path& storeFolder, bool hasDemoStore) {
@@ -324,8 +326,12 @@ void TovrelAppDelegate::openWelcomeWindow() {
         welcomeWindow_ = std::make_unique<WelcomeWindow>(
             *model_,
             [this] {
+                const auto welcome = static_cast<std::uint32_t>(welcomeWindow_->winId());
                 welcomeWindow_->hide();
-                stavelController_->show();
+                // The window manager hands the keyboard on from the welcome window once it hears that it went, and
+                // would take it from a panel that had it by then.
+                panelAfterWelcome_.emplace(welcome, kWindowManagerHandOverSeconds,
+                                           [this] { stavelController_->show(); });
             },
             [this] { openSettingsWindow(); }, updateChecks_.isAvailable());
         welcomeWindow_->setWindowIcon(QApplication::windowIcon());

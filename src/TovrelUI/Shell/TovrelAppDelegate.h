@@ -11,6 +11,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelCore/Launch/LaunchArguments.h"
+#include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 #include "TovrelUI/Settings/SettingsWindowState.h"
@@ -125,6 +126,8 @@ private:
     std::unique_ptr<ToastPanelController> toastController_;
     std::unique_ptr<PermissionGuideController> permissionGuideController_;
     std::unique_ptr<WelcomeWindow> welcomeWindow_;
+    /// The panel that the welcome window opens as it goes, once the window manager has let go of that window.
+    std::optional<frontApplication::AfterLeavingFront> panelAfterWelcome_;
     std::unique_ptr<ClipboardMonitor> monitor_;
 
     GlobalHotkeyManager hotkeyManager_;

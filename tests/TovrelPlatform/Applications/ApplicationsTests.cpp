@@ -11,6 +11,8 @@
 #include "TovrelPlatform/Applications/ApplicationIcon.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Windows/OverlayWindow.h"
+#include "TovrelPlatform/X11/MainXConnection.h"
+#include "TovrelPlatform/X11/XWindows.h"
 
 namespace quellio {
 namespace {
@@ -137,6 +139,34 @@ TEST(FrontApplication, FollowsSwitchesAndActivatesARememberedWindow) {
     EXPECT_TRUE(waitUntil([] { return !frontApplication::current(); }));
     EXPECT_TRUE(waitUntil([] { return !frontApplication::announced(); })) << "a window gone without a word";
     EXPECT_FALSE(frontApplication::activate(remembered));
+}
+
+TEST(FrontApplication, AWindowThatGoesLeavesTheFrontOnceTheManagerHasHandedTheKeyboardOn) {
+    const auto frontIs = [](std::int32_t process) {
+        return waitUntil(
+            [&] { return frontApplication::current() && frontApplication::current()->processID == process; });
+    };
+    const EditorWindow other("Other");
+    ASSERT_TRUE(frontIs(other.pid()));
+    QWidget ours;
+    presentWindow(ours);
+    ASSERT_TRUE(frontIs(getpid()));
+
+    const XConnection& x = *mainXConnection::get();
+    const auto window = static_cast<std::uint32_t>(ours.winId());
+    std::optional<xcb_window_t> focusedThen;
+    // Longer than a test waits, so that only the manager's word can set it off here.
+    const frontApplication::AfterLeavingFront afterLeaving(window, 2 * kPatienceSeconds,
+                                                           [&] { focusedThen = xWindows::focused(x); });
+    drainEvents();
+    EXPECT_FALSE(focusedThen) << "the window is still in front";
+    ours.hide();
+    ASSERT_TRUE(waitUntil([&] { return focusedThen.has_value(); }));
+    EXPECT_EQ(*focusedThen, other.window()) << "the manager had not handed the keyboard on yet";
+
+    bool hasRun = false;
+    const frontApplication::AfterLeavingFront afterGone(window, 2 * kPatienceSeconds, [&] { hasRun = true; });
+    EXPECT_TRUE(hasRun) << "a window that is not in front has left it already";
 }
 
 }  // namespace

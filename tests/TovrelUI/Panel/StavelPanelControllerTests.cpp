@@ -267,6 +267,7 @@ TEST_F(PanelController, ItsFirstOpeningComesFromThePictureTakenWhenItWasMadeRead
     controller.show();
     ASSERT_TRUE(waitUntil([&] { return frames == 1; }));
     EXPECT_EQ(controller.openingFrame().picturesShown(), 1);
+    EXPECT_EQ(controller.openingFrame().picturesCopiedAsTheyAre(), 1) << "the picture was converted into the frame";
     EXPECT_EQ(shown(), paintedNow());
     expectOnScreenAsPainted("the first opening");
 }

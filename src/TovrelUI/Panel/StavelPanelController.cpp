@@ -1,6 +1,7 @@
 #include "TovrelUI/Panel/StavelPanelController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -58,15 +59,29 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) onChange_();
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) changed();
         if (event->type() != QEvent::Resize) return false;
         const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().height() != resize->oldSize().height()) onChange_();
+        if (resize->size().height() != resize->oldSize().height()) changed();
         return false;
     }
 
 private:
+    /// Once the change is done: a row that takes a fixed height is resized before its layout forgets the height it
+    /// had, which the panel's height is worked out from.
+    void changed() {
+        if (std::exchange(isPending_, true)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                isPending_ = false;
+                onChange_();
+            },
+            Qt::QueuedConnection);
+    }
+
     std::function<void()> onChange_;
+    bool isPending_ = false;
 };
 
 void fill(QWidget& container, QWidget& content) {

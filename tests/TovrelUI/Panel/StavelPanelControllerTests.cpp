@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
@@ -119,27 +120,35 @@ TEST_F(PanelController, FollowsItsHeightAndItsScreen) {
 TEST_F(PanelController, GrowsForTheFilterRibbonWhereTheCardsWouldBeCutAndNoMore) {
     StavelFilterRibbon& ribbon = controller.overlay().filterRibbon();
     const StavelCardStripNSView& strip = controller.cardStrip();
-    const auto ribbonSettles = [&](bool isShown) {
+    // A main thread held up during the slide, as on a loaded machine, sees the rest of it in one step.
+    const auto ribbonSettles = [&](bool isShown, bool isHeldUp) {
+        const int before = ribbon.height();
         model().setShowAllFilters(isShown);
+        if (isHeldUp && waitUntil([&] { return ribbon.height() != before; })) QThread::msleep(400);
         return waitUntil([&] { return (ribbon.height() > 0) == isShown && !ribbon.isSliding(); });
     };
     // Whether it grows depends on the toolbar's height, except at the ends.
     const std::pair<double, std::optional<bool>> cases[] = {
         {190, true}, {240, std::nullopt}, {300, std::nullopt}, {460, false}};
     showPanel();
-    for (const auto& [stored, grows] : cases) {
-        controller.updatePanelHeight(stored);
-        const QRect closed = panel.geometry();
-        ASSERT_TRUE(ribbonSettles(true)) << stored;
-        EXPECT_LE(strip.entryFrame(0).bottom(), strip.height()) << stored;
-        EXPECT_EQ(panel.geometry().bottom(), closed.bottom()) << stored;
-        if (grows) {
-            EXPECT_EQ(panel.height() > closed.height(), *grows) << stored;
-        }
+    for (const bool isHeldUp : {false, true}) {
+        for (const auto& [stored, grows] : cases) {
+            const std::string where = std::to_string(static_cast<int>(stored)) + (isHeldUp ? " held up" : "");
+            controller.updatePanelHeight(stored);
+            const QRect closed = panel.geometry();
+            ASSERT_TRUE(ribbonSettles(true, isHeldUp)) << where;
+            drainEvents();
+            EXPECT_LE(strip.entryFrame(0).bottom(), strip.height()) << where;
+            EXPECT_EQ(panel.geometry().bottom(), closed.bottom()) << where;
+            if (grows) {
+                EXPECT_EQ(panel.height() > closed.height(), *grows) << where;
+            }
 
-        ASSERT_TRUE(ribbonSettles(false)) << stored;
-        EXPECT_EQ(panel.geometry(), closed) << stored;
-        EXPECT_EQ(model().settings().panelHeight, stored);
+            ASSERT_TRUE(ribbonSettles(false, isHeldUp)) << where;
+            drainEvents();
+            EXPECT_EQ(panel.geometry(), closed) << where;
+            EXPECT_EQ(model().settings().panelHeight, stored);
+        }
     }
 }
 

@@ -35,9 +35,9 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
         EXPECT_TRUE(waitUntil([&] {
             return readFile(home.defaultsFile()).find(R"(\"hasCompletedOnboarding\":true)") != std::string::npos;
         }));
-        // The chosen shortcut closes the panel, which holds the keyboard once the window manager has let go of the
-        // welcome window, and opens it again.
-        ASSERT_TRUE(waitUntil([] { return shownWindow("panel").has_value(); })) << quellio.errors();
+        // The panel holds the keyboard, which the window manager passes on as the welcome window goes, however late
+        // it does so; and the chosen shortcut closes the panel and opens it again.
+        ASSERT_TRUE(waitUntil([] { return focusedWindowRole() == "panel"; })) << quellio.errors();
         userInput::press("ctrl+shift+v");
         ASSERT_TRUE(waitUntil([] { return !shownWindow("panel"); })) << quellio.errors();
         userInput::press("ctrl+shift+v");

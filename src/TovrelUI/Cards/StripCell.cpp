@@ -37,7 +37,7 @@ void StripCell::paint(QPainter& painter) {
     const qreal scale = deviceScale(painter);
     if (press_.isAtRest() && isOnWholeDevicePixels(painter)) {
         const QImage& bitmap = picture(scale);
-        painter.drawImage(picture_.area.topLeft(), bitmap);
+        drawUnscaledBitmap(painter, picture_.area.topLeft(), bitmap);
     } else {
         paintLook(painter);
     }

@@ -120,7 +120,7 @@ bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal r
         shapePainter.fillPath(roundedShape(rect.size(), radius, ringWidth), color);
         return bitmap;
     });
-    painter.drawImage(rect.topLeft(), picture);
+    drawUnscaledBitmap(painter, rect.topLeft(), picture);
     return true;
 }
 
@@ -181,8 +181,23 @@ void drawRoundedImage(QPainter& painter, const QRectF& rect, qreal radius, const
 }
 
 void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap) {
+    const QPointF place = snappedToPixels(painter, topLeft);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);  // for a view that is scaled while it is pressed
-    painter.drawImage(snappedToPixels(painter, topLeft), bitmap);
+    if (isOnWholeDevicePixels(painter, place)) {
+        drawUnscaledBitmap(painter, place, bitmap);
+    } else {
+        painter.drawImage(place, bitmap);
+    }
+}
+
+void drawUnscaledBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap) {
+    // Smoothing changes no pixel of a bitmap that lands one to one, but it takes Qt's raster engine off its direct
+    // blend and onto one that hands each bitmap taller than 95 pixels to its thread pool in bands, and waits for them:
+    // for a card that costs more than the blend itself, and all the more on a busy machine.
+    const bool smooths = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(topLeft, bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooths);
 }
 
 QImage makeBitmap(QSizeF size, qreal scale) {

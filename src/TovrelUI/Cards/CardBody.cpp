@@ -39,9 +39,8 @@ void paintSnippet(QPainter& painter, const ClipCardConfiguration& config, const 
     if (presentation.supportsSyntaxHighlighting) {
         syntax = TextSpans::syntaxColors(presentation.displaySnippet, config.isDark, config.accessibilityOptions);
     }
-    const QRectF box = inset(body, CardText::kMargin, style.verticalInset);
-    CardText::highlighted(presentation.displaySnippet, attributes, box.size(), config, std::move(syntax))
-        .paint(painter, box.topLeft());
+    CardText::paintHighlighted(painter, inset(body, CardText::kMargin, style.verticalInset),
+                               presentation.displaySnippet, attributes, config, std::move(syntax));
 }
 
 /// For an image clip that has no picture file.

@@ -23,6 +23,10 @@ TextAlignment leading(const ClipCardConfiguration& config);
 /// Sets a text with the matches of the search marked, over any other `spans`.
 TextLayout highlighted(std::string_view text, const TextAttributes& attributes, QSizeF box,
                        const ClipCardConfiguration& config, std::vector<TextSpan> spans = {});
+/// Paints it so. While the matches give the text no colour of its own, they are painted behind the layout that is kept
+/// for the text without them, so that a keystroke of a search does not set every card's text again.
+void paintHighlighted(QPainter& painter, const QRectF& rect, std::string_view text, const TextAttributes& attributes,
+                      const ClipCardConfiguration& config, std::vector<TextSpan> spans = {});
 void drawHighlighted(QPainter& painter, const QRectF& rect, std::string_view text, const TextAttributes& attributes,
                      const ClipCardConfiguration& config);
 

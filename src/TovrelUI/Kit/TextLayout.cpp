@@ -35,6 +35,11 @@ bool isLineEnd(QChar character) {
     return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
 }
 
+bool isBreakingSpace(QChar character) {
+    const char16_t unit = character.unicode();
+    return character.isSpace() && unit != u'\u00A0' && unit != u'\u2007' && unit != u'\u202F';
+}
+
 bool wraps(LineBreak lineBreak) {
     return lineBreak == LineBreak::wordWrap || lineBreak == LineBreak::characterWrap;
 }
@@ -206,7 +211,7 @@ void TextLayout::setSingleLine(const Source& source) {
     auto whole = source.oneLine({0, end});
     isTruncated_ = end < source.length() || widthOf(whole->lineAt(0)) > boxWidth_ + kWidthTolerance;
     if (!isTruncated_ || attributes_.lineBreak == LineBreak::clip) {
-        lines_.push_back({std::move(whole)});
+        lines_.push_back({.paragraph = std::move(whole), .runs = {{.length = end}}});
     } else if (attributes_.lineBreak == LineBreak::truncateMiddle) {
         addMiddleTruncatedLine(source);
     } else {
@@ -236,7 +241,9 @@ void TextLayout::setWrappedLines(const Source& source, int lineLimit) {
             end = source.paragraphEnd(start, linesLeft);
             paragraph = layOut(start, end, linesLeft);
         }
-        for (int index = 0; index < paragraph->lineCount(); ++index) lines_.push_back({paragraph, index, start});
+        for (int index = 0; index < paragraph->lineCount(); ++index) {
+            lines_.push_back({paragraph, index, start, {{.inText = start, .length = end - start}}});
+        }
 
         const QTextLine last = paragraph->lineAt(paragraph->lineCount() - 1);
         const bool isComplete = laysOutAll(*paragraph, end - start) && source.endsParagraph(end);
@@ -255,7 +262,8 @@ void TextLayout::addTruncatedLine(const Source& source, int start, int end) {
     end = std::min(end, source.wholeCharactersTo(start + source.budget(1)));
     end = source.characterStart(start + fittingLength(*source.oneLine({start, end}), source.widthBesideEllipsis()));
     while (end > start && source.text[end - 1].isSpace()) --end;
-    lines_.push_back({source.oneLine({start, end}, Source::Range{})});
+    lines_.push_back({.paragraph = source.oneLine({start, end}, Source::Range{}),
+                      .runs = {{.inText = start, .length = end - start}}});
 }
 
 void TextLayout::addMiddleTruncatedLine(const Source& source) {
@@ -269,7 +277,10 @@ void TextLayout::addMiddleTruncatedLine(const Source& source) {
     const auto end = source.oneLine({endStart, source.length()});
     const qreal excess = widthOf(end->lineAt(0)) - tailWidth;
     const int tailStart = source.wholeCharactersTo(endStart + fittingLength(*end, excess) + 1);
-    lines_.push_back({source.oneLine({0, headEnd}, Source::Range{tailStart, source.length()})});
+    lines_.push_back(
+        {.paragraph = source.oneLine({0, headEnd}, Source::Range{tailStart, source.length()}),
+         .runs = {{.length = headEnd},
+                  {.inParagraph = headEnd + 1, .inText = tailStart, .length = source.length() - tailStart}}});
 }
 
 QSizeF TextLayout::size() const {
@@ -296,7 +307,7 @@ qreal TextLayout::alignedOffset(qreal lineWidth) const {
     return attributes_.alignment == TextAlignment::center ? slack / 2 : slack;
 }
 
-void TextLayout::paint(QPainter& painter, QPointF origin) const {
+void TextLayout::paint(QPainter& painter, QPointF origin, const std::vector<TextSpan>& marks) const {
     const Font& font = attributes_.font;
     painter.save();
     painter.setPen(attributes_.color);
@@ -310,10 +321,36 @@ void TextLayout::paint(QPainter& painter, QPointF origin) const {
     for (const Line& entry : lines_) {
         const QTextLine line = entry.paragraph->lineAt(entry.index);
         const QPointF start = QPointF(alignedOffset(widthOf(line)), baseline) * kMagnification;
-        line.draw(&painter, {start.x(), snappedToPixels(painter, start).y() - line.ascent()});
+        const QPointF place(start.x(), snappedToPixels(painter, start).y() - line.ascent());
+        for (const TextSpan& mark : marks) {
+            if (mark.background)
+                fillMark(painter, place, entry, mark.start, mark.start + mark.length, *mark.background);
+        }
+        line.draw(&painter, place);
         baseline += font.lineHeight() + attributes_.lineSpacing;
     }
     painter.restore();
+}
+
+/// The rectangle that Qt fills for a span's background set with the text: from where the span starts on the line, as
+/// wide as its glyphs and as tall as the line's ascent and descent, out to whole units of the painter.
+void TextLayout::fillMark(QPainter& painter, QPointF place, const Line& entry, int start, int end,
+                          const QColor& color) {
+    const QTextLine line = entry.paragraph->lineAt(entry.index);
+    // The spaces at which a line breaks take no background.
+    const QString& shown = entry.paragraph->text();
+    int lineEnd = line.textStart() + line.textLength();
+    while (lineEnd > line.textStart() && isBreakingSpace(shown[lineEnd - 1])) --lineEnd;
+    for (const Run& run : entry.runs) {
+        const int shift = run.inParagraph - run.inText;
+        const int from = std::max({start + shift, run.inParagraph, line.textStart()});
+        const int to = std::min({end + shift, run.inParagraph + run.length, lineEnd});
+        if (from >= to) continue;
+        const qreal left = line.cursorToX(from);
+        painter.fillRect(QRectF(place.x() + left, place.y(), line.cursorToX(to) - left, line.ascent() + line.descent())
+                             .toAlignedRect(),
+                         color);
+    }
 }
 
 int TextLayout::offsetAt(QPointF point) const {

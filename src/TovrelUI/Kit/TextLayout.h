@@ -72,18 +72,27 @@ public:
     int lineStart(int index) const;
     bool isTruncated() const { return isTruncated_; }
 
-    /// Paints the text with the top left corner of its box at `origin`.
-    void paint(QPainter& painter, QPointF origin) const;
+    /// Paints the text with the top left corner of its box at `origin`, over `marks`: the backgrounds of spans, filled
+    /// where the lines show their text as a span's background is when it is set with the text. They take no part in
+    /// setting it, so that one layout serves while only they change.
+    void paint(QPainter& painter, QPointF origin, const std::vector<TextSpan>& marks = {}) const;
     /// The offset in the text, in UTF-16 units, of the caret nearest to `point` in the box: for selecting with the
     /// pointer. In a truncated text it is only as right as what shows.
     int offsetAt(QPointF point) const;
 
 private:
+    struct Run {
+        int inParagraph = 0;
+        int inText = 0;
+        int length = 0;
+    };
     struct Line {
         std::shared_ptr<QTextLayout> paragraph;
         int index = 0;
         /// Where the paragraph's text starts in the whole text.
         int textStart = 0;
+        /// The runs of the whole text that the paragraph shows, an ellipsis aside.
+        std::vector<Run> runs;
     };
     struct Source;
 
@@ -92,6 +101,7 @@ private:
     void addTruncatedLine(const Source& source, int start, int end);
     void addMiddleTruncatedLine(const Source& source);
     qreal alignedOffset(qreal lineWidth) const;
+    static void fillMark(QPainter& painter, QPointF place, const Line& entry, int start, int end, const QColor& color);
 
     TextAttributes attributes_;
     qreal boxWidth_;

@@ -367,6 +367,51 @@ TEST(Text, ColoursItsRanges) {
     EXPECT_EQ(image.pixelColor(190, 20), QColor(Qt::white)) << "the background stops with its range";
 }
 
+TEST(Text, MarksPaintWhatTheirSpansPaintSetWithTheText) {
+    struct Case {
+        QString text;
+        TextAttributes attributes;
+        QSizeF box;
+        /// Starts and lengths.
+        std::vector<std::pair<int, int>> marks;
+    };
+    const QString words = "a budget for the budget of the year, and the budget again in spring and in summer";
+    const Font font = Font::system(12.5);
+    const QColor ink(Qt::black);
+    const Case cases[] = {
+        {words,
+         {.font = font, .color = ink, .lineBreak = LineBreak::wordWrap, .maxLines = 3},
+         {120, 200},
+         {{2, 6}, {13, 30}, {45, 40}}},
+        {words, {.font = font, .color = ink, .alignment = TextAlignment::right}, {150, 20}, {{2, 6}, {17, 60}}},
+        {"budget notes from the spring meeting.txt",
+         {.font = font, .color = ink, .lineBreak = LineBreak::truncateMiddle},
+         {150, 20},
+         {{0, 12}, {29, 11}}},
+    };
+    for (const Case& test : cases) {
+        std::vector<TextSpan> marks;
+        for (const auto& [start, length] : test.marks) {
+            marks.push_back(
+                {.start = start, .length = length, .foreground = ink, .background = QColor(255, 200, 0, 120)});
+        }
+        const auto paint = [&](const auto& draw) {
+            QImage image(220, 80, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            draw(painter);
+            return image;
+        };
+        const QImage set = paint([&](QPainter& painter) {
+            TextLayout(test.text, test.attributes, test.box, marks).paint(painter, {10, 10});
+        });
+        const QImage marked = paint([&](QPainter& painter) {
+            TextLayout(test.text, test.attributes, test.box).paint(painter, {10, 10}, marks);
+        });
+        EXPECT_EQ(firstDifference(set, marked, set.rect()), "") << test.text.toStdString();
+    }
+}
+
 TEST(Text, CutsOnlyBetweenCharactersWhereverItIsCut) {
     const QString family = "👨‍👩‍👧‍👦";
     const QString flag = "🇫🇷";

@@ -32,7 +32,7 @@ void drawRoundedImage(QPainter& painter, const QRectF& rect, qreal radius, const
 
 /// Draws a bitmap made for the painter's scale with its corner on a pixel boundary, so that it is not resampled.
 void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap);
-/// Draws a bitmap at a point where `isOnWholeDevicePixels`, copying its pixels as they are.
+/// Draws a bitmap at a point where `isOnWholeDevicePixels`, blending its pixels onto the device one to one.
 void drawUnscaledBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap);
 
 /// A transparent bitmap of `size` logical pixels, of at least one device pixel, to be painted in logical pixels.

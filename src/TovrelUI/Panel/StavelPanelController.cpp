@@ -1,7 +1,6 @@
 #include "TovrelUI/Panel/StavelPanelController.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,6 +9,7 @@
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/Async/DelayedCall.h"
 #include "TovrelPlatform/Windows/Screens.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
@@ -69,19 +69,10 @@ public:
 private:
     /// Once the change is done: a row that takes a fixed height is resized before its layout forgets the height it
     /// had, which the panel's height is worked out from.
-    void changed() {
-        if (std::exchange(isPending_, true)) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                isPending_ = false;
-                onChange_();
-            },
-            Qt::QueuedConnection);
-    }
+    void changed() { pending_.start(0, onChange_); }
 
     std::function<void()> onChange_;
-    bool isPending_ = false;
+    DelayedCall pending_;
 };
 
 void fill(QWidget& container, QWidget& content) {

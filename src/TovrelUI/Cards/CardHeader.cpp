@@ -137,7 +137,7 @@ void paintTitle(QPainter& painter, const Row& row, const ClipCardConfiguration& 
                                     .color = CardText::primaryColor(config),
                                     .alignment = CardText::leading(config),
                                     .lineBreak = isFileName ? LineBreak::truncateMiddle : LineBreak::truncateTail};
-    CardText::drawHighlighted(painter, row.rest(attributes.font.lineHeight()), title, attributes, config);
+    CardText::paintHighlighted(painter, row.rest(attributes.font.lineHeight()), title, attributes, config);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ void paintHostPill(QPainter& painter, const ClipCardConfiguration& config, const
     fillRounded(painter, place(pill), kCapsule, withAlpha(accent, pillFillAlpha(config)));
     if (config.isHighContrast()) strokeRounded(painter, place(pill), kCapsule, withAlpha(accent, 0.65), 1);
     Symbol{.name = "globe", .weight = FontWeight::semibold}.paintFitted(painter, place(globe), accent);
-    CardText::drawHighlighted(painter, place(label), host,
-                              {.font = style.host, .color = accent, .alignment = CardText::leading(config)}, config);
+    CardText::paintHighlighted(painter, place(label), host,
+                               {.font = style.host, .color = accent, .alignment = CardText::leading(config)}, config);
 }
 
 void paintQuery(QPainter& painter, const ClipCardConfiguration& config, QRectF room, const std::string& query) {
@@ -82,7 +82,7 @@ void paintQuery(QPainter& painter, const ClipCardConfiguration& config, QRectF r
     room.setHeight(std::min(room.height(), kMaxQueryHeight));
     const TextAttributes attributes{
         .font = Font::monospaced(10.5), .color = CardText::mutedColor(config), .lineBreak = LineBreak::characterWrap};
-    CardText::drawHighlighted(painter, room, query, attributes, config);
+    CardText::paintHighlighted(painter, room, query, attributes, config);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void paint(QPainter& painter, const ClipCardConfiguration& config, const CardMet
                                         .color = TovrelTokens::Card::secondaryTextColor(config.isDark),
                                         .lineBreak = LineBreak::characterWrap,
                                         .maxLines = style.addressLines};
-        CardText::drawHighlighted(painter, column, address, attributes, config);
+        CardText::paintHighlighted(painter, column, address, attributes, config);
         return;
     }
 

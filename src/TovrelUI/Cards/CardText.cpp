@@ -83,11 +83,6 @@ void paintHighlighted(QPainter& painter, const QRectF& rect, std::string_view te
     TextLayout(shown, attributes, rect.size(), spans).paint(painter, rect.topLeft());
 }
 
-void drawHighlighted(QPainter& painter, const QRectF& rect, std::string_view text, const TextAttributes& attributes,
-                     const ClipCardConfiguration& config) {
-    paintHighlighted(painter, rect, text, attributes, config);
-}
-
 qreal badgeWidth(const QString& label, const Font& font) {
     return textWidth(label, font) + kBadgePadding;
 }

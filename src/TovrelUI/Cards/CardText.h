@@ -27,8 +27,6 @@ TextLayout highlighted(std::string_view text, const TextAttributes& attributes, 
 /// for the text without them, so that a keystroke of a search does not set every card's text again.
 void paintHighlighted(QPainter& painter, const QRectF& rect, std::string_view text, const TextAttributes& attributes,
                       const ClipCardConfiguration& config, std::vector<TextSpan> spans = {});
-void drawHighlighted(QPainter& painter, const QRectF& rect, std::string_view text, const TextAttributes& attributes,
-                     const ClipCardConfiguration& config);
 
 /// The small key cap that shows a card's quick-paste keys.
 qreal badgeWidth(const QString& label, const Font& font);

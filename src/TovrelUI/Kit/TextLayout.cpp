@@ -79,13 +79,26 @@ qreal widthOf(const QTextLine& line) {
     return line.naturalTextWidth() / kMagnification;
 }
 
+/// The width that Qt's lines are given for a box `width` wide, in the units of the magnified font.
+qreal lineWidthOf(qreal width) {
+    return std::min((width + kWidthTolerance) * kMagnification, kEndlessWidth);
+}
+
+QTextOption optionOf(const TextAttributes& attributes, QTextOption::WrapMode wrapMode) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(wrapMode);
+    option.setUseDesignMetrics(true);
+    option.setTabStopDistance(attributes.font.size * kTabWidthPerSize * kMagnification);
+    return option;
+}
+
 /// Adds lines of the given width until the text or the limit runs out.
 void breakIntoLines(QTextLayout& paragraph, qreal width, int limit) {
     paragraph.beginLayout();
     for (int count = 0; count < limit; ++count) {
         QTextLine line = paragraph.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(std::min((width + kWidthTolerance) * kMagnification, kEndlessWidth));
+        line.setLineWidth(lineWidthOf(width));
     }
     paragraph.endLayout();
 }
@@ -161,13 +174,9 @@ struct TextLayout::Source {
             formats = std::move(emoji);
         }
 
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(wrapMode);
-        option.setUseDesignMetrics(true);
-        option.setTabStopDistance(attributes.font.size * kTabWidthPerSize * kMagnification);
         auto paragraph = std::make_shared<QTextLayout>(shown, attributes.font.toQFont(kMagnification));
         paragraph->setCacheEnabled(true);
-        paragraph->setTextOption(option);
+        paragraph->setTextOption(optionOf(attributes, wrapMode));
         if (!formats.isEmpty()) paragraph->setFormats(formats);
         return paragraph;
     }
@@ -389,6 +398,14 @@ struct LayoutKeyHash {
 };
 
 }  // namespace
+
+WrapShaping wrapShapingOf(const TextAttributes& attributes, qreal width) {
+    const auto wrapMode = attributes.lineBreak == LineBreak::characterWrap ? QTextOption::WrapAnywhere
+                                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    return {.font = attributes.font.toQFont(kMagnification),
+            .option = optionOf(attributes, wrapMode),
+            .lineWidth = lineWidthOf(width)};
+}
 
 const TextLayout& rememberedLayout(const QString& text, const TextAttributes& attributes, QSizeF box) {
     // Never destroyed: a text layout outliving the application's fonts would crash the exit.

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QTextOption>
 
 #include "TovrelUI/Kit/Font.h"
 
@@ -108,6 +109,15 @@ private:
     std::vector<Line> lines_;
     bool isTruncated_ = false;
 };
+
+/// How `TextLayout` has Qt set text that wraps at `width`: the font and options that Qt shapes it with, and the width
+/// of its lines in that font's units. For working out where the lines of a long text break without setting all of it.
+struct WrapShaping {
+    QFont font;
+    QTextOption option;
+    qreal lineWidth = 0;
+};
+WrapShaping wrapShapingOf(const TextAttributes& attributes, qreal width);
 
 /// The layout of `text` in `box`, kept among a bounded number of others, since shaping costs more than anything else in
 /// painting a label. It lasts until the next call.

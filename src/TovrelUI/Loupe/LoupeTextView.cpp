@@ -1,6 +1,7 @@
 #include "TovrelUI/Loupe/LoupeTextView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -17,42 +18,22 @@
 #include "TovrelCore/Base/Text.h"
 #include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/SystemColors.h"
+#include "TovrelUI/Kit/WrappedLineStarts.h"
 
 namespace quellio {
 namespace {
 
 /// A line longer than this is shaped in pieces of about this many UTF-16 units, so that no piece is costly to shape.
 constexpr int kLongestBlock = 2048;
+/// Shorter lines are laid out ahead on one thread, soon enough.
+constexpr int kShortestPartOnAThread = 1 << 18;
+constexpr int kMostPartsOnThreads = 4;
 /// How many shaped pieces are kept for scrolling back.
 constexpr std::size_t kKeptLayouts = 256;
 constexpr qreal kSelectionOpacity = 0.3;
 
-/// Where to end the text that a piece of a long line is shaped from: after a space near the limit, else between two
-/// characters.
-int pieceEnd(const QString& text, int start, int lineEnd) {
-    const int limit = start + kLongestBlock;
-    if (lineEnd <= limit) return lineEnd;
-    for (int at = limit; at > limit - 256; --at) {
-        if (text.at(at - 1).isSpace()) return at;
-    }
-    const std::u16string_view line(QStringView(text).utf16() + start, static_cast<std::size_t>(lineEnd - start));
-    const int end = start + static_cast<int>(text::characterStart(line, static_cast<std::size_t>(limit - start)));
-    return end > start ? end : limit;
-}
-
-/// The spans that fall within `start` to `end` of the text, from the start of that part.
-std::vector<TextSpan> spansWithin(const std::vector<TextSpan>& spans, int start, int end) {
-    std::vector<TextSpan> within;
-    for (const TextSpan& span : spans) {
-        const int from = std::max(span.start, start);
-        const int to = std::min(span.start + span.length, end);
-        if (from >= to) continue;
-        TextSpan local = span;
-        local.start = from - start;
-        local.length = to - from;
-        within.push_back(local);
-    }
-    return within;
+int partsOnThreads() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, kMostPartsOnThreads);
 }
 
 /// The wrapped lines that a piece of a long line keeps of the text shaped for it, and how far they reach.
@@ -72,8 +53,9 @@ PieceBreak breakOf(const TextLayout& layout, int start, int end, int lineEnd) {
 
 }  // namespace
 
-/// Lays out the long lines of a text piece after piece from their starts, in order, on a thread of its own. Each piece
-/// is cut and shaped as the view would shape it, so the pieces are the view's own.
+/// Lays out the long lines of a text piece after piece from their starts, in order, on a thread of its own and the
+/// threads that it finds the lines with. Each piece is cut as the view cuts it and keeps the lines that the view would
+/// set in it, so the pieces are the view's own.
 class LoupeTextView::AheadLayout {
 public:
     struct Line {
@@ -108,23 +90,63 @@ public:
 
 private:
     static constexpr int kDone = INT_MAX;
+    using Clock = std::chrono::steady_clock;
+    /// The view waits for pieces while going far into a line, and is woken for so many at once, or as many as are
+    /// laid out in a short while where they come slowly.
+    static constexpr std::size_t kPiecesHandedOnTogether = 32;
+    static constexpr std::chrono::milliseconds kLongestWaitForPieces{2};
 
     void run(const std::stop_token& stop) {
         for (const Line& line : lines_) {
             setCurrent(line.start);
-            for (int start = line.start; start < line.end;) {
-                if (stop.stop_requested()) return setCurrent(kDone, false);
-                const int end = pieceEnd(text_, start, line.end);
-                const TextLayout layout(text_.mid(start, end - start), attributes_, {width_, TextLayout::kUnbounded},
-                                        spansWithin(spans_, start, end));
-                const PieceBreak piece = breakOf(layout, start, end, line.end);
+            WrappedLineStartsInParallel starts(text_, line.start, line.end, attributes_, width_, spans_,
+                                               partsOnThreads(), kShortestPartOnAThread);
+            std::vector<PieceBreak> ready;
+            const auto publish = [&] {
                 {
                     const std::scoped_lock lock(mutex_);
-                    pieces_[line.start].push_back(piece);
+                    std::vector<PieceBreak>& pieces = pieces_[line.start];
+                    pieces.insert(pieces.end(), ready.begin(), ready.end());
                 }
+                ready.clear();
                 changed_.notify_all();
-                start += piece.length;
+            };
+            // The pieces are cut as the view cuts them, each keeping the lines that start in it but the last, which
+            // the next piece starts with, unless the line ends in it.
+            int pieceStart = line.start;
+            int pieceEnd = stretchEnd(text_, pieceStart, line.end, kLongestBlock);
+            int lines = 1;
+            int lastStart = pieceStart;
+            auto lastHandedOn = Clock::now();
+            for (int next = starts.next();;) {
+                if (stop.stop_requested()) return setCurrent(kDone, false);
+                if (next < pieceEnd) {
+                    ++lines;
+                    lastStart = next;
+                    next = starts.next();
+                    continue;
+                }
+                const bool keepsItsLast = pieceEnd == line.end || lines == 1;
+                const PieceBreak piece{.length = (keepsItsLast ? pieceEnd : lastStart) - pieceStart,
+                                       .lines = keepsItsLast ? lines : lines - 1};
+                ready.push_back(piece);
+                if (ready.size() >= kPiecesHandedOnTogether || Clock::now() - lastHandedOn > kLongestWaitForPieces) {
+                    publish();
+                    lastHandedOn = Clock::now();
+                }
+                pieceStart += piece.length;
+                if (pieceStart >= line.end) break;
+                pieceEnd = stretchEnd(text_, pieceStart, line.end, kLongestBlock);
+                // A piece with one line, longer than the piece, is cut where the piece ends, and the next one starts
+                // there.
+                if (lines == 1) {
+                    starts.restartAt(pieceStart);
+                    next = starts.next();
+                }
+                lines = 1;
+                lastStart = pieceStart;
             }
+            publish();
         }
         setCurrent(kDone);
     }
@@ -288,7 +310,7 @@ void LoupeTextView::setHeight(Block& block, std::size_t index, qreal height) {
 }
 
 int LoupeTextView::chunkEnd(const Block& block, int start) const {
-    return pieceEnd(text_, start, block.start + block.length);
+    return stretchEnd(text_, start, block.start + block.length, kLongestBlock);
 }
 
 LoupeTextView::Piece LoupeTextView::pieceAt(int index, qreal y) {

@@ -14,8 +14,9 @@ namespace quellio {
 /// A scrolling view of a whole text, however long, in lines that wrap. The text is cut once into blocks at its line
 /// breaks; only the blocks in sight are shaped, and the others are given an estimated height until they come into
 /// sight. A long line is shaped in pieces, each from where the last one's wrapped lines ended, so it wraps as one text
-/// and costs only as much as is shown of it. Meanwhile the long lines are laid out ahead on a thread of their own, from
-/// their starts, so that going far into one finds the pieces above laid out. Main thread only.
+/// and costs only as much as is shown of it. Meanwhile the long lines are laid out ahead on threads of their own, from
+/// their starts and mostly from measured words rather than shaped text (`WrappedLineStarts`), so that going far into
+/// one soon finds the pieces above laid out. Main thread only.
 class LoupeTextView : public QAbstractScrollArea {
 public:
     explicit LoupeTextView(QWidget* parent = nullptr);

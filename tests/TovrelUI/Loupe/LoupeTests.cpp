@@ -371,6 +371,46 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAhead) {
     EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1)) << "the last line is the whole line's last";
 }
 
+/// Going far into a long line as soon as it opens, while its lines are still being found on several threads, shows
+/// what the whole line set at once shows there, and the scroll bar then reaches its end exactly.
+TEST_F(Loupe, GoesToTheEndOfALongLineAsSoonAsItOpens) {
+    static constexpr std::string_view kWords[] = {"a",         "budget", "of",   "the",         "quarterly", "report",
+                                                  "is",        "due",    "with", "figures",     "for",       "each",
+                                                  "tomorrow,", "euros,", "and",  "department.", "region;",   "rounded"};
+    std::string words;
+    for (std::uint64_t state = 5; words.size() < 700'000;) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        words += kWords[(state >> 33) % std::size(kWords)];
+        words += ' ';
+    }
+    constexpr int kPadding = 16;
+    const TextAttributes attributes{
+        .font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
+    const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
+    preview(capture(words));
+    LoupeTextView& text = view().previewColumn().textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+    view().grab();
+    QScrollBar& bar = *text.verticalScrollBar();
+    bar.setValue(bar.maximum());
+    text.viewport()->grab();
+
+    const qreal width = text.viewport()->width() - 2.0 * kPadding;
+    const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+    ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
+        << "the scroll bar reaches the end exactly once all is laid out";
+    bar.setValue(bar.maximum());
+    text.viewport()->grab();
+    const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
+    const QPoint start(kPadding, lastTop);
+    const QPoint beyond(text.viewport()->width() - 1, lastTop);
+    QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent drag(QEvent::MouseMove, beyond, text.viewport()->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(text.viewport(), &drag);
+    QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, beyond);
+    EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1)) << "the last line is the whole line's last";
+}
+
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,
 /// and of one long line only what comes before it.
 TEST_F(Loupe, ShowsAHugeTextWhole) {

@@ -24,6 +24,8 @@ constexpr std::size_t kMostGathered = kMeasuredAhead / 2;
 constexpr std::size_t kMostKeptWords = 1 << 14;
 /// Under Qt's longest run of text shaped as one, so that a batch of words is shaped as the paragraph is.
 constexpr int kLongestBatch = 3000;
+/// Wider than any batch, within the range of Qt's fixed-point numbers.
+constexpr qreal kWidestBatch = 1e6;
 /// The first stretch that the layout sets where the words can't be counted; it doubles while they still can't.
 constexpr int kFirstStretch = 512;
 constexpr int kLongestStretch = 2048;
@@ -111,7 +113,8 @@ WrappedLineStarts::WrappedLineStarts(QString text, int start, int end, const Tex
     option.setWrapMode(QTextOption::NoWrap);
     spaces.setTextOption(option);
     spaces.beginLayout();
-    const QTextLine line = spaces.createLine();
+    QTextLine line = spaces.createLine();
+    line.setLineWidth(kWidestBatch);
     spaces.endLayout();
     spaceAfterSpace_ = fixedOf(line.cursorToX(2)) - fixedOf(line.cursorToX(1));
 }
@@ -299,7 +302,7 @@ void WrappedLineStarts::measure(const std::vector<Entry*>& entries) {
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
+    line.setLineWidth(kWidestBatch);
     layout.endLayout();
 
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, batch);

@@ -60,6 +60,18 @@ bool isSame(std::u16string_view word, const char16_t* other) {
     return true;
 }
 
+/// `text` set on one line, shaped as the paragraph is.
+std::unique_ptr<QTextLayout> oneLineOf(const QString& text, const WrapShaping& shaping) {
+    auto layout = std::make_unique<QTextLayout>(text, shaping.font);
+    QTextOption option = shaping.option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(kWidestBatch);
+    layout->endLayout();
+    return layout;
+}
+
 }  // namespace
 
 int stretchEnd(const QString& text, int start, int lineEnd, int longest) {
@@ -108,15 +120,8 @@ WrappedLineStarts::WrappedLineStarts(QString text, int start, int end, const Tex
     }
     std::ranges::sort(spanEdges_);
 
-    QTextLayout spaces(QStringLiteral("x  x"), shaping_.font);
-    QTextOption option = shaping_.option;
-    option.setWrapMode(QTextOption::NoWrap);
-    spaces.setTextOption(option);
-    spaces.beginLayout();
-    QTextLine line = spaces.createLine();
-    line.setLineWidth(kWidestBatch);
-    spaces.endLayout();
-    spaceAfterSpace_ = fixedOf(line.cursorToX(2)) - fixedOf(line.cursorToX(1));
+    const auto spaces = oneLineOf(QStringLiteral("x  x"), shaping_);
+    spaceAfterSpace_ = fixedOf(spaces->lineAt(0).cursorToX(2)) - fixedOf(spaces->lineAt(0).cursorToX(1));
 }
 
 int WrappedLineStarts::next() {
@@ -296,14 +301,8 @@ void WrappedLineStarts::measure(const std::vector<Entry*>& entries) {
         batch += QStringView(text_).mid(entry->offset, entry->length);
         batch += QChar(u' ');
     }
-    QTextLayout layout(batch, shaping_.font);
-    QTextOption option = shaping_.option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(kWidestBatch);
-    layout.endLayout();
+    const auto layout = oneLineOf(batch, shaping_);
+    const QTextLine line = layout->lineAt(0);
 
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, batch);
     for (std::size_t index = 0; index < entries.size(); ++index) {

@@ -334,81 +334,61 @@ TEST_F(Loupe, WrapsALongParagraphAsOneText) {
     }
 }
 
-/// A long line is laid out ahead after it opens, so that its end then costs no more than its start, and wraps as the
-/// whole line set at once does.
-TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAhead) {
-    std::string words;
-    for (int word = 0; words.size() < 200'000; ++word) {
-        words += std::string(1 + word * 7 % 11, static_cast<char>('a' + word % 26)) + ' ';
+/// A long line is laid out ahead after it opens, so that its end then costs no more than its start; going to its end
+/// at once, while its lines are still being found on several threads, waits for them. Either way it wraps as the whole
+/// line set at once does, and the scroll bar reaches its end exactly once all is laid out.
+TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
+    std::string repeating;
+    for (int word = 0; repeating.size() < 200'000; ++word) {
+        repeating += std::string(1 + word * 7 % 11, static_cast<char>('a' + word % 26)) + ' ';
     }
-    constexpr int kPadding = 16;
-    const TextAttributes attributes{
-        .font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
-    const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
-    preview(capture(words));
-    LoupeTextView& text = view().previewColumn().textView();
-    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
-    view().grab();
-    const qreal width = text.viewport()->width() - 2.0 * kPadding;
-    const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
-    ASSERT_TRUE(waitUntil([&] { return text.isLaidOutAhead(); }));
-    ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
-        << "the scroll bar reaches the end exactly once all is laid out";
-
-    const int shapedBefore = text.shapedBlockCount();
-    QScrollBar& bar = *text.verticalScrollBar();
-    bar.setValue(bar.maximum());
-    text.viewport()->grab();
-    EXPECT_LE(text.shapedBlockCount() - shapedBefore, 3) << "only the pieces in sight are shaped";
-
-    const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
-    const QPoint start(kPadding, lastTop);
-    const QPoint beyond(text.viewport()->width() - 1, lastTop);
-    QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
-    QMouseEvent drag(QEvent::MouseMove, beyond, text.viewport()->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(text.viewport(), &drag);
-    QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, beyond);
-    EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1)) << "the last line is the whole line's last";
-}
-
-/// Going far into a long line as soon as it opens, while its lines are still being found on several threads, shows
-/// what the whole line set at once shows there, and the scroll bar then reaches its end exactly.
-TEST_F(Loupe, GoesToTheEndOfALongLineAsSoonAsItOpens) {
     static constexpr std::string_view kWords[] = {"a",         "budget", "of",   "the",         "quarterly", "report",
                                                   "is",        "due",    "with", "figures",     "for",       "each",
                                                   "tomorrow,", "euros,", "and",  "department.", "region;",   "rounded"};
-    std::string words;
-    for (std::uint64_t state = 5; words.size() < 700'000;) {
+    std::string varied;  // long enough to be laid out on several threads
+    for (std::uint64_t state = 5; varied.size() < 700'000;) {
         state = state * 6364136223846793005u + 1442695040888963407u;
-        words += kWords[(state >> 33) % std::size(kWords)];
-        words += ' ';
+        varied += kWords[(state >> 33) % std::size(kWords)];
+        varied += ' ';
     }
     constexpr int kPadding = 16;
     const TextAttributes attributes{
         .font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
     const qreal pitch = attributes.font.lineHeight() + attributes.lineSpacing;
-    preview(capture(words));
-    LoupeTextView& text = view().previewColumn().textView();
-    ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
-    view().grab();
-    QScrollBar& bar = *text.verticalScrollBar();
-    bar.setValue(bar.maximum());
-    text.viewport()->grab();
+    for (const auto& [words, atOnce] : {std::pair{repeating, false}, std::pair{varied, true}}) {
+        preview(capture(words));
+        LoupeTextView& text = view().previewColumn().textView();
+        ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
+        view().grab();
+        QScrollBar& bar = *text.verticalScrollBar();
+        if (atOnce) {
+            bar.setValue(bar.maximum());
+            text.viewport()->grab();
+        }
+        const qreal width = text.viewport()->width() - 2.0 * kPadding;
+        const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+        ASSERT_TRUE(waitUntil([&] { return text.isLaidOutAhead(); }));
+        ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
+            << "the scroll bar reaches the end exactly once all is laid out";
 
-    const qreal width = text.viewport()->width() - 2.0 * kPadding;
-    const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
-    ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
-        << "the scroll bar reaches the end exactly once all is laid out";
-    bar.setValue(bar.maximum());
-    text.viewport()->grab();
-    const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
-    const QPoint start(kPadding, lastTop);
-    const QPoint beyond(text.viewport()->width() - 1, lastTop);
-    QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
-    QMouseEvent drag(QEvent::MouseMove, beyond, text.viewport()->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(text.viewport(), &drag);
-    QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, beyond);
-    EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1)) << "the last line is the whole line's last";
+        const int shapedBefore = text.shapedBlockCount();
+        bar.setValue(bar.maximum());
+        text.viewport()->grab();
+        if (!atOnce) {
+            EXPECT_LE(text.shapedBlockCount() - shapedBefore, 3) << "only the pieces in sight are shaped";
+        }
+
+        const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
+        const QPoint start(kPadding, lastTop);
+        const QPoint beyond(text.viewport()->width() - 1, lastTop);
+        QTest::mousePress(text.viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent drag(QEvent::MouseMove, beyond, text.viewport()->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(text.viewport(), &drag);
+        QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, beyond);
+        EXPECT_EQ(text.selectedText(), whole.lineText(whole.lineCount() - 1))
+            << "the last line is the whole line's last";
+    }
 }
 
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,

@@ -159,11 +159,13 @@ std::optional<int> WrappedLineStarts::measuredLine() {
         while (wordStart < end_ && units[wordStart] == u' ') ++wordStart;
         // Spaces at the end of a line stay on it, however many.
         if (wordStart == end_) return end_;
+        // A word too long to be measured is not looked at to its end, which may be far.
+        const int wordLimit = std::min(end_, wordStart + kLongestMeasuredWord + 1);
         int wordEnd = wordStart;
         std::uint32_t hash = kHashBasis;
-        for (; wordEnd < end_ && units[wordEnd] != u' '; ++wordEnd) hash = (hash ^ units[wordEnd]) * kHashPrime;
+        for (; wordEnd < wordLimit && units[wordEnd] != u' '; ++wordEnd) hash = (hash ^ units[wordEnd]) * kHashPrime;
         // The last word has no space after it to kern with, as it was measured.
-        if (wordEnd == end_) return std::nullopt;
+        if (wordEnd == end_ || wordEnd == wordLimit) return std::nullopt;
         const Word* word = wordAt(wordStart, wordEnd, hash);
         if (!word || !word->isPlain || (!spanEdges_.empty() && touchesSpanEdge(position, wordEnd))) return std::nullopt;
 
@@ -265,6 +267,8 @@ void WrappedLineStarts::measureFrom(int start) {
         bool isPlain = true;
         std::uint32_t hash = kHashBasis;
         for (; wordEnd < end_ && units[wordEnd] != u' '; ++wordEnd) {
+            // The rest of a word too long to be measured is passed over only as far as the words are gathered.
+            if (wordEnd - wordStart > kLongestMeasuredWord && wordEnd >= limit) break;
             isPlain = isPlain && isPlainUnit(units[wordEnd]);
             hash = (hash ^ units[wordEnd]) * kHashPrime;
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <iterator>
+#include <thread>
 #include <unordered_set>
 
 #include "TovrelCore/Base/Locale.h"
@@ -12,6 +14,8 @@ namespace {
 
 /// Clips lie scattered over the heap, and waiting for memory would otherwise be most of a keystroke.
 constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kClipsForOneThread = 16'384;
+constexpr std::size_t kMostSearchThreads = 4;
 
 /// Everything of a query but its quick filter, with the work done that is the same for every clip.
 class CompiledQuery {
@@ -23,10 +27,11 @@ public:
     }
 
     /// The haystacks that are worth reading.
-    std::vector<const SearchHaystack*> candidatesIn(const SearchIndex& index) const {
+    template <std::ranges::range Haystacks>
+    std::vector<const SearchHaystack*> candidatesIn(const Haystacks& haystacks) const {
         std::vector<const SearchHaystack*> candidates;
-        candidates.reserve(index.haystacks().size());
-        for (const SearchHaystack& haystack : index.haystacks()) {
+        candidates.reserve(std::ranges::size(haystacks));
+        for (const SearchHaystack& haystack : haystacks) {
             const auto mayOccur = [&](const SearchTerm& term) { return haystack.mayContain(term); };
             if (std::ranges::all_of(terms_, mayOccur)) candidates.push_back(&haystack);
         }
@@ -66,16 +71,25 @@ public:
 
 private:
     std::bitset<kAllQuickClipFilters.size()> members_;
+
+    friend QuickFilterSet operator|(QuickFilterSet one, const QuickFilterSet& other) {
+        one.members_ |= other.members_;
+        return one;
+    }
 };
 
-}  // namespace
-
-Result filter(const SearchIndex& index, const SearchQuery& query, Date now, const Calendar& calendar) {
-    const CompiledQuery compiled(query, now, calendar);
-    const std::vector<const SearchHaystack*> candidates = compiled.candidatesIn(index);
+/// What one part of the history gives a query.
+struct PartResult {
     std::vector<ClipRef> clips;
-    clips.reserve(candidates.size());
     QuickFilterSet offered;
+};
+
+template <std::ranges::range Haystacks>
+PartResult filterPart(const CompiledQuery& compiled, const Haystacks& haystacks,
+                      std::optional<QuickClipFilter> quickFilter) {
+    const std::vector<const SearchHaystack*> candidates = compiled.candidatesIn(haystacks);
+    PartResult result;
+    result.clips.reserve(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i + kPrefetchDistance < candidates.size()) {
             const SearchHaystack& ahead = *candidates[i + kPrefetchDistance];
@@ -83,10 +97,48 @@ Result filter(const SearchIndex& index, const SearchQuery& query, Date now, cons
         }
         const SearchHaystack& haystack = *candidates[i];
         if (!compiled.matches(haystack)) continue;
-        offered.insert(haystack.offeredFilter());
-        if (!query.quickFilter || matches(*query.quickFilter, haystack.offeredFilter())) {
-            clips.push_back(haystack.clip());
-        }
+        result.offered.insert(haystack.offeredFilter());
+        if (!quickFilter || matches(*quickFilter, haystack.offeredFilter())) result.clips.push_back(haystack.clip());
+    }
+    return result;
+}
+
+/// How many threads share a search of `clips` clips: one below tens of thousands, where taking the clips that match
+/// into the result, each raising a count somewhere in memory, becomes most of a keystroke.
+std::size_t partsFor(std::size_t clips) {
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(clips / kClipsForOneThread, 1, std::min(threads, kMostSearchThreads));
+}
+
+}  // namespace
+
+Result filter(const SearchIndex& index, const SearchQuery& query, Date now, const Calendar& calendar) {
+    const CompiledQuery compiled(query, now, calendar);
+    const auto haystacks = index.haystacks();
+    const std::size_t count = std::ranges::size(haystacks);
+    std::vector<PartResult> parts(partsFor(count));
+    const auto filterPartOf = [&](std::size_t part) {
+        const auto from = static_cast<std::ptrdiff_t>(count * part / parts.size());
+        const auto to = static_cast<std::ptrdiff_t>(count * (part + 1) / parts.size());
+        parts[part] = filterPart(compiled, std::ranges::subrange(haystacks.begin() + from, haystacks.begin() + to),
+                                 query.quickFilter);
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t part = 1; part < parts.size(); ++part) others.emplace_back(filterPartOf, part);
+        filterPartOf(0);
+    }
+    if (parts.size() == 1) {
+        return {.clips = std::move(parts[0].clips), .availableQuickFilters = parts[0].offered.inPillOrder()};
+    }
+    std::vector<ClipRef> clips;
+    std::size_t total = 0;
+    for (const PartResult& part : parts) total += part.clips.size();
+    clips.reserve(total);
+    QuickFilterSet offered;
+    for (PartResult& part : parts) {
+        std::ranges::move(part.clips, std::back_inserter(clips));
+        offered = offered | part.offered;
     }
     return {.clips = std::move(clips), .availableQuickFilters = offered.inPillOrder()};
 }

@@ -10,6 +10,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::UnorderedElementsAreArray;
 using Filter = QuickClipFilter;
 
 Date at(std::string_view time) {
@@ -134,6 +135,40 @@ TEST(Search, FindsExactlyThePlantedWordsOfALargeHistory) {
     const SearchIndex index(*makeClipList(std::move(items)));
     EXPECT_EQ(std::ssize(search(index, {.text = "Budget"}).clips), summary.budgetHits);
     EXPECT_EQ(std::ssize(search(index, {.text = "zephyr"}).clips), summary.zephyrHits);
+}
+
+/// A history large enough to be searched on several threads gives what its thirds, each searched on one, give one
+/// after the other.
+TEST(Search, ALargeHistoryGivesWhatItsPartsGiveInTheirOrder) {
+    auto [items, summary] = SyntheticLargeHistory::makeItems(36'000, Date::now(), 11);
+    const ClipList clips = makeClipList(std::move(items));
+    const SearchIndex whole(*clips);
+    std::vector<SearchIndex> thirds;
+    for (const std::ptrdiff_t start : {0, 12'001, 24'002}) {
+        const auto end = std::min(clips->end(), clips->begin() + start + 12'001);
+        thirds.emplace_back(std::vector<ClipRef>(clips->begin() + start, end));
+    }
+    const SearchQuery queries[] = {{.text = "Budget"},
+                                   {.text = "b"},
+                                   {.text = "zephyr"},
+                                   {.quickFilter = Filter::link},
+                                   {.text = "e", .quickFilter = Filter::text},
+                                   {.text = "no such word"}};
+    for (const SearchQuery& query : queries) {
+        std::vector<ClipRef> expected;
+        std::vector<QuickClipFilter> offered;
+        for (const SearchIndex& third : thirds) {
+            const auto result = search(third, query);
+            expected.insert(expected.end(), result.clips.begin(), result.clips.end());
+            for (const QuickClipFilter filter : result.availableQuickFilters) {
+                if (std::ranges::find(offered, filter) == offered.end()) offered.push_back(filter);
+            }
+        }
+        const auto result = search(whole, query);
+        EXPECT_EQ(result.clips, expected) << query.text;
+        EXPECT_THAT(result.availableQuickFilters, UnorderedElementsAreArray(offered)) << query.text;
+    }
+    EXPECT_EQ(std::ssize(search(whole, {.text = "Budget"}).clips), summary.budgetHits);
 }
 
 TEST(SearchIndex, FollowsEveryKindOfChangeToTheList) {

@@ -367,6 +367,11 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
         }
         const qreal width = text.viewport()->width() - 2.0 * kPadding;
         const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+        if (atOnce) {
+            EXPECT_EQ(text.contentHeight(), whole.lineCount() * pitch + 2 * kPadding)
+                << "going to the end at once laid out the whole line";
+            EXPECT_EQ(bar.value(), bar.maximum());
+        }
         ASSERT_TRUE(waitUntil([&] { return text.isLaidOutAhead(); }));
         ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
             << "the scroll bar reaches the end exactly once all is laid out";

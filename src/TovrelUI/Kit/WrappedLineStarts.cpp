@@ -344,7 +344,7 @@ bool WrappedLineStarts::touchesSpanEdge(int start, int end) const {
 WrappedLineStartsInParallel::WrappedLineStartsInParallel(const QString& text, int start, int end,
                                                          const TextAttributes& attributes, qreal width,
                                                          const std::vector<TextSpan>& spans, int parts,
-                                                         int shortestPart)
+                                                         int shortestPart, std::stop_token stop)
     : fromStart_(text, start, end, attributes, width, spans) {
     const int count = std::clamp((end - start) / std::max(1, shortestPart), 1, std::max(1, parts));
     std::vector<int> starts;
@@ -359,11 +359,14 @@ WrappedLineStartsInParallel::WrappedLineStartsInParallel(const QString& text, in
         auto part = std::make_unique<Part>();
         part->start = starts[index];
         part->end = index + 1 < starts.size() ? starts[index + 1] : end;
-        part->thread = std::jthread([part = part.get(), text, end, attributes, width, spans](std::stop_token stop) {
-            WrappedLineStarts lines(text, part->start, end, attributes, width, spans);
-            part->starts.push_back(part->start);
-            while (part->starts.back() < part->end && !stop.stop_requested()) part->starts.push_back(lines.next());
-        });
+        part->thread =
+            std::jthread([part = part.get(), text, end, attributes, width, spans, stop](std::stop_token own) {
+                WrappedLineStarts lines(text, part->start, end, attributes, width, spans);
+                part->starts.push_back(part->start);
+                while (part->starts.back() < part->end && !own.stop_requested() && !stop.stop_requested()) {
+                    part->starts.push_back(lines.next());
+                }
+            });
         parts_.push_back(std::move(part));
     }
 }

@@ -107,9 +107,11 @@ private:
 /// thread, beside its own.
 class WrappedLineStartsInParallel {
 public:
-    /// Into as many as `parts` parts, none shorter than `shortestPart` UTF-16 units.
+    /// Into as many as `parts` parts, none shorter than `shortestPart` UTF-16 units. The threads stop soon after
+    /// `stop` is asked for, and the lines found then end where they got to.
     WrappedLineStartsInParallel(const QString& text, int start, int end, const TextAttributes& attributes, qreal width,
-                                const std::vector<TextSpan>& spans, int parts, int shortestPart);
+                                const std::vector<TextSpan>& spans, int parts, int shortestPart,
+                                std::stop_token stop = {});
     ~WrappedLineStartsInParallel();
 
     int next();

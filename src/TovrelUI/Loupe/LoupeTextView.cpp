@@ -100,7 +100,7 @@ private:
         for (const Line& line : lines_) {
             setCurrent(line.start);
             WrappedLineStartsInParallel starts(text_, line.start, line.end, attributes_, width_, spans_,
-                                               partsOnThreads(), kShortestPartOnAThread);
+                                               partsOnThreads(), kShortestPartOnAThread, stop);
             std::vector<PieceBreak> ready;
             const auto publish = [&] {
                 {

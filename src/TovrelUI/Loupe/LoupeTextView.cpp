@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -202,6 +203,9 @@ void LoupeTextView::setContent(const QString& text, const TextAttributes& attrib
     cutIntoBlocks();
     resetHeights();
     verticalScrollBar()->setValue(0);
+    // Qt shows or hides the scroll bar for its new range in a queued call; taken now, the first paint of the text is at
+    // its width, and what it shapes and starts laying out ahead need not be done again.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     viewport()->update();
 }
 

@@ -396,6 +396,29 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
     }
 }
 
+/// A text that needs the scroll bar has it before its first paint, so that the lines it shapes there are shaped at
+/// their width and need not be shaped again once the bar shows.
+TEST_F(Loupe, ATextTakesItsScrollBarBeforeItsFirstPaint) {
+    LoupeTextView text;
+    text.resize(400, 300);
+    text.show();
+    const TextAttributes attributes{.font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap};
+    text.setContent("short", attributes);
+    text.grab();
+    ASSERT_FALSE(text.verticalScrollBar()->isVisible());
+    QString lines;
+    for (int line = 0; line < 200; ++line) lines += QStringLiteral("line %1\n").arg(line);
+    text.setContent(lines, attributes);
+    const int width = text.viewport()->width();
+    EXPECT_TRUE(text.verticalScrollBar()->isVisible());
+    text.grab();
+    const int shaped = text.shapedBlockCount();
+    QCoreApplication::processEvents();
+    text.grab();
+    EXPECT_EQ(text.viewport()->width(), width);
+    EXPECT_EQ(text.shapedBlockCount(), shaped) << "nothing was shaped again";
+}
+
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,
 /// and of one long line only what comes before it.
 TEST_F(Loupe, ShowsAHugeTextWhole) {

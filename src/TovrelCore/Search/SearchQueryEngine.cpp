@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <iterator>
+#include <ranges>
 #include <thread>
 #include <unordered_set>
 
@@ -128,19 +129,16 @@ Result filter(const SearchIndex& index, const SearchQuery& query, Date now, cons
         for (std::size_t part = 1; part < parts.size(); ++part) others.emplace_back(filterPartOf, part);
         filterPartOf(0);
     }
-    if (parts.size() == 1) {
-        return {.clips = std::move(parts[0].clips), .availableQuickFilters = parts[0].offered.inPillOrder()};
-    }
-    std::vector<ClipRef> clips;
+    // The first part's clips are kept where they are; the others follow them in order.
+    PartResult& joined = parts.front();
     std::size_t total = 0;
     for (const PartResult& part : parts) total += part.clips.size();
-    clips.reserve(total);
-    QuickFilterSet offered;
-    for (PartResult& part : parts) {
-        std::ranges::move(part.clips, std::back_inserter(clips));
-        offered = offered | part.offered;
+    joined.clips.reserve(total);
+    for (PartResult& part : parts | std::views::drop(1)) {
+        std::ranges::move(part.clips, std::back_inserter(joined.clips));
+        joined.offered = joined.offered | part.offered;
     }
-    return {.clips = std::move(clips), .availableQuickFilters = offered.inPillOrder()};
+    return {.clips = std::move(joined.clips), .availableQuickFilters = joined.offered.inPillOrder()};
 }
 
 std::vector<QuickClipFilter> availableQuickFilters(const SearchIndex& index) {

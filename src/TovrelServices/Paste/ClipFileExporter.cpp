@@ -60,7 +60,8 @@ std::string_view wholeCharactersWithin(std::string_view name, std::size_t maxByt
 
 std::string imageBaseName(const ClipItem& clip) {
     if (clip.customTitle && !text::isBlank(*clip.customTitle)) return std::string(text::trimmed(*clip.customTitle));
-    if (!clip.filePaths.empty()) return fs::path(clip.filePaths.front().displayText()).stem();
+    // The file's own bytes, UTF-8 or not, so that the copy is called what the original is.
+    if (!clip.filePaths.empty()) return clip.filePaths.front().native().stem();
     const auto created = QDateTime::fromSecsSinceEpoch(std::llround(std::floor(clip.createdAt.secondsSince1970)));
     return "Image " + created.toString(u"yyyy-MM-dd 'at' HH.mm.ss").toStdString();
 }

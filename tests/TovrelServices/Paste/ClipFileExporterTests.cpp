@@ -23,20 +23,24 @@ protected:
 
 TEST(ClipFileNames, AnyNameBecomesOneVisibleComponent) {
     const std::string flag = "\U0001F1E8\U0001F1ED";
+    const std::string latin1 = "\xE9";  // no UTF-8, yet a file name
+    const std::string kept = std::string(195, 'a') + latin1;
     const std::pair<std::string, std::string> cases[] = {
         {"../a/b:c\0.png"s, "-a-b-c.png"},
         {" ... ", "Clip"},
         {".hidden.png", "hidden.png"},
         {std::string(300, 'a') + ".png", std::string(196, 'a') + ".png"},
         {std::string(190, 'a') + "." + std::string(17, 'b'), std::string(190, 'a') + "." + std::string(9, 'b')},
-        {std::string(192, 'a') + flag + ".png", std::string(192, 'a') + ".png"}};
+        {std::string(192, 'a') + flag + ".png", std::string(192, 'a') + ".png"},
+        {" caf" + latin1 + "\xFF.png", "caf" + latin1 + "\xFF.png"},
+        {kept + latin1 + ".png", kept + ".png"}};
     for (const auto& [name, safe] : cases) EXPECT_EQ(ClipFileExporter::safeFileName(name), safe);
 }
 
 TEST(ClipFileNames, AnImageIsNamedByItsTitleItsFileOrItsDate) {
     EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/b.jpg"}, .customTitle = " Plan "}), "Plan.png");
     EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/b.jpg"}, .customTitle = " "}), "b.png");
-    EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/caf\xE9.jpg"}}), "caf\uFFFD.png");
+    EXPECT_EQ(ClipFileExporter::suggestedImageName({.filePaths = {"/a/caf\xE9.jpg"}}), "caf\xE9.png");
     EXPECT_THAT(ClipFileExporter::suggestedImageName({.createdAt = *Date::parseIso8601("2024-03-15T12:00:07Z")}),
                 testing::MatchesRegex(R"(Image 2024-03-1. at ..\...\.07\.png)"));
 }

@@ -60,6 +60,16 @@ TEST_F(ClipPasteboardWriterTest, EachKindHasItsRepresentations) {
     EXPECT_THAT(itemsFor({}), ElementsAre());
 }
 
+TEST_F(ClipPasteboardWriterTest, APictureFromAFileGoesOutUnderThatFilesOwnName) {
+    const ClipRef stored = captureImage(filledImage({2, 2}));
+    ClipItem fromFile = *stored;
+    fromFile.filePaths = {"/photos/caf\xE9.png"};  // Latin-1, as an older file system wrote it
+    const auto url = itemsFor({makeClipRef(fromFile)}).at(0).data(kFileURL).value();
+    EXPECT_THAT(url, testing::EndsWith("/caf%E9.png"));
+    EXPECT_EQ(pasteboard.write(itemsFor({makeClipRef(fromFile)})).has_value(), true);
+    EXPECT_THAT(pasteboard.contents()->filePaths().at(0).bytes(), testing::EndsWith("/caf\xE9.png"));
+}
+
 TEST_F(ClipPasteboardWriterTest, AnImageGoesOutAsStoredAndAsTIFFOnRequest) {
     const QImage image = noiseImage({5, 4});
     const ClipRef clip = captureImage(image);

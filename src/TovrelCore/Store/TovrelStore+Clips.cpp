@@ -18,6 +18,17 @@ ClipItem TovrelStore::saveCapturedItem(const ClipItem& item) {
     }
     stored->createdAt = item.createdAt;
     if (!stored->ocrText) stored->ocrText = item.ocrText;
+    // The same picture copied from another file is that file now: the card names it, and Open and a paste reach it.
+    // A picture's text only names where it came from.
+    if (!item.filePaths.empty()) {
+        stored->filePaths = item.filePaths;
+        if (stored->kind == ClipKind::image) stored->plainText = item.plainText;
+    }
+    // A picture that was lost comes back with the same bytes.
+    if (!stored->imageFilename && item.imageFilename) {
+        stored->imageFilename = item.imageFilename;
+        stored->imageSize = item.imageSize;
+    }
     upsertItem(*stored);
     return std::move(*stored);
 }

@@ -117,10 +117,13 @@ std::uint64_t drawnFaceCount() {
 
 QImage cachedChrome(const ClipCardConfiguration& config, QSizeF size, qreal scale) {
     // A face can also go stale without any change to its key: the desktop's accent changes, the same content is copied
-    // again from another application, or two screens' scales round to the same tenth.
+    // again from another application or, for a picture, from another file, a picture is lost, or two screens' scales
+    // round to the same tenth.
     const ClipItem& clip = *config.item;
-    const std::string circumstances = bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale) +
-                                      clip.sourceAppName + "|" + clip.sourceAppBundleID.value_or("");
+    const std::string circumstances =
+        text::concat(bitmapKey(SystemColors::accentFor(config.isDark).rgba(), scale), clip.sourceAppName, "|",
+                     clip.sourceAppBundleID.value_or(""), "|", clip.imageFilename ? "1" : "0",
+                     clip.filePaths.empty() ? "" : clip.filePaths.front().bytes());
     return cache().findOrMake(cacheKey(config, size, scale) + circumstances,
                               [&] { return render(paintKeptFace, config, size, scale); });
 }

@@ -48,6 +48,36 @@ TEST_F(StoreEdits, CapturingKnownContentMovesTheStoredClipToTheTop) {
     EXPECT_EQ(store_.saveCapturedItem(again).ocrText, "seen");
 }
 
+TEST_F(StoreEdits, AKnownPictureCopiedFromAnotherFileNamesThatFileAndBringsBackALostPicture) {
+    const auto picture = [](std::vector<FilePath> paths, Date createdAt) {
+        ClipItem clip = textClip(paths.empty() ? "Image (2 × 2)" : paths.front().displayText(), createdAt);
+        clip.kind = ClipKind::image;
+        clip.filePaths = std::move(paths);
+        clip.imageFilename = "pixels.png";
+        clip.imageSize = PixelSize{.width = 2, .height = 2};
+        clip.contentHash = ClipItem::computeHash(ClipKind::image, "pixels");
+        return clip;
+    };
+    const ClipItem first = store_.saveCapturedItem(picture({"/a/x.png"}, kNow - 10));
+    store_.renameItem(first.id, "Scan");
+
+    const ClipItem moved = store_.saveCapturedItem(picture({"/b/y.png"}, kNow));
+    EXPECT_EQ(moved.id, first.id);
+    EXPECT_THAT(moved.filePaths, ElementsAre("/b/y.png"));
+    EXPECT_EQ(moved.plainText, "/b/y.png");
+    EXPECT_EQ(moved.customTitle, "Scan");
+    EXPECT_EQ(stored(first.id), moved);
+
+    EXPECT_THAT(store_.saveCapturedItem(picture({}, kNow + 1)).filePaths, ElementsAre("/b/y.png"))
+        << "the pixels alone say nothing of where the file went";
+
+    ClipItem lost = stored(first.id);
+    lost.imageFilename.reset();
+    store_.upsertItem(lost);
+    EXPECT_EQ(store_.saveCapturedItem(picture({"/b/y.png"}, kNow + 2)).imageFilename, "pixels.png");
+    EXPECT_EQ(store_.fetchAllItems().size(), 1U);
+}
+
 TEST_F(StoreEdits, TypedTextBecomesAColourALinkOrText) {
     const Pinboard board = store_.createPinboard("Work", PinboardColor::amber);
     const ClipItem colour = store_.createManualTextItem(" #a1b2c3 ", std::nullopt, board.id);

@@ -11,6 +11,7 @@
 #include "Support/Core/Printers.h"
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "Support/OpenedUrls.h"
 #include "Support/TestImages.h"
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/UrlParts.h"
@@ -198,6 +199,30 @@ TEST_F(ClipboardMonitorTest, ACopiedImageFileIsReadOnlyWhenNoOfferedImageDecodes
     EXPECT_THAT(offered->filePaths, ElementsAre(path));
     EXPECT_EQ(offered->plainText, path);
     EXPECT_EQ(copy({{kFileURL, fileUrl(path)}, {kPNG, "corrupt"}})->imageSize, (PixelSize{8, 8}));
+}
+
+TEST_F(ClipboardMonitorTest, APictureFileGoesOutUnderItsOwnNameFromWhereItWasCopiedLast) {
+    OpenedUrls opened({"file"});
+    const Bytes png = encodedImage(noiseImage({6, 4}));
+    const std::string latin1 = writeFile(folder / "caf\xE9.png", encodedImage(filledImage({3, 3})));
+    const std::string first = writeFile(folder / "a" / "x.png", png);
+    const std::string second = writeFile(folder / "b" / "y.png", png);
+    const auto handedOut = [&](const ClipRef& clip) {
+        model().copyItem(clip->id);
+        const std::vector<FilePath> paths = pasteboard.contents()->filePaths();
+        return paths.empty() ? std::string() : paths.front().native().filename().native();
+    };
+
+    EXPECT_EQ(handedOut(copy({{kFileURL, fileUrl(latin1)}})), "caf\xE9.png");
+    const ClipRef before = copy({{kFileURL, fileUrl(first)}});
+    const ClipRef after = copy({{kFileURL, fileUrl(second)}});
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->id, before->id);
+    EXPECT_THAT(storedTexts(after->filePaths), ElementsAre(second));
+    EXPECT_EQ(model().items()->size(), 2U);
+    EXPECT_EQ(handedOut(after), "y.png");
+    model().openItemExternal(after->id);
+    EXPECT_THAT(opened.urls(), ElementsAre(fileUrl(second)));
 }
 
 TEST_F(ClipboardMonitorTest, AnImageThatCannotBeSavedFallsBackToItsFile) {

@@ -105,6 +105,16 @@ std::vector<std::string> ImageFiles::imageNames() const {
     return names;
 }
 
+std::set<std::string> ImageFiles::missingImages(const std::vector<std::string>& names) const {
+    CaseInsensitiveNames present;
+    present.add(imageNames());
+    std::set<std::string> missing;
+    for (const std::string& name : names) {
+        if (!present.contains(name)) missing.insert(name);
+    }
+    return missing;
+}
+
 std::filesystem::path ImageFiles::saveThumbnail(std::string_view data, const std::string& imageName) const {
     requireValidImageFilename(imageName);
     std::filesystem::path file = thumbnails_.validatedPath() / thumbnailFilename(imageName).value();

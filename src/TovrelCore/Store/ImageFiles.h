@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     Bytes readImage(const std::string& name) const;
     /// The regular files with an image's name.
     std::vector<std::string> imageNames() const;
+    /// Those of the names that no image file has, ignoring case.
+    std::set<std::string> missingImages(const std::vector<std::string>& names) const;
 
     std::filesystem::path saveThumbnail(std::string_view data, const std::string& imageName) const;
     /// Makes images private that an older version wrote or that were copied in by hand. Never fails.

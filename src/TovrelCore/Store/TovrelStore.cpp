@@ -76,16 +76,21 @@ bool TovrelStore::isDatabaseInPlace() const {
     return databaseIdentity_ && identityOf(databaseURL()) == databaseIdentity_;
 }
 
-bool TovrelStore::restoreIfRemoved() {
-    if (!database_ || !imageFiles_) return false;
+std::optional<std::size_t> TovrelStore::restoreIfRemoved() {
+    if (!database_ || !imageFiles_) return std::nullopt;
     if (isDatabaseInPlace()) {
-        if (!imageFiles_->isMissingAFolder()) return false;
+        if (!imageFiles_->isMissingAFolder()) return std::nullopt;
         imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
-        return true;
+        std::vector<ClipItem> pictures = fetchAllItems();
+        std::erase_if(pictures, [](const ClipItem& item) { return !item.imageFilename; });
+        const std::size_t lost = forgetMissingPictures(pictures);
+        std::erase_if(pictures, [](const ClipItem& item) { return item.imageFilename.has_value(); });
+        if (lost > 0) inTransaction([&] { upsertItems(pictures); });
+        return lost;
     }
     // The removed files stay readable through the open connection until it closes.
     const std::vector<Pinboard> pinboards = fetchAllPinboards();
-    const std::vector<ClipItem> items = fetchAllItems();
+    std::vector<ClipItem> items = fetchAllItems();
     logTruncator_.reset();
     database_->setCheckpointsOnClose(false);
     database_.reset();
@@ -93,12 +98,30 @@ bool TovrelStore::restoreIfRemoved() {
     lock_.reset();
 
     openFolder();
-    // The undo stack stays, though the pictures that it names are gone with the folder.
+    const std::size_t lost = forgetMissingPictures(items);
     inTransaction([&] {
         for (const Pinboard& pinboard : pinboards) upsertPinboard(pinboard);
         upsertItems(items);
     });
-    return true;
+    return lost;
+}
+
+std::size_t TovrelStore::forgetMissingPictures(std::vector<ClipItem>& items) {
+    std::vector<std::string> names = undoStack_->referencedImageFilenames();
+    for (const ClipItem& item : items) {
+        if (item.imageFilename) names.push_back(*item.imageFilename);
+    }
+    const std::set<std::string> missing = imageFiles().missingImages(names);
+    const auto isMissing = [&](const std::string& name) { return missing.contains(name); };
+    // An undo must not bring back a clip that names a file which is not there.
+    undoStack_->forgetImages(isMissing);
+    std::size_t lost = 0;
+    for (ClipItem& item : items) {
+        if (!item.imageFilename || !isMissing(*item.imageFilename)) continue;
+        item.imageFilename.reset();
+        ++lost;
+    }
+    return lost;
 }
 
 void TovrelStore::tightenDatabaseFilePermissions() const {

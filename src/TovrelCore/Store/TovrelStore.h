@@ -64,9 +64,10 @@ public:
 
     /// Makes the folder, the database and the Images and Thumbnails folders again when they have been removed (or the
     /// database replaced) since the opening, and writes back what the open connection still reads of the removed
-    /// database, since every later change would be lost with the removed file. Answers whether it had to. Throws
-    /// when it cannot; the store is then closed.
-    bool restoreIfRemoved();
+    /// database, since every later change would be lost with the removed file. The pictures that went with the Images
+    /// folder are forgotten, so that no clip names a file that is not there. Answers, when it had to, how many clips
+    /// lost their picture; nothing when it did not. Throws when it cannot; the store is then closed.
+    std::optional<std::size_t> restoreIfRemoved();
 
     /// Expires with the store, for work that comes back to it later. It does not keep the store alive.
     std::weak_ptr<TovrelStore> weakReference() { return self_; }
@@ -183,6 +184,9 @@ private:
     void openFolder();
     void openDatabase();
     bool isDatabaseInPlace() const;
+    /// Takes the pictures whose files are not in the Images folder from the clips and from the undo stack. Returns
+    /// the number of clips that had one.
+    std::size_t forgetMissingPictures(std::vector<ClipItem>& items);
     void tightenDatabaseFilePermissions() const;
 
     /// Runs `writes` in one transaction and, once that is committed, makes it undoable.

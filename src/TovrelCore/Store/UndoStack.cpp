@@ -18,6 +18,14 @@ void UndoStack::scrubReferences(const std::function<bool(Uuid)>& isGone) {
     std::erase_if(records_, [](const UndoRecord& record) { return record.empty(); });
 }
 
+void UndoStack::forgetImages(const std::function<bool(const std::string&)>& isGone) {
+    for (UndoRecord& record : records_) {
+        for (auto& [id, state] : record.items) {
+            if (state && state->imageFilename && isGone(*state->imageFilename)) state->imageFilename.reset();
+        }
+    }
+}
+
 std::vector<std::string> UndoStack::referencedImageFilenames() const {
     std::vector<std::string> names;
     for (const UndoRecord& record : records_) {

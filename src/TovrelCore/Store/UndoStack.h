@@ -26,6 +26,8 @@ public:
 
     /// Forgets the states of these clips, so that no undo brings them back, and the records that are left empty.
     void scrubReferences(const std::function<bool(Uuid)>& isGone);
+    /// Takes these images from the clips that an undo would write back, which then come back without their picture.
+    void forgetImages(const std::function<bool(const std::string&)>& isGone);
     /// The images that an undo would need.
     std::vector<std::string> referencedImageFilenames() const;
 

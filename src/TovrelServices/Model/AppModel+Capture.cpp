@@ -53,15 +53,23 @@ void AppModel::reportCaptureFailure(std::string_view failurePrefix, const std::e
 // Removed while the program runs, the database goes on taking every copy, into a file that no longer has a name and is
 // gone at the next launch.
 bool AppModel::restoreStoreIfRemoved() {
+    std::optional<std::size_t> lostPictures;
     try {
-        if (!store().restoreIfRemoved()) return false;
+        lostPictures = store().restoreIfRemoved();
+        if (!lostPictures) return false;
     } catch (const std::exception& error) {
         state_->hasLoadedStoreState = false;
         showToastEverywhere(toldFailure(kCaptureLog, "Could not make the data folder again: ", error));
         return false;
     }
-    kCaptureLog.notice("The data folder was removed; it was made again with the history");
-    showToastEverywhere("The data folder was removed. Quellio made it again with your history.");
+    const std::size_t lost = *lostPictures;
+    kCaptureLog.notice("The data folder was removed; it was made again with the history, without ", lost,
+                       " pictures that went with it");
+    // Each of those cards says that its picture is gone; the person learns here how many there are.
+    showToastEverywhere(lost == 0 ? "The data folder was removed. Quellio made it again with your history."
+                                  : text::concat("The data folder was removed. Quellio made it again with your "
+                                                 "history, but ",
+                                                 lost, lost == 1 ? " picture" : " pictures", " could not be kept."));
     reload();
     return true;
 }

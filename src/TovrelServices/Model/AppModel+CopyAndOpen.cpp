@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
 #include "TovrelPlatform/Files/Workspace.h"
 #include "TovrelServices/Model/AppModelState.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
+#include "TovrelServices/Paste/ClipPasteboardWriter.h"
 #include "TovrelServices/Paste/DirectPasteService.h"
 
 namespace quellio {
@@ -70,7 +73,19 @@ std::string AppModel::copyAppVersionToClipboard(const AppVersionInfo& versionInf
     return line;
 }
 
+// Left as it was, the clipboard still holds what the person copied last, and they learn why nothing else came.
+bool AppModel::saysPicturesAreGone(const std::vector<ClipRef>& clips, bool asPlainText, std::string_view action) {
+    const auto isGone = [&](const ClipRef& clip) {
+        return ClipPasteboardWriter::handsOutNothing(*clip, asPlainText, store());
+    };
+    if (!std::ranges::all_of(clips, isGone)) return false;
+    showToast(text::concat(clips.size() == 1 ? "This picture was" : "These pictures were",
+                           " not kept, so there is nothing to ", action, "."));
+    return true;
+}
+
 bool AppModel::copyClips(const std::vector<ClipRef>& clips, bool asPlainText, const std::string& confirmation) {
+    if (saysPicturesAreGone(clips, asPlainText, "copy")) return false;
     const std::optional<int> changeCount = directPaste().copyToPasteboard(clips, asPlainText, store());
     if (changeCount) state_->stackSync.markPendingOneShotManualPaste(*changeCount);
     showToast(changeCount ? confirmation : kClipboardWriteFailure);

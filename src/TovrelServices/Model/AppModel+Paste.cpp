@@ -52,9 +52,10 @@ bool AppModel::pastesDirectly() const {
 
 void AppModel::performPaste(const std::vector<ClipRef>& clips, bool asPlainText) {
     if (clips.empty()) return;
+    const bool isPlain = asPlainText || settings().alwaysPasteAsPlainText;
+    if (saysPicturesAreGone(clips, isPlain, "paste")) return;
     state_->clearSearchOnNextStavelShow = true;
     callIfSet(onStavelShouldHide, pastesDirectly());
-    const bool isPlain = asPlainText || settings().alwaysPasteAsPlainText;
     deliverWithStackSync(clips, isPlain, isPlain ? UsageFeature::pastePlainText : UsageFeature::paste);
 }
 

@@ -417,6 +417,8 @@ private:
     void didAbandonDirectPaste(DirectPasteResult result, int changeCount);
     void reportMissingAccessibility();
     bool copyClips(const std::vector<ClipRef>& clips, bool asPlainText, const std::string& confirmation);
+    /// True, after a toast, when none of the clips has anything to hand out, since their pictures are gone.
+    bool saysPicturesAreGone(const std::vector<ClipRef>& clips, bool asPlainText, std::string_view action);
     bool copyString(const std::string& text, const std::string& confirmation);
     void openExternal(const ClipItem& clip);
 

@@ -75,12 +75,20 @@ void addExportedFile(PasteboardItem& item, const ClipItem& clip, const std::file
     }
 }
 
-PasteboardItem imageItem(const ClipItem& clip, const Request& request) {
-    if (request.asPlainText && clip.ocrText && !clip.ocrText->empty()) return PasteboardItem::withString(*clip.ocrText);
+bool hasRecognizedText(const ClipItem& clip) {
+    return clip.ocrText && !clip.ocrText->empty();
+}
 
-    const auto file = clip.imageFilename ? request.store.imageURL(*clip.imageFilename) : std::nullopt;
+std::optional<std::filesystem::path> pictureFile(const ClipItem& clip, const TovrelStore& store) {
+    return clip.imageFilename ? store.imageURL(*clip.imageFilename) : std::nullopt;
+}
+
+std::optional<PasteboardItem> imageItem(const ClipItem& clip, const Request& request) {
+    if (request.asPlainText && hasRecognizedText(clip)) return PasteboardItem::withString(*clip.ocrText);
+
+    const auto file = pictureFile(clip, request.store);
     auto png = file ? loadImageFileData(*file, PasteboardContents::kNoLimit) : std::nullopt;
-    if (!png) return PasteboardItem::withString(clip.plainText);
+    if (!png) return std::nullopt;
 
     PasteboardItem item;
     item.setData(PasteboardType::kPNG, std::move(*png));
@@ -107,7 +115,10 @@ std::vector<PasteboardItem> representations(const ClipItem& clip, const Request&
     switch (clip.kind) {
         case ClipKind::richText: return {richTextItem(clip, request)};
         case ClipKind::link: return {linkItem(clip, request)};
-        case ClipKind::image: return {imageItem(clip, request)};
+        case ClipKind::image: {
+            std::optional<PasteboardItem> item = imageItem(clip, request);
+            return item ? std::vector{std::move(*item)} : std::vector<PasteboardItem>();
+        }
         case ClipKind::file: return fileItems(clip, request);
         case ClipKind::text:
         case ClipKind::color: break;
@@ -120,6 +131,17 @@ bool isImageOrFile(const ClipRef& clip) {
 }
 
 }  // namespace
+
+bool hasLostPicture(const ClipItem& clip, const TovrelStore& store) {
+    if (clip.kind != ClipKind::image) return false;
+    const auto file = pictureFile(clip, store);
+    std::error_code error;
+    return !file || !std::filesystem::is_regular_file(std::filesystem::symlink_status(*file, error));
+}
+
+bool handsOutNothing(const ClipItem& clip, bool asPlainText, const TovrelStore& store) {
+    return !(asPlainText && hasRecognizedText(clip)) && hasLostPicture(clip, store);
+}
 
 std::vector<PasteboardItem> pasteboardItems(std::span<const ClipRef> clips, bool asPlainText, Route route,
                                             TovrelStore& store, ClipFileExporter& exporter) {

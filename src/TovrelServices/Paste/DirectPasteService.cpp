@@ -87,8 +87,10 @@ bool DirectPasteService::postPasteChord(ApplicationKind target) {
 
 std::optional<int> DirectPasteService::copyToPasteboard(std::span<const ClipRef> items, bool asPlainText,
                                                         TovrelStore& store) {
-    return write(ClipPasteboardWriter::pasteboardItems(items, asPlainText, ClipPasteboardWriter::Route::paste, store,
-                                                       fileExporter_));
+    const auto toWrite = ClipPasteboardWriter::pasteboardItems(items, asPlainText, ClipPasteboardWriter::Route::paste,
+                                                               store, fileExporter_);
+    // Writing nothing would only empty the clipboard.
+    return toWrite.empty() ? std::nullopt : write(toWrite);
 }
 
 std::optional<int> DirectPasteService::copySelfOriginString(std::string text) {
@@ -100,6 +102,7 @@ std::optional<int> DirectPasteService::copySelfOriginString(std::string text) {
 std::optional<int> DirectPasteService::offerAgain(const ClipRef& clip, int emptyChangeCount, TovrelStore& store) {
     const auto items = ClipPasteboardWriter::pasteboardItems(std::array{clip}, false,
                                                              ClipPasteboardWriter::Route::paste, store, fileExporter_);
+    if (items.empty()) return std::nullopt;
     return noteOwnWrite(pasteboard_.writeOverEmpty(emptyChangeCount, items));
 }
 

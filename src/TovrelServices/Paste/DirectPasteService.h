@@ -74,7 +74,8 @@ public:
     std::optional<Delivery> deliver(std::span<const ClipRef> items, bool asPlainText, bool directToActiveApp,
                                     TovrelStore& store, Completion onDirectPasteCompleted = {});
 
-    /// Both write without pasting, and answer the new change count, or nothing when the write failed.
+    /// Both write without pasting, and answer the new change count, or nothing when the write failed. Clips that
+    /// give no item, such as a picture that is gone, leave the clipboard as it was, and so does `offerAgain`.
     std::optional<int> copyToPasteboard(std::span<const ClipRef> items, bool asPlainText, TovrelStore& store);
     std::optional<int> copySelfOriginString(std::string text);
     /// Puts a clip back on a pasteboard that was left empty at the change of `emptyChangeCount`, unless anybody has

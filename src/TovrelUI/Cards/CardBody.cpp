@@ -43,7 +43,8 @@ void paintSnippet(QPainter& painter, const ClipCardConfiguration& config, const 
                                presentation.displaySnippet, attributes, config, std::move(syntax));
 }
 
-/// For an image clip that has no picture file.
+/// For an image clip that has no picture file. Its text only stands for the picture, as "Image (300 × 200)" does, so
+/// the card says that the picture is gone instead.
 void paintImagePlaceholder(QPainter& painter, const ClipCardConfiguration& config, const QRectF& body) {
     constexpr QRectF kSymbolBox(-15, -24, 30, 28);  // from the middle of the body
     constexpr qreal kCaptionOffset = 8;
@@ -54,7 +55,7 @@ void paintImagePlaceholder(QPainter& painter, const ClipCardConfiguration& confi
     Symbol{"photo"}.paintFitted(painter, kSymbolBox.translated(body.center().x(), middle), color);
     drawText(painter,
              {CardText::kMargin, middle + kCaptionOffset, body.width() - 2 * CardText::kMargin, kCaptionHeight},
-             toQt(CardText::visibleHead(config.item->plainText)),
+             QStringLiteral("Picture not kept"),
              {.font = Font::system(11),
               .color = color,
               .alignment = TextAlignment::center,

@@ -168,7 +168,8 @@ void ClipCardNSView::paintContent(QPainter& painter) {
 }
 
 QString ClipCardNSView::accessibilityLabel(const ClipItem& clip) {
-    const std::string title = SmartClipTitle::accessibilityTitle(clip);
+    std::string title = SmartClipTitle::accessibilityTitle(clip);
+    if (clip.kind == ClipKind::image && !clip.imageFilename) title += ", picture not kept";
     const std::string_view source = text::trimmed(clip.sourceAppName);
     return toQt(source.empty() ? title : text::concat(title, ", from ", source));
 }

@@ -46,6 +46,17 @@ void paintThumbnailRing(QPainter& painter, const QRectF& rect, const LoupeLook& 
     strokeRounded(painter, rect, kThumbnailRadius, ring, look.highContrast ? 1.0 : 0.5);
 }
 
+/// As the card says it: the clip's text only stood for the picture.
+void paintLostPicture(QPainter& painter, const QRectF& well, const LoupeLook& look) {
+    constexpr qreal kHalfGap = 14;
+    constexpr qreal kCaptionHeight = 20;
+    const QColor color = Card::secondaryTextColor(look.isDark);
+    Symbol{"photo", 32}.paint(painter, well.translated(0, -kHalfGap), color);
+    drawText(painter, {well.left(), well.center().y() + kHalfGap, well.width(), kCaptionHeight},
+             QStringLiteral("Picture not kept"),
+             {.font = Font::system(13), .color = color, .alignment = TextAlignment::center});
+}
+
 }  // namespace
 
 void paintFileThumbnail(QPainter& painter, const QRectF& bounds, const QImage& image, const std::string& path,
@@ -184,6 +195,7 @@ void LoupePreviewColumn::paintEvent(QPaintEvent*) {
     if (clip_ && clip_->kind == ClipKind::file && clip_->filePaths.empty()) {
         Symbol{"doc", 32}.paint(painter, well, Card::secondaryTextColor(look_.isDark));
     }
+    if (clip_ && clip_->kind == ClipKind::image && !clip_->imageFilename) paintLostPicture(painter, well, look_);
     strokeRounded(painter, well, kWellRadius, Card::hairlineColor(look_.isDark, look_.highContrast),
                   wellBorderWidth(look_));
 }

@@ -239,6 +239,27 @@ TEST_F(StoreFiles, ARemovedFolderIsMadeAgainWithTheHistoryThatTheStoreHeld) {
     EXPECT_EQ(reopened.fetchAllItems().size(), 3U);
 }
 
+TEST_F(StoreFiles, PicturesThatWentWithTheFolderAreCountedAndNamedByNoClip) {
+    for (const char* name : {"a.png", "b.png", "c.png", "deleted.png"}) {
+        store_.saveImageDataIfAbsent("png", name);
+        store_.saveCapturedItem(imageClip(name, name));
+    }
+    store_.deleteItems({store_.fetchAllItems().front().id});  // which an undo would bring back
+    store_.saveCapturedItem(textClip("words"));
+
+    fs::remove_all(folder_ / "Images");
+    EXPECT_EQ(store_.restoreIfRemoved(), 3U);
+    EXPECT_EQ(store_.restoreIfRemoved(), std::nullopt);
+    ASSERT_TRUE(store_.undo());
+    for (const ClipItem& clip : store_.fetchAllItems()) EXPECT_FALSE(clip.imageFilename) << clip.plainText;
+
+    store_.saveImageDataIfAbsent("png", "a.png");
+    EXPECT_EQ(store_.saveCapturedItem(imageClip("a.png", "a.png")).imageFilename, "a.png") << "copied again";
+    fs::remove_all(folder_.path());
+    EXPECT_EQ(store_.restoreIfRemoved(), 1U);
+    EXPECT_EQ(store_.fetchAllItems().size(), 5U);
+}
+
 TEST_F(StoreFiles, RetentionRemovesOnlyUnpinnedClipsOlderThanTheCutoff) {
     const Pinboard board = store_.createPinboard("Keep", PinboardColor::emerald);
     const Date now = kNow;

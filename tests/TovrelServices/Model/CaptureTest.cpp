@@ -4,6 +4,7 @@
 
 #include "Support/Core/Wait.h"
 #include "Support/ModelFixture.h"
+#include "Support/TestImages.h"
 
 namespace quellio {
 namespace {
@@ -104,6 +105,22 @@ TEST_F(ModelCapture, RecognisedTextAnswersASearchThatIsWaitingForIt) {
     model().updateItemOCR(id, "Invoice 42");
     EXPECT_EQ(model().primarySelectedID(), id);
     EXPECT_EQ(store.fetchItem(id)->ocrText, "Invoice 42");
+}
+
+TEST_F(ModelCapture, PicturesLostWithTheDataFolderAreToldAndComeBackWhenCopiedAgain) {
+    captureImage(filledImage({2, 2}));
+    captureImage(filledImage({3, 3}));
+    capture("words");
+    std::filesystem::remove_all(store.baseDirectory());
+    capture("after the removal");
+    EXPECT_EQ(toast(),
+              "The data folder was removed. Quellio made it again with your history, but 2 pictures could not be "
+              "kept.");
+    ASSERT_EQ(model().items()->size(), 4U);
+    for (const ClipRef& clip : *model().items()) EXPECT_FALSE(clip->imageFilename) << clip->plainText;
+
+    EXPECT_TRUE(captureImage(filledImage({2, 2}))->imageFilename);
+    EXPECT_EQ(model().items()->size(), 4U);
 }
 
 TEST_F(ModelCapture, PausesAndResumes) {

@@ -183,6 +183,29 @@ TEST_F(ModelPaste, NoOtherClipStandsInForOneThatIsGone) {
     EXPECT_THAT(hides, IsEmpty());
 }
 
+TEST_F(ModelPaste, APictureThatIsGoneLeavesTheClipboardAsItWasAndSaysSo) {
+    model().copyItem(capture("copied before")->id);
+    const int changeCount = pasteboard.changeCount();
+    const ClipRef gone = capture({.kind = ClipKind::image, .plainText = "Image (300 × 200)", .ocrText = "words"});
+    const ClipRef missing = capture({.kind = ClipKind::image, .plainText = "/a/x.png", .imageFilename = "x.png"});
+
+    model().copyItem(gone->id);
+    EXPECT_EQ(toast(), "This picture was not kept, so there is nothing to copy.");
+    model().pasteItem(missing->id, false);
+    EXPECT_EQ(toast(), "This picture was not kept, so there is nothing to paste.");
+    model().selectSingle(gone->id);
+    model().toggleSelection(missing->id);
+    model().copySelectedToClipboard(false);
+    EXPECT_EQ(toast(), "These pictures were not kept, so there is nothing to copy.");
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(pasteboard.string(), "copied before");
+    EXPECT_THAT(hides, IsEmpty());
+
+    model().selectSingle(gone->id);
+    model().copySelectedToClipboard(true);
+    EXPECT_EQ(pasteboard.string(), "words") << "the recognized text is still there";
+}
+
 TEST_F(ModelPaste, OpensOnlyWebLinksAndFiles) {
     OpenedUrls opened({"https", "ftp", "file"});
     const auto file = writeFile(folder / "notes.txt", "notes");

@@ -47,7 +47,6 @@ TEST_F(ClipPasteboardWriterTest, EachKindHasItsRepresentations) {
                           {{scan}, false, {kPNG, kTIFF}, std::nullopt},
                           {{scan}, true, {kString}, "words"},
                           {{photo}, true, {kPNG, kTIFF}, std::nullopt},
-                          {{lost}, false, {kString}, "lost"},
                           {{files}, true, {kString}, "/a\n/b"},
                           {{rich, web, files}, false, {kString}, "bold\nHTTPS://example.org\n/a\n/b"},
                           {{lost, files}, true, {kString}, "lost\n/a\n/b"}};
@@ -60,13 +59,30 @@ TEST_F(ClipPasteboardWriterTest, EachKindHasItsRepresentations) {
     EXPECT_THAT(itemsFor({}), ElementsAre());
 }
 
+TEST_F(ClipPasteboardWriterTest, APictureThatIsGoneGivesNothingButItsRecognizedText) {
+    const ClipRef unnamed = capture({.kind = ClipKind::image, .plainText = "Image (300 × 200)"});
+    const ClipRef missing = capture({.kind = ClipKind::image, .plainText = "/a/x.png", .imageFilename = "gone.png"});
+    const ClipRef read = capture(
+        {.kind = ClipKind::image, .plainText = "Image (2 × 2)", .imageFilename = "read.png", .ocrText = "words"});
+    for (const ClipRef& clip : {unnamed, missing, read}) {
+        EXPECT_TRUE(ClipPasteboardWriter::hasLostPicture(*clip, store));
+        EXPECT_THAT(itemsFor({clip}), ElementsAre()) << clip->plainText;
+        EXPECT_THAT(itemsFor({clip}, false, Route::drag), ElementsAre());
+    }
+    EXPECT_THAT(itemsFor({unnamed, missing}), ElementsAre());
+    EXPECT_THAT(itemsFor({unnamed}, true), ElementsAre());
+    EXPECT_EQ(itemsFor({read}, true).at(0).data(kString), "words");
+    EXPECT_FALSE(ClipPasteboardWriter::handsOutNothing(*read, true, store));
+    EXPECT_FALSE(ClipPasteboardWriter::hasLostPicture(*captureImage(filledImage({2, 2})), store));
+}
+
 TEST_F(ClipPasteboardWriterTest, APictureFromAFileGoesOutUnderThatFilesOwnName) {
     const ClipRef stored = captureImage(filledImage({2, 2}));
     ClipItem fromFile = *stored;
     fromFile.filePaths = {"/photos/caf\xE9.png"};  // Latin-1, as an older file system wrote it
     const auto url = itemsFor({makeClipRef(fromFile)}).at(0).data(kFileURL).value();
     EXPECT_THAT(url, testing::EndsWith("/caf%E9.png"));
-    EXPECT_EQ(pasteboard.write(itemsFor({makeClipRef(fromFile)})).has_value(), true);
+    ASSERT_TRUE(pasteboard.write(itemsFor({makeClipRef(fromFile)})));
     EXPECT_THAT(pasteboard.contents()->filePaths().at(0).bytes(), testing::EndsWith("/caf\xE9.png"));
 }
 

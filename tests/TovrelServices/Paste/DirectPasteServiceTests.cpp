@@ -95,6 +95,20 @@ TEST_F(DirectPasteTest, MarksItsOwnWriteAndOwnsUpToItOnce) {
     EXPECT_FALSE(directPaste.consumeOwnWriteMarkerIfMatching(count));
 }
 
+TEST_F(DirectPasteTest, APictureThatIsGoneLeavesTheClipboardAsItWas) {
+    directPaste.copyToPasteboard(std::vector{capture("kept")}, false, store);
+    const int changeCount = pasteboard.changeCount();
+    const ClipRef gone = capture({.kind = ClipKind::image, .plainText = "Image (300 × 200)"});
+    EXPECT_EQ(directPaste.copyToPasteboard(std::vector{gone}, false, store), std::nullopt);
+    EXPECT_EQ(directPaste.deliver(std::vector{gone}, false, true, store), std::nullopt);
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(pasteboard.string(), "kept");
+
+    pasteboard.fill({});  // as an owner that went away leaves it
+    EXPECT_EQ(directPaste.offerAgain(gone, changeCount, store), std::nullopt);
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+}
+
 TEST_F(DirectPasteTest, PromptsOnceThenOpensTheSettingsUntilTrustIsSeen) {
     std::string calls;
     DirectPasteService service(pasteboard, exporter,

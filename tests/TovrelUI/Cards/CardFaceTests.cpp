@@ -246,5 +246,29 @@ TEST_F(CardFace, ALatePictureNeverLandsOnAnotherClip) {
     EXPECT_THAT(at(painted(reused), middle), IsNear(QColor(Qt::white)));
 }
 
+TEST_F(CardFace, APictureCopiedFromAnotherFileOrLostIsPaintedAnewAndSaysSo) {
+    ClipItem atX = *captureImage(filledImage({400, 300}, Qt::red));
+    atX.filePaths = {"/a/x.png"};
+    ClipItem atY = atX;
+    atY.filePaths = {"/b/y.png"};
+    ClipItem lost = atY;
+    lost.imageFilename.reset();
+    lost.plainText = "Image (400 × 300)";
+    ClipItem lostElsewhere = lost;
+    lostElsewhere.id = Uuid::random();
+    lostElsewhere.plainText = "/b/y.png";
+    const auto face = [&](const ClipItem& clip) {
+        ClipCardNSView card;
+        card.setFrame({0, 0, 256, 224});
+        card.configure(configOf(makeClipRef(clip)), store);
+        return painted(card);
+    };
+    EXPECT_TRUE(face(atX) != face(atY)) << "the header names the file";
+    EXPECT_TRUE(face(atY) != face(lost));
+    EXPECT_TRUE(face(lost) == face(lostElsewhere))
+        << "the words that stood for the picture are not shown as if it were";
+    EXPECT_EQ(ClipCardNSView::accessibilityLabel(lost), "y.png, picture not kept, from Editor");
+}
+
 }  // namespace
 }  // namespace quellio

@@ -63,8 +63,8 @@ bool AppModel::restoreStoreIfRemoved() {
         return false;
     }
     const std::size_t lost = *lostPictures;
-    kCaptureLog.notice("The data folder was removed; it was made again with the history, without ", lost,
-                       " pictures that went with it");
+    kCaptureLog.notice("The data folder was removed; it was made again with the history; pictures lost with it: ",
+                       lost);
     // Each of those cards says that its picture is gone; the person learns here how many there are.
     showToastEverywhere(lost == 0 ? "The data folder was removed. Quellio made it again with your history."
                                   : text::concat("The data folder was removed. Quellio made it again with your "

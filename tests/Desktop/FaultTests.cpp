@@ -226,10 +226,16 @@ TEST(DesktopFaults, TheDataFolderRemovedWhileRunningIsMadeAgainAndLosesNoLaterCo
     {
         RunningQuellio quellio(home);
         ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+        copyWithXclip(encodedImage(noiseImage({32, 24})), "image/png");
+        ASSERT_TRUE(waitUntil([&] { return imageFiles() == 1; })) << quellio.errors();
         ASSERT_TRUE(quellio.copyUntilStored("before the removal"));
         fs::remove_all(home.storeFolder());
         ASSERT_TRUE(quellio.copyUntilStored("after the removal")) << quellio.errors();
         EXPECT_TRUE(quellio.waitForClip("before the removal")) << "written back";
+        const auto pictures = std::ranges::count_if(
+            quellio.clips(), [](const StoredClip& clip) { return clip.kind == "image" && !clip.imageFilename; });
+        EXPECT_EQ(pictures, 1) << "the lost picture, which no clip names any more";
+        EXPECT_EQ(countOf(quellio.errors(), "pictures lost with it: 1"), 1U);
 
         fs::remove_all(home.storeFolder() / "Images");
         copyWithXclip(encodedImage(noiseImage({64, 48})), "image/png");

@@ -19,6 +19,8 @@
 #include "Support/EditorWindow.h"
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
+#include "TovrelCore/Base/FilePath.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Clips/PinboardColor.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 
@@ -407,6 +409,30 @@ TEST_F(DesktopPanel, AnImageIsRotatedFromItsSheetWhileThePanelGoesOnAndTurnedBac
     ASSERT_TRUE(isBackOnThePanel()) << focusedWindowRole();
     userInput::press("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return newest("image_width") == "3840"; }));
+}
+
+TEST_F(DesktopPanel, CtrlCHandsOutAPictureFileUnderItsOwnNameFromWhereItWasCopiedLast) {
+    const TemporaryFolder pictures;
+    const Bytes png = encodedImage(noiseImage({30, 20}));
+    const auto handedOut = [&](const std::filesystem::path& copied) {
+        copyWithXclip(fileUrl(copied.native()) + "\r\n", "text/uri-list");
+        EXPECT_TRUE(waitUntil([&] { return newest("plain_text") == FilePath(copied).displayText(); }))
+            << newest("plain_text");
+        openPanel();
+        userInput::press("ctrl+c");
+        std::string list;
+        (void)waitUntil([&] {
+            list = outputOf({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"});
+            return list.starts_with("file://");
+        });
+        userInput::press("Escape");
+        EXPECT_TRUE(waitUntil([&] { return editor.hasKeyboard(); }));
+        return list.substr(list.rfind('/') + 1);
+    };
+    EXPECT_EQ(handedOut(writeFile(pictures / "caf\xE9.png", encodedImage(noiseImage({20, 30})))), "caf%E9.png\r\n");
+    EXPECT_EQ(handedOut(writeFile(pictures / "a" / "x.png", png)), "x.png\r\n");
+    EXPECT_EQ(handedOut(writeFile(pictures / "b" / "y.png", png)), "y.png\r\n");
+    EXPECT_EQ(std::ranges::count(quellio.clips(), std::string("image"), &StoredClip::kind), 2);
 }
 
 TEST_F(DesktopPanel, ADeletedPictureLeavesTheDiskWhenTheProgramQuits) {

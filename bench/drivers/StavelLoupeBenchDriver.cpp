@@ -54,7 +54,7 @@ Report runHugeLine(std::size_t mebibytes, int rounds) {
         LoupePanelController loupe(model);
         const auto show = [&](Uuid id) {
             model.selectSingle(id);
-            loupe.attachAndShow(panel, kVisible, std::nullopt, false);
+            loupe.attachAndShow(panel, {.visibleFrame = kVisible});
             model.flushChanges();
             loupe.view().grab();
         };

@@ -22,6 +22,10 @@ constexpr int kGapBelowTop = 16;
 constexpr int kLowestHeightWithGap = 280;
 constexpr int kTallestHeight = 760;
 constexpr int kInsetWithoutAnchor = 6;
+/// Below this the loupe shows no more than a line or two of its text beside its title and actions.
+constexpr int kLowestUsefulHeight = 150;
+/// Over the panel, the loupe leaves this much of the panel's foot in view.
+constexpr int kInsetOverPanel = 6;
 
 }  // namespace
 
@@ -64,7 +68,7 @@ std::string colorCode(const ClipItem& clip) {
     return text::uppercased(clip.hexColor.value_or(clip.plainText));
 }
 
-QRect frame(QRect visibleFrame, QRect panel, std::optional<double> anchorMidX, bool isRTL) {
+QRect frame(QRect visibleFrame, QRect panel, int heightAboveCards, std::optional<double> anchorMidX, bool isRTL) {
     const int margin = visibleFrame.width() >= kNarrowestWidthWithMargins ? kSideMargin : 0;
     const int available = std::max(0, visibleFrame.width() - 2 * margin);
     const int width = std::min(
@@ -86,7 +90,23 @@ QRect frame(QRect visibleFrame, QRect panel, std::optional<double> anchorMidX, b
             isRTL ? panel.left() + panel.width() - kInsetWithoutAnchor - width : panel.left() + kInsetWithoutAnchor;
     }
     const int x = static_cast<int>(std::clamp(wanted, static_cast<double>(leftmost), static_cast<double>(rightmost)));
-    return {x, bottom - height, width, height};
+    if (height >= kLowestUsefulHeight) return {x, bottom - height, width, height};
+
+    // A low screen, or a high panel on it: over the cards, which the loupe stands for while it shows, the search
+    // field and the tabs still in view above it. Should even that room be too low, the loupe takes what it can
+    // of the panel from the top of the visible frame.
+    const int visibleBottom = visibleFrame.top() + visibleFrame.height();
+    const int bottomOverPanel = std::min(panel.top() + panel.height() - kInsetOverPanel, visibleBottom);
+    int top = std::clamp(panel.top() + heightAboveCards, visibleFrame.top(), visibleBottom);
+    if (bottomOverPanel - top < kLowestUsefulHeight) top = visibleFrame.top();
+    const int heightOverPanel = std::min(bottomOverPanel - top, kTallestHeight);
+    if (heightOverPanel <= height) return {x, bottom - height, width, height};
+    // Inside the panel's sides too, so that the two borders do not run into one.
+    const int left = std::max(panel.left() + kInsetOverPanel, leftmost);
+    const int right = std::min(panel.left() + panel.width() - kInsetOverPanel, rightmost + width);
+    const int widthOverPanel = std::clamp(right - left, 0, width);
+    const int xOverPanel = std::clamp(x, left, std::max(left, right - widthOverPanel));
+    return {xOverPanel, top, widthOverPanel, heightOverPanel};
 }
 
 }  // namespace quellio::LoupeFacts

@@ -32,8 +32,9 @@ std::optional<std::string> screenshotFileName(const ClipItem& clip, std::string_
 std::string colorCode(const ClipItem& clip);
 
 /// The loupe's frame in screen coordinates (y downwards): above `panel`, centred on `anchorMidX` when there is one,
-/// inside `visibleFrame`.
-QRect frame(QRect visibleFrame, QRect panel, std::optional<double> anchorMidX, bool isRTL);
+/// inside `visibleFrame`. Where the room above the panel is too low for the loupe to show its text, it stands over the
+/// panel's cards instead, below the panel's top `heightAboveCards` of toolbar, which stays in view.
+QRect frame(QRect visibleFrame, QRect panel, int heightAboveCards, std::optional<double> anchorMidX, bool isRTL);
 
 }  // namespace LoupeFacts
 }  // namespace quellio

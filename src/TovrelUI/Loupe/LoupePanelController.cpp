@@ -28,9 +28,8 @@ LoupePanelController::~LoupePanelController() {
     detachAndHide();
 }
 
-void LoupePanelController::attachAndShow(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX,
-                                         bool isRTL) {
-    applyFrame(panel, visibleFrame, anchorMidX, isRTL);
+void LoupePanelController::attachAndShow(OverlayWindow& panel, const Placement& placement) {
+    applyFrame(panel, placement);
     if (window_->parentWidget() != &panel) {
         // Owned by the panel, the loupe's clicks and keys count as the panel's.
         window_->setParent(&panel, window_->windowFlags());
@@ -42,9 +41,8 @@ void LoupePanelController::attachAndShow(OverlayWindow& panel, QRect visibleFram
     window_->bringToFront();
 }
 
-void LoupePanelController::reposition(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX,
-                                      bool isRTL) {
-    if (attachedTo_ == &panel || window_->isVisible()) applyFrame(panel, visibleFrame, anchorMidX, isRTL);
+void LoupePanelController::reposition(OverlayWindow& panel, const Placement& placement) {
+    if (attachedTo_ == &panel || window_->isVisible()) applyFrame(panel, placement);
 }
 
 void LoupePanelController::detachAndHide() {
@@ -58,9 +56,9 @@ bool LoupePanelController::isVisible() const {
     return window_->isVisible();
 }
 
-void LoupePanelController::applyFrame(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX,
-                                      bool isRTL) {
-    const QRect frame = LoupeFacts::frame(visibleFrame, panel.geometry(), anchorMidX, isRTL);
+void LoupePanelController::applyFrame(OverlayWindow& panel, const Placement& placement) {
+    const QRect frame = LoupeFacts::frame(placement.visibleFrame, panel.geometry(), placement.panelHeightAboveCards,
+                                          placement.anchorMidX, placement.isRTL);
     if (window_->geometry() != frame) window_->setGeometry(frame);
 }
 

@@ -21,11 +21,20 @@ public:
     LoupePanelController(const LoupePanelController&) = delete;
     LoupePanelController& operator=(const LoupePanelController&) = delete;
 
+    /// Where the loupe is placed by: the visible frame of the panel's screen, the height of the panel's rows above its
+    /// cards, the middle of the selected card when it is known, and the panel's direction.
+    struct Placement {
+        QRect visibleFrame;
+        int panelHeightAboveCards = 0;
+        std::optional<double> anchorMidX;
+        bool isRTL = false;
+    };
+
     /// Frames the loupe and attaches it to `panel`; shows it only when the panel is visible. Again while it shows,
     /// frames it anew and raises it.
-    void attachAndShow(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX, bool isRTL);
+    void attachAndShow(OverlayWindow& panel, const Placement& placement);
     /// Frames a loupe that is attached or visible; otherwise does nothing.
-    void reposition(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX, bool isRTL);
+    void reposition(OverlayWindow& panel, const Placement& placement);
     /// Harmless when the loupe is hidden already.
     void detachAndHide();
 
@@ -35,7 +44,7 @@ public:
     LoupeOverlayView& view() const { return *view_; }
 
 private:
-    void applyFrame(OverlayWindow& panel, QRect visibleFrame, std::optional<double> anchorMidX, bool isRTL);
+    void applyFrame(OverlayWindow& panel, const Placement& placement);
 
     std::unique_ptr<OverlayWindow> window_;
     LoupeOverlayView* view_;

@@ -23,7 +23,6 @@ namespace {
 constexpr int kPadding = 18;
 constexpr int kSpacing = 14;
 constexpr qreal kCornerRadius = 14;
-constexpr int kGapToPanel = 8;
 constexpr int kColumnGap = 20;
 constexpr int kColumnWidth = (StavelShortcutsSheet::kWidth - 2 * kPadding - kColumnGap) / 2;
 constexpr int kCapGap = 8;
@@ -114,11 +113,8 @@ void StavelShortcutsSheet::fillNavigationColumn() {
 
 void StavelShortcutsSheet::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
     adjustSize();  // at its fixed width, where long labels take their second line
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(QPoint(panelFrame.center().x(), 0));
-    frame.moveBottom(panelFrame.top() - kGapToPanel);
-    // One that does not fit above the panel covers it.
-    frame = keptInside(frame, visibleFrame);
+    // Its rows do not scroll, so it is never lower than they are.
+    const QRect frame = frameBesidePanel(size(), height(), panelFrame, panelHeightAboveCards(), visibleFrame);
     if (geometry() != frame) setGeometry(frame);
 }
 

@@ -298,22 +298,21 @@ void StavelPanelController::updateLoupeVisibility() {
         return;
     }
     model_.flushChanges();  // the loupe's first frame shows the clip that is selected now
-    loupe_->attachAndShow(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+    loupe_->attachAndShow(*panel_, loupePlacement());
 }
 
 void StavelPanelController::repositionLoupe() {
     if (!model_.isLoupeOpen()) return;
-    loupe_->reposition(*panel_, loupeVisibleFrame(), selectedCardMidX(), panel_->isRightToLeft());
+    loupe_->reposition(*panel_, loupePlacement());
 }
 
-QRect StavelPanelController::loupeVisibleFrame() const {
-    if (visibleFrameOverride_) return visibleFrameOverride_();
-    return currentVisibleFrame().value_or(kFrameWithoutScreen);
-}
-
-std::optional<double> StavelPanelController::selectedCardMidX() const {
+LoupePanelController::Placement StavelPanelController::loupePlacement() const {
     const auto provider = model_.selectedCardAnchorScreenMidXProvider;
-    return provider ? provider() : std::nullopt;
+    return {.visibleFrame =
+                visibleFrameOverride_ ? visibleFrameOverride_() : currentVisibleFrame().value_or(kFrameWithoutScreen),
+            .panelHeightAboveCards = overlay_->heightAboveStrip(),
+            .anchorMidX = provider ? provider() : std::nullopt,
+            .isRTL = panel_->isRightToLeft()};
 }
 
 QRect StavelPanelController::clampedFrame(QRect visibleFrame, double panelHeight) {

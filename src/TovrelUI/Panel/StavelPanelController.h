@@ -9,6 +9,7 @@
 #include "TovrelCore/Base/Date.h"
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelPlatform/Async/DelayedCall.h"
+#include "TovrelUI/Loupe/LoupePanelController.h"
 
 class QMouseEvent;
 
@@ -18,7 +19,6 @@ class AppModel;
 class ClipDragController;
 class KeyableOverlayPanel;
 class ItemSheetPresenter;
-class LoupePanelController;
 class StavelCardStripNSView;
 class StavelEventMonitor;
 class StavelKeyMap;
@@ -90,8 +90,7 @@ private:
     /// Shows or hides the loupe as the model asks, unless a sheet is up or there is no clip to show.
     void updateLoupeVisibility();
     void repositionLoupe();
-    QRect loupeVisibleFrame() const;
-    std::optional<double> selectedCardMidX() const;
+    LoupePanelController::Placement loupePlacement() const;
 
     AppModel& model_;
     std::function<QRect()> visibleFrameOverride_;

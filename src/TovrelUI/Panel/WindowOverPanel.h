@@ -24,11 +24,21 @@ public:
     /// The window that stands over `panel` now; null when none does.
     static WindowOverPanel* shownOver(const QWidget& panel);
 
+    /// Where a window as large as `size`, and no lower than `smallestHeight`, stands by the panel so that the panel's
+    /// toolbar, its top `heightAboveCards`, stays in view: above the panel where it fits there whole, else over the
+    /// panel's cards where it fits there, else in the higher of the two rooms, as high as that room. It covers the
+    /// toolbar only where neither room is as high as `smallestHeight`: centred on the panel. Centred on the panel
+    /// across, and always inside `visibleFrame`.
+    static QRect frameBesidePanel(QSize size, int smallestHeight, QRect panelFrame, int heightAboveCards,
+                                  QRect visibleFrame);
+
 protected:
     /// Places the window over the panel's frame, inside the visible frame of the panel's screen.
     virtual void placeOverPanel(QRect panelFrame, QRect visibleFrame) = 0;
     /// `frame` moved into `visibleFrame`, and made smaller where it is larger: no window is taller than the work area.
     static QRect keptInside(QRect frame, QRect visibleFrame);
+    /// The height of the panel's rows above its cards, its toolbar; 0 for a panel without them.
+    int panelHeightAboveCards() const;
 
 private:
     QWidget& panel_;

@@ -24,7 +24,7 @@ EditItemSheet::EditItemSheet(AppModel& model, QWidget& panel, ClipRef item)
     : ItemSheet(model, panel), item_(std::move(item)), isImage_(liveItem()->kind == ClipKind::image) {
     setWindowTitle(isImage_ ? "Edit Image Actions" : "Edit Clip");
     isImage_ ? buildImageLayout() : buildTextLayout();
-    setFixedSize(sizeHint());
+    setLargestSize(sizeHint());
 }
 
 ClipRef EditItemSheet::liveItem() const {

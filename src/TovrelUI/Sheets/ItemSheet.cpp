@@ -1,5 +1,7 @@
 #include "TovrelUI/Sheets/ItemSheet.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
@@ -13,11 +15,17 @@ ItemSheet::ItemSheet(AppModel& model, QWidget& panel) : WindowOverPanel(OverlayR
     setCornerRadius(kCornerRadius);
 }
 
+void ItemSheet::setLargestSize(QSize size) {
+    largestSize_ = size;
+    setFixedWidth(size.width());
+    setMaximumHeight(size.height());
+}
+
 void ItemSheet::placeOverPanel(QRect panelFrame, QRect visibleFrame) {
-    adjustSize();
-    QRect frame(QPoint(), size().boundedTo(visibleFrame.size()));
-    frame.moveCenter(panelFrame.center());
-    frame = keptInside(frame, visibleFrame);
+    if (!largestSize_.isValid()) adjustSize();
+    const QSize wanted = largestSize_.isValid() ? largestSize_ : size();
+    const int smallestHeight = std::max(minimumHeight(), minimumSizeHint().height());
+    const QRect frame = frameBesidePanel(wanted, smallestHeight, panelFrame, panelHeightAboveCards(), visibleFrame);
     if (geometry() != frame) setGeometry(frame);
 }
 

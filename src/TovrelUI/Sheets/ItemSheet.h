@@ -8,8 +8,8 @@ namespace quellio {
 
 class AppModel;
 
-/// A sheet of a clip, centred on the card panel. It is closed by clearing its member of the model, which is what
-/// `dismiss` does. Main thread only.
+/// A sheet of a clip, above the card panel or over its cards. It is closed by clearing its member of the model, which
+/// is what `dismiss` does. Main thread only.
 class ItemSheet : public WindowOverPanel {
 public:
     static constexpr qreal kCornerRadius = 14;
@@ -20,12 +20,18 @@ public:
     virtual void dismiss() = 0;
 
 protected:
-    /// Centred on the panel, inside `visibleFrame`.
+    /// The sheet's size where the screen has room for it; on a low screen it is lower, down to what its rows need.
+    /// Without one, it is as large as its content asks.
+    void setLargestSize(QSize size);
+    /// Beside the panel, clear of its toolbar, inside `visibleFrame`; lower than it would be where the screen is low.
     void placeOverPanel(QRect panelFrame, QRect visibleFrame) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
     AppModel& model_;
+
+private:
+    QSize largestSize_;
 };
 
 }  // namespace quellio

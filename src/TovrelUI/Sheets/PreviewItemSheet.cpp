@@ -106,7 +106,7 @@ private:
 
 PreviewItemSheet::PreviewItemSheet(AppModel& model, QWidget& panel, ClipRef item)
     : ItemSheet(model, panel), item_(std::move(item)) {
-    setFixedSize(kSize);
+    setLargestSize(kSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     rebuild();

@@ -67,7 +67,7 @@ NewItemSheet::NewItemSheet(AppModel& model, QWidget& panel)
     setLayout(padded(kPadding, column(12, {heading, title_, stretched(body_), row(8, {Spacer(), cancel, create_})})));
     body_->onChange = [this] { create_->setEnabled(canCreate()); };
     create_->setEnabled(false);
-    setFixedSize(kSize);
+    setLargestSize(kSize);
     setFocusProxy(title_);
 }
 

@@ -25,18 +25,46 @@ TEST(LoupeFacts, FramesTheLoupeAboveThePanel) {
         {{0, 0, 348, 2000}, 400, 0, false, {0, 16, 348, 384}},
         {{0, 0, 349, 2000}, 400, 0, false, {14, 16, 321, 384}},
         {{0, 0, 1440, 2000}, 290, 0, false, {14, 0, 1242, 290}},
-        {{0, 0, 1440, 2000}, 0, 0, false, {14, 0, 1242, 0}},
+        {{0, 0, 1440, 2000}, 150, 0, false, {14, 0, 1242, 150}},
+        {{0, 0, 1440, 2000}, 149, 0, false, {20, 221, 1242, 262}},
         {{0, 0, 1440, 2000}, 400, 1400, false, {184, 16, 1242, 384}},
         {{0, 0, 1440, 2000}, 400, std::nullopt, false, {20, 16, 1242, 384}},
         {{0, 0, 1440, 2000}, 400, std::nullopt, true, {178, 16, 1242, 384}},
         {{100, 50, 1440, 2000}, 400, std::nullopt, false, {120, 66, 1242, 384}},
     };
     for (const auto& [visible, room, anchor, isRTL, frame] : cases) {
-        EXPECT_EQ(LoupeFacts::frame(visible, panelWithRoom(visible, room), anchor, isRTL), frame)
+        EXPECT_EQ(LoupeFacts::frame(visible, panelWithRoom(visible, room), 60, anchor, isRTL), frame)
             << visible.width() << " wide, " << room << " high";
     }
-    const QRect visible(0, 0, 1440, 900);
-    EXPECT_EQ(LoupeFacts::frame(visible, {0, -5, 1440, 328}, 720, false).height(), 0) << "a panel at the top";
+}
+
+TEST(LoupeFacts, StandsOverThePanelsCardsWhereTheRoomAboveIsTooLow) {
+    // In points, the panel as it stands 14 above the foot of the visible frame, with 60 of toolbar above its cards.
+    // Over the panel, the loupe stays 6 inside its sides and its foot.
+    const auto panelOn = [](QRect visible, int height) {
+        return QRect(visible.left() + 14, visible.top() + visible.height() - 14 - height, visible.width() - 28, height);
+    };
+    const struct {
+        const char* screen;
+        QRect visible;
+        int panelHeight;
+        QRect frame;
+    } cases[] = {
+        // 1366 x 768 at scale 2, on its own and as a second screen; 30 points above the panel.
+        {"1366x768 at 2", {0, 0, 683, 384}, 328, {20, 102, 643, 262}},
+        {"beside another", {1920, 100, 683, 384}, 328, {1940, 202, 643, 262}},
+        // 1920 x 1080 at scale 2: 186 points above the default panel are enough; 54 above the highest are not.
+        {"1920x1080 at 2", {0, 0, 960, 540}, 328, {20, 0, 820, 186}},
+        {"a high panel", {0, 0, 960, 540}, 460, {20, 126, 820, 394}},
+        // The cards of a compact panel leave too little room too: the loupe takes the panel from the top.
+        {"a compact panel", {0, 0, 683, 250}, 190, {20, 0, 643, 230}},
+        {"a panel at the top", {0, 0, 1440, 400}, 386, {20, 60, 1242, 320}},
+    };
+    for (const auto& [screen, visible, panelHeight, frame] : cases) {
+        const QRect loupe = LoupeFacts::frame(visible, panelOn(visible, panelHeight), 60, std::nullopt, false);
+        EXPECT_EQ(loupe, frame) << screen;
+        EXPECT_TRUE(visible.contains(loupe)) << screen;
+    }
 }
 
 TEST(LoupeFacts, CountsLinesAsTheReaderSeesThem) {

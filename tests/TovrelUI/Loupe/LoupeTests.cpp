@@ -49,7 +49,7 @@ public:
 
     void show() {
         if (!panel.isVisible()) panel.show();
-        loupe.attachAndShow(panel, kVisible, std::nullopt, false);
+        loupe.attachAndShow(panel, {.visibleFrame = kVisible});
         drainEvents();
     }
 
@@ -188,13 +188,13 @@ TEST_F(Loupe, FollowsTheSelectionAndTheSearch) {
 TEST_F(Loupe, StandsAboveThePanelWithoutTakingTheKeyboard) {
     capture("shown");
     model().selectFirst();
-    loupe.attachAndShow(panel, kVisible, 300, false);
+    loupe.attachAndShow(panel, {.visibleFrame = kVisible, .anchorMidX = 300});
     EXPECT_TRUE(loupe.isAttached());
     EXPECT_FALSE(loupe.isVisible()) << "the panel is hidden";
 
     panel.show();
     ASSERT_TRUE(waitUntil([&] { return panel.isActiveWindow(); }));
-    loupe.attachAndShow(panel, kVisible, 300, false);
+    loupe.attachAndShow(panel, {.visibleFrame = kVisible, .anchorMidX = 300});
     ASSERT_TRUE(waitUntil([&] { return loupe.window().isVisible(); }));
     EXPECT_EQ(loupe.window().geometry(), QRect(14, 16, 1242, 529));
     EXPECT_EQ(loupe.window().windowRole(), "loupe");
@@ -203,7 +203,7 @@ TEST_F(Loupe, StandsAboveThePanelWithoutTakingTheKeyboard) {
     EXPECT_TRUE(panel.isActiveWindow());
 
     loupe.detachAndHide();
-    loupe.reposition(panel, {0, 0, 1000, 900}, 300, false);
+    loupe.reposition(panel, {.visibleFrame = {0, 0, 1000, 900}, .anchorMidX = 300});
     EXPECT_EQ(loupe.window().width(), 1242) << "a detached loupe stays where it was";
     loupe.detachAndHide();
     EXPECT_FALSE(loupe.isVisible());

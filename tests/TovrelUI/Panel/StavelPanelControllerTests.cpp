@@ -12,6 +12,9 @@
 #include "Support/TestImages.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelUI/Loupe/LoupeOverlayView.h"
+#include "TovrelUI/Loupe/LoupePreviewColumn.h"
+#include "TovrelUI/Loupe/LoupeTextView.h"
 #include "TovrelUI/Overlay/StavelFilterRibbon.h"
 #include "TovrelUI/Overlay/StavelOverlayView.h"
 #include "TovrelUI/Overlay/StavelPinboardTabStrip.h"
@@ -20,6 +23,7 @@
 #include "TovrelUI/Panel/OpeningFrameCover.h"
 #include "TovrelUI/Panel/StavelOpenProbe.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
+#include "TovrelUI/Panel/WindowOverPanel.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 
 namespace quellio {
@@ -39,6 +43,38 @@ TEST(PanelFrame, RestsAboveTheBottomOfTheVisibleFrame) {
                  {{0, 0, 200, 150}, 328, {0, 0, 200, 150}}};
     for (const auto& [visibleFrame, height, frame] : cases) {
         EXPECT_EQ(StavelPanelController::clampedFrame(visibleFrame, height), frame) << frame.y();
+    }
+}
+
+TEST(WindowOverPanel, StandsClearOfThePanelsToolbarAndInsideTheScreen) {
+    // In points, the panel as it stands on each screen, with 60 of toolbar above its cards; a sheet as large as the
+    // clip editor, which can be as low as 200.
+    const auto panelOn = [](QRect visible, int height) {
+        return QRect(visible.left() + 14, visible.top() + visible.height() - 14 - height, visible.width() - 28, height);
+    };
+    const struct {
+        const char* screen;
+        QRect visible;
+        int panelHeight;
+        QSize size;
+        QRect frame;
+    } cases[] = {
+        // Above the panel where it fits there.
+        {"1920x1080", {0, 0, 1920, 1080}, 328, {520, 340}, {700, 390, 520, 340}},
+        {"a small sheet at 2", {0, 0, 960, 540}, 328, {380, 150}, {290, 40, 380, 150}},
+        // Else over the cards, where it fits there; else in the higher room, as high as that.
+        {"a high panel at 2", {0, 0, 960, 540}, 460, {520, 340}, {220, 126, 520, 340}},
+        {"1920x1080 at 2", {0, 0, 960, 540}, 328, {520, 340}, {220, 258, 520, 282}},
+        {"1366x768 at 2", {0, 0, 683, 384}, 328, {520, 340}, {81, 102, 520, 282}},
+        {"beside another", {1920, 0, 683, 384}, 328, {520, 340}, {2001, 102, 520, 282}},
+        // Only where neither room holds it does it cover the toolbar, centred on the panel.
+        {"no room", {0, 0, 683, 250}, 190, {520, 340}, {81, 0, 520, 250}},
+    };
+    for (const auto& [screen, visible, panelHeight, size, frame] : cases) {
+        const QRect panel = panelOn(visible, panelHeight);
+        const QRect placed = WindowOverPanel::frameBesidePanel(size, 200, panel, 60, visible);
+        EXPECT_EQ(placed, frame) << screen;
+        EXPECT_TRUE(visible.contains(placed)) << screen;
     }
 }
 
@@ -393,6 +429,39 @@ TEST_F(PanelController, APictureThatTurnsOutToDifferOnceItsFrameIsOutMakesWayFor
     EXPECT_EQ(cover.picturesShown(), 2);
     EXPECT_EQ(cover.picturesCorrected(), 1);
     EXPECT_EQ(shown(), paintedNow());
+}
+
+/// 1366 x 768 at scale 2.
+class PanelOnALowScreen : public testing::Test, public ModelFixture {
+public:
+    static constexpr QRect kVisible{0, 0, 683, 384};
+    ClipRef clip = capture("Thanks for sending over the floor plan, with the north courtyard's dimensions.");
+    StavelPanelController controller{model(), {.visibleFrameOverride = [] { return kVisible; }}};
+};
+
+TEST_F(PanelOnALowScreen, TheLoupeStandsOverTheCardsBelowTheToolbarAndShowsItsText) {
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return controller.panel().isActiveWindow(); }));
+    model().openLoupe(clip);
+    model().flushChanges();
+    const OverlayWindow& loupe = controller.loupe().window();
+    ASSERT_TRUE(waitUntil([&] { return loupe.isVisible(); }));
+    const QRect panel = controller.panel().geometry();
+    EXPECT_TRUE(kVisible.contains(loupe.geometry()));
+    EXPECT_GE(loupe.height(), 150) << "300 pixels at scale 2";
+    EXPECT_GE(loupe.y(), panel.top() + controller.overlay().heightAboveStrip()) << "the search field stays in view";
+    EXPECT_TRUE(panel.contains(loupe.geometry()));
+    const LoupeTextView& text = controller.loupe().view().previewColumn().textView();
+    EXPECT_EQ(text.text(), QString::fromStdString(clip->plainText));
+    EXPECT_GE(text.height(), 100) << "lines of it, not a sliver";
+
+    // The panel grows for the filter ribbon, and the loupe with it stays clear of the toolbar.
+    model().setShowAllFilters(true);
+    model().flushChanges();
+    EXPECT_TRUE(waitUntil([&] {
+        return loupe.y() >= controller.panel().y() + controller.overlay().heightAboveStrip() &&
+               kVisible.contains(loupe.geometry());
+    }));
 }
 
 }  // namespace

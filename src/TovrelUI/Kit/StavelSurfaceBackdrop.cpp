@@ -9,30 +9,28 @@
 
 #include "TovrelUI/Kit/AccessibilityDisplayOptions.h"
 #include "TovrelUI/Kit/BitmapCache.h"
-#include "TovrelUI/Kit/Colors.h"
 #include "TovrelUI/Kit/Shapes.h"
 #include "TovrelUI/Kit/SystemColors.h"
 
 namespace quellio {
 namespace {
 
-// Nothing blurs what lies behind the window, so only a hint of it may show if text is to stay readable.
-constexpr qreal kTopOpacity = 0.96;
-constexpr qreal kBottomOpacity = 0.98;
 /// A backdrop keeps its two ends and a run of its middle, or where it cannot, a bitmap as large as its window; each
 /// window keeps its size for long.
 constexpr BitmapCache::Limits kCacheLimits{.count = 12, .bytes = 48 << 20};
 /// In device pixels: the run of the middle that is kept, and laid side by side across the rest.
 constexpr int kMiddleRun = 128;
 
-QBrush surfaceBrush(const QRectF& rect, const SystemAppearance& appearance, bool isTranslucent) {
+QBrush surfaceBrush(const QRectF& rect, const SystemAppearance& appearance) {
     const bool isDark = appearance.isDark;
     if (AccessibilityDisplayOptions::of(appearance).prefersOpaqueSurfaces()) {
         return isDark ? SystemColors::windowBackground(appearance) : SystemColors::controlBackground(appearance);
     }
+    // Opaque with a compositor too. No compositor here blurs what lies behind a window unless the window asks it to,
+    // which ours do not, and unblurred, even a twentieth of it lets the text of the window behind be read.
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, withAlpha(QColor(isDark ? 0x1C202C : 0xF8FAFE), isTranslucent ? kTopOpacity : 1));
-    gradient.setColorAt(1, withAlpha(QColor(isDark ? 0x141822 : 0xEEF2F8), isTranslucent ? kBottomOpacity : 1));
+    gradient.setColorAt(0, QColor(isDark ? 0x1C202C : 0xF8FAFE));
+    gradient.setColorAt(1, QColor(isDark ? 0x141822 : 0xEEF2F8));
     return gradient;
 }
 
@@ -116,7 +114,7 @@ QImage StavelSurfaceBackdrop::paintColumns(const QRectF& rect, int first, QSize 
 
 void StavelSurfaceBackdrop::paintShape(QPainter& painter, const QRectF& rect,
                                        const SystemAppearance& appearance) const {
-    const QBrush brush = surfaceBrush(rect, appearance, isComposited);
+    const QBrush brush = surfaceBrush(rect, appearance);
     if (isComposited) {
         fillRounded(painter, rect, cornerRadius, brush);
     } else {
@@ -126,7 +124,7 @@ void StavelSurfaceBackdrop::paintShape(QPainter& painter, const QRectF& rect,
 
 void StavelSurfaceBackdrop::paint(QPainter& painter, const QPainterPath& shape,
                                   const SystemAppearance& appearance) const {
-    const QBrush brush = surfaceBrush(shape.boundingRect(), appearance, isComposited);
+    const QBrush brush = surfaceBrush(shape.boundingRect(), appearance);
     if (isComposited) {
         painter.fillPath(shape, brush);
     } else {

@@ -12,10 +12,12 @@ class QPainterPath;
 namespace quellio {
 
 /// The rounded background of the floating windows: a soft gradient, or a flat colour under increased contrast or
-/// reduced transparency. A window paints it first, over its whole area.
+/// reduced transparency, opaque in either case so that nothing behind the window can be read through it. A window
+/// paints it first, over its whole area.
 struct StavelSurfaceBackdrop {
     qreal cornerRadius = 0;
-    /// Without a compositor the backdrop is opaque and fills its corners too, which the window's shape cuts off.
+    /// With a compositor the corners are left clear, smoothed; without one the backdrop fills them too, and the
+    /// window's shape cuts them off.
     bool isComposited = OverlayWindow::isCompositing();
 
     void paint(QPainter& painter, const QRectF& rect,

@@ -96,8 +96,7 @@ TEST(Backdrop, IsASolidColourWhereThePersonAsksForAPlainerPicture) {
     EXPECT_EQ(middleOf(contrast, true).first, SystemColors::controlBackground(contrast));
 
     const auto [top, corner] = middleOf({.isDark = true}, true);
-    EXPECT_EQ(top.rgb(), QColor(0x1C202C).rgb());
-    EXPECT_LT(top.alpha(), 255) << "a hint of what lies behind";
+    EXPECT_EQ(top, QColor(0x1C202C)) << "opaque with a compositor too: nothing blurs what lies behind";
     EXPECT_EQ(corner.alpha(), 0) << "rounded";
     const auto [opaqueTop, opaqueCorner] = middleOf({}, false);
     EXPECT_EQ(opaqueTop, QColor(0xF8FAFE));

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
 
+#include "Support/Core/ChildProcess.h"
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
@@ -24,6 +26,7 @@
 #include "TovrelUI/Panel/StavelOpenProbe.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
 #include "TovrelUI/Panel/WindowOverPanel.h"
+#include "TovrelUI/Sheets/EditItemSheet.h"
 #include "TovrelUI/Strip/StavelCardStripNSView.h"
 
 namespace quellio {
@@ -462,6 +465,83 @@ TEST_F(PanelOnALowScreen, TheLoupeStandsOverTheCardsBelowTheToolbarAndShowsItsTe
         return loupe.y() >= controller.panel().y() + controller.overlay().heightAboveStrip() &&
                kVisible.contains(loupe.geometry());
     }));
+}
+
+/// A compositor runs before any of the program's windows is made, so that they are all made translucent where they
+/// may be; over a window that the test paints white, then black.
+class OverAnotherWindow : public testing::Test, public ModelFixture {
+public:
+    OverAnotherWindow() {
+        QApplication::setCursorFlashTime(0);  // a caret that blinks would tell nothing of what is behind
+        behind.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        behind.setAutoFillBackground(true);
+        behind.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        behind.show();
+    }
+    ~OverAnotherWindow() override {
+        QApplication::setCursorFlashTime(flashTime);
+        SystemAppearance::setOverride(std::nullopt);
+    }
+
+    /// What the screen shows in `area` once it shows the window behind in `color`, and shows it steadily.
+    QImage shownOver(const QColor& color, QRect area) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, color);
+        behind.setPalette(palette);
+        behind.update();
+        QImage shown;
+        const bool isSteady = waitUntil([&] {
+            waitForDisplayServer();
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            // The top left corner is left uncovered.
+            if (screen.pixelColor(2, 2) != color) return false;
+            return std::exchange(shown, screen.copy(area).convertToFormat(QImage::Format_RGB32)) == shown;
+        });
+        EXPECT_TRUE(isSteady);
+        return shown;
+    }
+
+    /// Whether a pixel of `window`'s own area, away from its rounded corners, shows anything of what is behind.
+    bool showsWhatIsBehind(const QWidget& window, int cornerRadius) {
+        const QRect area = window.geometry().adjusted(cornerRadius, cornerRadius, -cornerRadius, -cornerRadius);
+        return shownOver(Qt::white, area) != shownOver(Qt::black, area);
+    }
+
+    int flashTime = QApplication::cursorFlashTime();
+    QWidget behind;
+    ChildProcess compositor{{"xcompmgr"}};
+    bool isCompositing = waitUntil([] { return OverlayWindow::isCompositing(); });
+    ClipRef clip = capture("Nothing of what is behind shows through.");
+    StavelPanelController controller{model()};
+};
+
+TEST_F(OverAnotherWindow, NothingBehindThePanelTheLoupeOrASheetShowsThroughInLightOrDark) {
+    ASSERT_TRUE(isCompositing);
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        SystemAppearance::setOverride(SystemAppearance{.isDark = isDark});
+        controller.show();
+        ASSERT_TRUE(waitUntil([&] { return controller.panel().isActiveWindow(); }));
+        ASSERT_TRUE(controller.panel().hasAlphaChannel()) << "its corners are translucent";
+        EXPECT_FALSE(showsWhatIsBehind(controller.panel(), 26)) << "the panel";
+
+        model().openLoupe(clip);
+        model().flushChanges();
+        const OverlayWindow& loupe = controller.loupe().window();
+        ASSERT_TRUE(waitUntil([&] { return loupe.isVisible(); }));
+        EXPECT_FALSE(showsWhatIsBehind(loupe, 24)) << "the loupe";
+        model().closeLoupe();
+
+        model().setEditingItem(clip);
+        model().flushChanges();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() != &controller.panel(); }));
+        const auto* sheet = dynamic_cast<EditItemSheet*>(WindowOverPanel::shownOver(controller.panel()));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(showsWhatIsBehind(*sheet, 14)) << "a sheet";
+        model().setEditingItem(nullptr);
+        model().flushChanges();
+        controller.hide();
+    }
 }
 
 }  // namespace

@@ -93,12 +93,10 @@ QRect frame(QRect visibleFrame, QRect panel, int heightAboveCards, std::optional
     if (height >= kLowestUsefulHeight) return {x, bottom - height, width, height};
 
     // A low screen, or a high panel on it: over the cards, which the loupe stands for while it shows, the search
-    // field and the tabs still in view above it. Should even that room be too low, the loupe takes what it can
-    // of the panel from the top of the visible frame.
+    // field and the tabs still in view above it, where that room is the higher.
     const int visibleBottom = visibleFrame.top() + visibleFrame.height();
     const int bottomOverPanel = std::min(panel.top() + panel.height() - kInsetOverPanel, visibleBottom);
-    int top = std::clamp(panel.top() + heightAboveCards, visibleFrame.top(), visibleBottom);
-    if (bottomOverPanel - top < kLowestUsefulHeight) top = visibleFrame.top();
+    const int top = std::clamp(panel.top() + heightAboveCards, visibleFrame.top(), visibleBottom);
     const int heightOverPanel = std::min(bottomOverPanel - top, kTallestHeight);
     if (heightOverPanel <= height) return {x, bottom - height, width, height};
     // Inside the panel's sides too, so that the two borders do not run into one.

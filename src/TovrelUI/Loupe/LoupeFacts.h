@@ -33,7 +33,8 @@ std::string colorCode(const ClipItem& clip);
 
 /// The loupe's frame in screen coordinates (y downwards): above `panel`, centred on `anchorMidX` when there is one,
 /// inside `visibleFrame`. Where the room above the panel is too low for the loupe to show its text, it stands over the
-/// panel's cards instead, below the panel's top `heightAboveCards` of toolbar, which stays in view.
+/// panel's cards instead when they leave it more, below the panel's top `heightAboveCards` of toolbar, which stays in
+/// view.
 QRect frame(QRect visibleFrame, QRect panel, int heightAboveCards, std::optional<double> anchorMidX, bool isRTL);
 
 }  // namespace LoupeFacts

@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelUI/Loupe/LoupeFacts.h"
+#include "TovrelUI/Panel/StavelPanelController.h"
 
 namespace quellio {
 namespace {
@@ -39,11 +40,8 @@ TEST(LoupeFacts, FramesTheLoupeAboveThePanel) {
 }
 
 TEST(LoupeFacts, StandsOverThePanelsCardsWhereTheRoomAboveIsTooLow) {
-    // In points, the panel as it stands 14 above the foot of the visible frame, with 60 of toolbar above its cards.
-    // Over the panel, the loupe stays 6 inside its sides and its foot.
-    const auto panelOn = [](QRect visible, int height) {
-        return QRect(visible.left() + 14, visible.top() + visible.height() - 14 - height, visible.width() - 28, height);
-    };
+    // In points, the panel as it stands on each screen, with 60 of toolbar above its cards. Over the panel, the loupe
+    // stays 6 inside its sides and its foot.
     const struct {
         const char* screen;
         QRect visible;
@@ -56,12 +54,13 @@ TEST(LoupeFacts, StandsOverThePanelsCardsWhereTheRoomAboveIsTooLow) {
         // 1920 x 1080 at scale 2: 186 points above the default panel are enough; 54 above the highest are not.
         {"1920x1080 at 2", {0, 0, 960, 540}, 328, {20, 0, 820, 186}},
         {"a high panel", {0, 0, 960, 540}, 460, {20, 126, 820, 394}},
-        // The cards of a compact panel leave too little room too: the loupe takes the panel from the top.
-        {"a compact panel", {0, 0, 683, 250}, 190, {20, 0, 643, 230}},
+        // The cards of a compact panel leave less, but still more than the 34 points above it.
+        {"a compact panel", {0, 0, 683, 250}, 190, {20, 106, 643, 124}},
         {"a panel at the top", {0, 0, 1440, 400}, 386, {20, 60, 1242, 320}},
     };
     for (const auto& [screen, visible, panelHeight, frame] : cases) {
-        const QRect loupe = LoupeFacts::frame(visible, panelOn(visible, panelHeight), 60, std::nullopt, false);
+        const QRect loupe = LoupeFacts::frame(visible, StavelPanelController::clampedFrame(visible, panelHeight), 60,
+                                              std::nullopt, false);
         EXPECT_EQ(loupe, frame) << screen;
         EXPECT_TRUE(visible.contains(loupe)) << screen;
     }

@@ -228,8 +228,9 @@ TEST_F(Loupe, FitsItsColumnIntoLittleRoom) {
         std::optional<bool> showsTheRest;
     } rooms[] = {{264, true}, {185, std::nullopt}, {96, false}};
     for (const auto& [height, showsTheRest] : rooms) {
-        // The loupe stands 12 points above the panel and, this short, reaches the top of the visible frame.
-        panel.setGeometry(14, height + 12, kVisible.width() - 28, 328);
+        // The loupe stands 12 points above the panel and, this short, reaches the top of the visible frame. The panel
+        // is too low for it to stand over instead.
+        panel.setGeometry(14, height + 12, kVisible.width() - 28, 90);
         for (const auto& [clip, boxHeader] : boxHeaders) {
             preview(clip);
             const std::string where = clip->plainText + " in " + std::to_string(height);

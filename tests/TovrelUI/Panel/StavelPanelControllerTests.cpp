@@ -52,9 +52,6 @@ TEST(PanelFrame, RestsAboveTheBottomOfTheVisibleFrame) {
 TEST(WindowOverPanel, StandsClearOfThePanelsToolbarAndInsideTheScreen) {
     // In points, the panel as it stands on each screen, with 60 of toolbar above its cards; a sheet as large as the
     // clip editor, which can be as low as 200.
-    const auto panelOn = [](QRect visible, int height) {
-        return QRect(visible.left() + 14, visible.top() + visible.height() - 14 - height, visible.width() - 28, height);
-    };
     const struct {
         const char* screen;
         QRect visible;
@@ -74,7 +71,7 @@ TEST(WindowOverPanel, StandsClearOfThePanelsToolbarAndInsideTheScreen) {
         {"no room", {0, 0, 683, 250}, 190, {520, 340}, {81, 0, 520, 250}},
     };
     for (const auto& [screen, visible, panelHeight, size, frame] : cases) {
-        const QRect panel = panelOn(visible, panelHeight);
+        const QRect panel = StavelPanelController::clampedFrame(visible, panelHeight);
         const QRect placed = WindowOverPanel::frameBesidePanel(size, 200, panel, 60, visible);
         EXPECT_EQ(placed, frame) << screen;
         EXPECT_TRUE(visible.contains(placed)) << screen;

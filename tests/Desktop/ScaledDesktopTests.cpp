@@ -201,43 +201,58 @@ TEST(ScaledDesktop, TheShortcutsSheetAndThePinboardEditorStayOnASmallScreen) {
     }
 }
 
-// On a screen whose room above the panel is too low, at scale 2, the loupe and a clip's sheet stand clear of the
-// panel's toolbar, where the search field and the tabs stay in view, high enough for what they hold and inside the
-// screen: 1366 x 768, whose 384 points leave 30 above the panel, and 1920 x 1080, too low for the sheet above it.
+/// On `screen`, in pixels, with the pointer on it: the loupe and a clip's sheet stand clear of the panel's toolbar,
+/// where the search field and the tabs stay in view, high enough for what they hold and inside the screen.
+void expectTheLoupeAndASheetClearOfTheToolbar(const QRect& screen,
+                                              const std::map<std::string, std::optional<std::string>>& environment) {
+    const QuellioHome home;
+    const EditorWindow editor;
+    RunningQuellio quellio(home, {}, environment);
+    ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
+    ASSERT_TRUE(quellio.copyUntilStored("A text to read, line by line, in the loupe and in the editor"));
+    userInput::movePointer(screen.center());
+    userInput::press("super+shift+v");
+    std::optional<QRect> panel;
+    ASSERT_TRUE(waitUntil([&] { return (panel = shownWindow("panel")).has_value(); })) << quellio.errors();
+    ASSERT_TRUE(screen.contains(*panel));
+    // The toolbar's search field and tabs take the panel's top 48 points, 96 pixels.
+    const auto expectClearOfTheToolbar = [&](const std::string& role, int lowest) {
+        std::optional<QRect> frame;
+        ASSERT_TRUE(waitUntil([&] { return (frame = shownWindow(role)).has_value(); })) << role;
+        EXPECT_TRUE(screen.contains(*frame)) << role;
+        EXPECT_TRUE(frame->bottom() < panel->top() || frame->top() >= panel->top() + 96)
+            << role << " from " << frame->top() << " to " << frame->bottom() << ", the panel from " << panel->top();
+        EXPECT_GE(frame->height(), lowest) << role;
+    };
+    userInput::press("space");
+    expectClearOfTheToolbar("loupe", 300);
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([] { return !shownWindow("loupe"); }));
+    userInput::press("ctrl+e");
+    expectClearOfTheToolbar("sheet", 400);
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([] { return !shownWindow("sheet"); }));
+    userInput::press("Escape");
+    ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+}
+
+// At scale 2 on screens whose room above the panel is too low: 1366 x 768, whose 384 points leave 30 above the panel,
+// on its own and beside a screen at scale 1, and 1920 x 1080, too low for the sheet above it.
 TEST(ScaledDesktop, OnALowScreenTheLoupeAndASheetStandClearOfTheToolbar) {
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         const XServer server({.screen = text::concat(size.width(), "x", size.height(), "x24")});
         const DisplayOverride display(server.display());
-        const QRect screen(QPoint(), size);
-        const QuellioHome home;
-        const EditorWindow editor;
-        RunningQuellio quellio(home, {}, {{"QT_SCALE_FACTOR", "2"}});
-        ASSERT_TRUE(quellio.waitUntilCapturing()) << quellio.errors();
-        ASSERT_TRUE(quellio.copyUntilStored("A text to read, line by line, in the loupe and in the editor"));
-        userInput::press("super+shift+v");
-        std::optional<QRect> panel;
-        ASSERT_TRUE(waitUntil([&] { return (panel = shownWindow("panel")).has_value(); })) << quellio.errors();
-        // The toolbar's search field and tabs take the panel's top 48 points, 96 pixels.
-        const auto expectClearOfTheToolbar = [&](const std::string& role, int lowest) {
-            std::optional<QRect> frame;
-            ASSERT_TRUE(waitUntil([&] { return (frame = shownWindow(role)).has_value(); })) << role;
-            EXPECT_TRUE(screen.contains(*frame)) << role;
-            EXPECT_TRUE(frame->bottom() < panel->top() || frame->top() >= panel->top() + 96)
-                << role << " from " << frame->top() << " to " << frame->bottom() << ", the panel from " << panel->top();
-            EXPECT_GE(frame->height(), lowest) << role;
-        };
-        userInput::press("space");
-        expectClearOfTheToolbar("loupe", 300);
-        userInput::press("space");
-        ASSERT_TRUE(waitUntil([] { return !shownWindow("loupe"); }));
-        userInput::press("ctrl+e");
-        expectClearOfTheToolbar("sheet", 400);
-        userInput::press("Escape");
-        ASSERT_TRUE(waitUntil([] { return !shownWindow("sheet"); }));
-        userInput::press("Escape");
-        ASSERT_TRUE(waitUntil([] { return shownWindowRoles().empty(); }));
+        expectTheLoupeAndASheetClearOfTheToolbar(QRect(QPoint(), size), {{"QT_SCALE_FACTOR", "2"}});
     }
+    if (const std::optional<std::string> reason = MultiScreenServer::whyUnavailable()) {
+        GTEST_SKIP() << "Two screens need Xorg: " << *reason;
+    }
+    SCOPED_TRACE("as a second screen");
+    const MultiScreenServer server({"1920x1080", "1368x768"});
+    const DisplayOverride display(server.display());
+    expectTheLoupeAndASheetClearOfTheToolbar(QRect(1920, 0, 1368, 768),
+                                             {{"QT_SCREEN_SCALE_FACTORS", "DUMMY0=1;DUMMY1=2"}});
 }
 
 // A compositor that starts or stops while the program runs, at a fractional scale. A panel made without an alpha

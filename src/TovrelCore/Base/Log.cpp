@@ -26,9 +26,8 @@ void Logger::write(LogLevel level, std::string_view message) const {
                    .level = level,
                    .category = std::string(category_),
                    // Outside text in a message, such as a file name or another program's error, writes no line of
-                   // its own.
-                   .message = std::string(text::bytePrefix(
-                       text::withControlsEscaped(text::repairedUtf8(std::string(message))), kMaxMessageBytes))};
+                   // its own, and its bytes that are not UTF-8 show as themselves.
+                   .message = std::string(text::bytePrefix(text::withControlsEscaped(message), kMaxMessageBytes))};
     const std::string line =
         text::concat("quellio [", category_, "] ", level == LogLevel::error ? "error: " : "", entry.message, "\n");
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -389,25 +389,56 @@ std::string fromLatin1(std::string_view bytes) {
     return result;
 }
 
+namespace {
+
+/// Characters that would change how the rest of a line reads: the line and paragraph separators, which some viewers
+/// break at, and the controls that reverse the direction of the text after them.
+bool turnsTheLine(char32_t codePoint) {
+    constexpr char32_t kLineSeparator = 0x2028;
+    constexpr char32_t kLastEmbedding = 0x202E;
+    constexpr char32_t kFirstIsolate = 0x2066;
+    constexpr char32_t kLastIsolate = 0x2069;
+    return (codePoint >= kLineSeparator && codePoint <= kLastEmbedding) ||
+           (codePoint >= kFirstIsolate && codePoint <= kLastIsolate);
+}
+
+void appendHex(std::string& text, std::string_view prefix, char32_t number, int digits) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    text += prefix;
+    for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(number >> (4 * digit)) & 0xF];
+}
+
+}  // namespace
+
 std::string withControlsEscaped(std::string_view text) {
     constexpr char32_t kDelete = 0x7F;
     constexpr char32_t kLastC1Control = 0x9F;
-    constexpr char kDigits[] = "0123456789abcdef";
     std::string escaped;
     escaped.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t start = offset;
-        const char32_t codePoint = nextCodePoint(text, offset);
-        if (codePoint == '\n') {
+        UChar32 decoded = 0;
+        U8_NEXT(unsignedBytes(text), offset, text.size(), decoded);
+        if (decoded < 0) {
+            // Each byte of a broken sequence as itself, so that it reads apart from a U+FFFD that was there.
+            for (std::size_t index = start; index < offset; ++index) {
+                appendHex(escaped, "\\x", static_cast<unsigned char>(text[index]), 2);
+            }
+            continue;
+        }
+        const auto codePoint = static_cast<char32_t>(decoded);
+        if (codePoint == '\\') {
+            escaped += "\\\\";
+        } else if (codePoint == '\n') {
             escaped += "\\n";
         } else if (codePoint == '\r') {
             escaped += "\\r";
         } else if (codePoint == '\t') {
             escaped += "\\t";
-        } else if (codePoint < ' ' || (codePoint >= kDelete && codePoint <= kLastC1Control)) {
-            escaped += codePoint <= kDelete ? "\\x" : "\\u00";
-            escaped += kDigits[codePoint >> 4];
-            escaped += kDigits[codePoint & 0xF];
+        } else if (codePoint < ' ' || codePoint == kDelete) {
+            appendHex(escaped, "\\x", codePoint, 2);
+        } else if ((codePoint > kDelete && codePoint <= kLastC1Control) || turnsTheLine(codePoint)) {
+            appendHex(escaped, "\\u", codePoint, 4);
         } else {
             escaped += text.substr(start, offset - start);
         }

@@ -93,7 +93,9 @@ std::string fromLatin1(std::string_view bytes);
 
 /// Outside text for a line that a person or the log reads, each control character written as an escape (a newline as
 /// \n, the escape character as \x1b, a C1 control as \u0085), so that it can neither end the line nor drive the
-/// terminal. The text is valid UTF-8.
+/// terminal. The line and paragraph separators and the controls of text direction (\u2028, \u202e, \u2066) are
+/// written so too, so that no name turns the rest of a line around; a byte that is not UTF-8 as \xe9; and a backslash
+/// as \\, so that every escape reads as one. The text is valid UTF-8.
 std::string withControlsEscaped(std::string_view text);
 
 /// Joins texts and integers: `concat("Removed ", count, " clips")`.

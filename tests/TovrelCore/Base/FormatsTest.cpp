@@ -135,11 +135,24 @@ TEST(Log, WritesOutsideTextOnItsOwnLineWithItsControlsEscaped) {
         {"a\r\tb", "a\\r\\tb"},
         {"\x1b[2Khidden\x7f", "\\x1b[2Khidden\\x7f"},
         {"next\u0085line", "next\\u0085line"},
-        {"Zoë — 写真\\n", "Zoë — 写真\\n"},
+        // A backslash of the name itself is doubled, so that every escape reads as one.
+        {"Zoë — 写真\\n", "Zoë — 写真\\\\n"},
+        {"C:\\x1b", "C:\\\\x1b"},
+        // Nothing turns the rest of the line around or breaks it in a viewer.
+        {"evil\u202Egnp.exe", "evil\\u202egnp.exe"},
+        {"a\u2066b\u2069c\u202Ad\u202Be\u202Cf\u202Dg", "a\\u2066b\\u2069c\\u202ad\\u202be\\u202cf\\u202dg"},
+        {"one\u2028two\u2029three", "one\\u2028two\\u2029three"},
+        // Bytes that are not UTF-8 show as themselves, apart from a replacement character that was there.
+        {"caf\xE9.png \xE2\x82 \uFFFD", "caf\\xe9.png \\xe2\\x82 \uFFFD"},
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        {"שלום, مرحبا", "שלום, مرحبا"},
     };
     for (const auto& [outside, logged] : cases) {
         Logger("test").notice("Import failed: ", outside);
-        EXPECT_EQ(LogStore::shared().entries().back().message, text::concat("Import failed: ", logged)) << outside;
+        const std::string message = LogStore::shared().entries().back().message;
+        EXPECT_EQ(message, text::concat("Import failed: ", logged)) << outside;
+        EXPECT_TRUE(text::isValidUtf8(message)) << outside;
+        EXPECT_EQ(text::withControlsEscaped(outside), logged) << outside;
     }
 }
 

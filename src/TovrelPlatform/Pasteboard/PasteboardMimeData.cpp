@@ -7,7 +7,7 @@
 namespace quellio {
 
 std::unique_ptr<QMimeData> makeMimeData(const std::vector<PasteboardItem>& items) {
-    const PasteboardItem offer = selectionOffer(items);
+    const PasteboardItem offer = selectionOffer(items, OfferRoute::drag);
     auto mimeData = std::make_unique<QMimeData>();
     for (const auto& representation : offer.representations()) {
         // Qt derives these two from the plain text by itself.

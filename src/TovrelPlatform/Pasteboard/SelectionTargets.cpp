@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Base/UrlParts.h"
 
 namespace quellio {
 namespace {
@@ -55,9 +56,31 @@ void offerString(PasteboardItem& offer, const Representation& string) {
     });
 }
 
-void offerFiles(PasteboardItem& offer, const std::string& urlsOnLines) {
+bool hasPictures(const std::vector<PasteboardItem>& items) {
+    return std::ranges::any_of(items, [](const PasteboardItem& item) {
+        return std::ranges::any_of(item.representations(),
+                                   [](const Representation& each) { return each.type.starts_with("image/"); });
+    });
+}
+
+/// The local paths of the files, one on each line, with the bytes of their names as they are.
+std::string pathLines(const std::string& urlsOnLines) {
+    std::vector<std::string> paths;
+    for (const std::string_view url : text::split(urlsOnLines, '\n')) {
+        const auto parts = UrlParts::parse(url);
+        if (auto path = parts ? parts->localFilePath() : std::nullopt) paths.push_back(std::move(*path));
+    }
+    return text::joined(paths, "\n");
+}
+
+void offerFiles(PasteboardItem& offer, const std::string& urlsOnLines, bool offersText) {
     offer.setData(PasteboardType::kFileURL, text::joined(text::split(urlsOnLines, '\n'), "\r\n") + "\r\n");
     offer.setData(SelectionTarget::kCopiedFiles, "copy\n" + urlsOnLines);
+    // As the file managers here do, so that an editor or a terminal, which take only text, gets the paths.
+    if (!offersText) return;
+    const std::string paths = pathLines(urlsOnLines);
+    if (paths.empty()) return;
+    for (const char* target : {SelectionTarget::kUTF8String, PasteboardType::kString}) offer.setData(target, paths);
 }
 
 /// Browsers read the address and a title on two lines of UTF-16.
@@ -69,7 +92,7 @@ void offerLink(PasteboardItem& offer, const std::string& url) {
 
 }  // namespace
 
-PasteboardItem selectionOffer(const std::vector<PasteboardItem>& items) {
+PasteboardItem selectionOffer(const std::vector<PasteboardItem>& items, OfferRoute route) {
     const PasteboardItem item = items.size() == 1 ? items.front() : merged(items);
     PasteboardItem offer;
     for (const Representation& representation : item.representations()) {
@@ -77,7 +100,10 @@ PasteboardItem selectionOffer(const std::vector<PasteboardItem>& items) {
         if (type == PasteboardType::kString) {
             offerString(offer, representation);
         } else if (type == PasteboardType::kFileURL) {
-            offerFiles(offer, item.data(type).value_or(""));
+            // A picture goes as itself, never as the path of its private copy, also among several.
+            const bool offersText =
+                route == OfferRoute::selection && !item.find(PasteboardType::kString) && !hasPictures(items);
+            offerFiles(offer, item.data(type).value_or(""), offersText);
         } else if (type == PasteboardType::kURL) {
             offerLink(offer, item.data(type).value_or(""));
         } else {

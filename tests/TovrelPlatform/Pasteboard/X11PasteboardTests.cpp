@@ -9,8 +9,10 @@
 #include "Support/TestImages.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/UrlParts.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
 #include "TovrelPlatform/Pasteboard/Pasteboard.h"
+#include "TovrelPlatform/Pasteboard/SelectionTargets.h"
 
 namespace quellio {
 namespace {
@@ -201,6 +203,31 @@ TEST_F(X11PasteboardTest, PromisedDataIsMadeOnlyWhenAskedFor) {
     EXPECT_EQ(made, 0);
     EXPECT_EQ(paste(PasteboardType::kTIFF), "tiff 1");
     EXPECT_EQ(paste("application/x-failing"), "");
+}
+
+// An editor or a terminal takes only text, a file manager the list of files: both find theirs.
+TEST_F(X11PasteboardTest, FilesAreOfferedAsTheirPathsInTextTooButAPictureOnlyAsItself) {
+    const auto file = [](const std::string& path) {
+        PasteboardItem item;
+        item.setData(PasteboardType::kFileURL, fileUrl(path));
+        return item;
+    };
+    ASSERT_TRUE(pasteboard->write({file("/home/ann/a b.txt"), file("/home/ann/caf\xE9.png")}));
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+        EXPECT_EQ(paste(target), "/home/ann/a b.txt\n/home/ann/caf\xE9.png") << target;
+    }
+    EXPECT_EQ(paste("text/uri-list"), "file:///home/ann/a%20b.txt\r\nfile:///home/ann/caf%E9.png\r\n");
+    EXPECT_EQ(paste("x-special/gnome-copied-files"), "copy\nfile:///home/ann/a%20b.txt\nfile:///home/ann/caf%E9.png");
+
+    PasteboardItem picture = file("/run/user/1000/export.png");
+    picture.setData(PasteboardType::kPNG, "pixels");
+    ASSERT_TRUE(pasteboard->write({picture}));
+    EXPECT_THAT(paste("TARGETS"), testing::Not(testing::HasSubstr("UTF8_STRING")));
+    EXPECT_EQ(paste("image/png"), "pixels");
+    ASSERT_TRUE(pasteboard->write({picture, picture}));
+    EXPECT_THAT(paste("TARGETS"), testing::Not(testing::HasSubstr("UTF8_STRING"))) << "nor among several";
+
+    EXPECT_FALSE(selectionOffer({file("/a")}, OfferRoute::drag).find(PasteboardType::kString)) << "a drag opens files";
 }
 
 TEST_F(X11PasteboardTest, OnlyOurOwnWriteIsMirroredToThePrimarySelection) {

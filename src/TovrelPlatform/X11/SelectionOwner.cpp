@@ -28,7 +28,7 @@ SelectionOwner::SelectionOwner(XConnection& x, std::shared_ptr<TaskInbox> inbox)
 bool SelectionOwner::take(xcb_atom_t selection, PasteboardItem offer, xcb_timestamp_t time) {
     xcb_set_selection_owner(x_.get(), window_, selection, time);
     if (x_.selectionOwner(selection) != window_) return false;
-    offers_[selection] = std::move(offer);
+    offers_[selection] = {.offer = std::move(offer), .takenAt = time};
     mirrors_.erase(selection);
     return true;
 }
@@ -37,10 +37,8 @@ bool SelectionOwner::take(xcb_atom_t selection, PasteboardItem offer, xcb_timest
 bool SelectionOwner::mirror(xcb_atom_t source, xcb_atom_t destination) {
     const auto offer = offers_.find(source);
     if (offer == offers_.end()) return false;
-    // Given up with the time of this take, so that letting go never clears the selection of a later owner.
-    const xcb_timestamp_t time = x_.serverTime();
-    if (!take(destination, offer->second, time)) return false;
-    mirrors_[destination] = {.takenAt = time, .deadline = TransferClock::now() + kMirrorLifetime};
+    if (!take(destination, offer->second.offer, x_.serverTime())) return false;
+    mirrors_[destination] = {.deadline = TransferClock::now() + kMirrorLifetime};
     return true;
 }
 
@@ -52,15 +50,16 @@ void SelectionOwner::handle(const xcb_selection_clear_event_t& event) {
 }
 
 void SelectionOwner::handle(const Request& request) {
-    const auto offer = offers_.find(request.selection);
-    if (offer == offers_.end()) {
+    const auto held = offers_.find(request.selection);
+    // A request from before our take was meant for the owner before us.
+    if (held == offers_.end() || (request.time != XCB_CURRENT_TIME && isEarlier(request.time, held->second.takenAt))) {
         answer(request, XCB_NONE);
     } else if (request.target == x_.atom("TARGETS")) {
-        sendTargets(request, offer->second);
+        sendTargets(request, held->second.offer);
     } else if (request.target == x_.atom("TIMESTAMP")) {
-        sendNumbers(request, XCB_ATOM_INTEGER, {acquisitionTime_});
+        sendNumbers(request, XCB_ATOM_INTEGER, {held->second.takenAt});
     } else {
-        sendRepresentation(request, offer->second);
+        sendRepresentation(request, held->second.offer);
     }
 }
 
@@ -146,7 +145,14 @@ void SelectionOwner::finishReading(xcb_atom_t selection) {
 void SelectionOwner::release(xcb_atom_t selection) {
     const auto mirror = mirrors_.find(selection);
     if (mirror == mirrors_.end()) return;
-    xcb_set_selection_owner(x_.get(), XCB_NONE, selection, mirror->second.takenAt);
+    // Another client may have taken it in the very millisecond of our take, which the time of that take would clear
+    // too; so it is given up only while it is still ours, and nobody can take it in between.
+    xcb_grab_server(x_.get());
+    if (x_.selectionOwner(selection) == window_) {
+        xcb_set_selection_owner(x_.get(), XCB_NONE, selection, offers_.at(selection).takenAt);
+    }
+    xcb_ungrab_server(x_.get());
+    x_.flush();
     mirrors_.erase(mirror);
     offers_.erase(selection);
 }

@@ -20,15 +20,13 @@ public:
 
     xcb_window_t window() const { return window_; }
 
-    /// Both answer whether the selection is ours now. `time` is the server time that the take is valid from: a take
-    /// older than the selection's latest change does nothing.
-    bool take(xcb_atom_t selection, PasteboardItem offer, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    /// Both answer whether the selection is ours now. `time` is the server time that the take is valid from, that of
+    /// the act that asked for it: a take older than the selection's latest change does nothing, and a request older
+    /// than the take is refused.
+    bool take(xcb_atom_t selection, PasteboardItem offer, xcb_timestamp_t time);
     /// Offers what `source` holds as `destination` too, for one reader: `destination` is given up again once its data
     /// has been read, or after a short while without a reader.
     bool mirror(xcb_atom_t source, xcb_atom_t destination);
-
-    /// What readers are told when they ask since when we hold a selection.
-    void setAcquisitionTime(xcb_timestamp_t time) { acquisitionTime_ = time; }
 
     void handle(const xcb_selection_request_event_t& request);
     void handle(const xcb_selection_clear_event_t& event);
@@ -56,8 +54,11 @@ private:
 
     /// A selection that we hold only until it has been read once.
     struct Mirror {
-        xcb_timestamp_t takenAt = XCB_CURRENT_TIME;
         TransferClock::time_point deadline;
+    };
+    struct Held {
+        PasteboardItem offer;
+        xcb_timestamp_t takenAt;
     };
 
     void sendTargets(const Request& request, const PasteboardItem& offer);
@@ -71,8 +72,7 @@ private:
     XConnection& x_;
     std::shared_ptr<TaskInbox> inbox_;
     xcb_window_t window_;
-    xcb_timestamp_t acquisitionTime_ = XCB_CURRENT_TIME;
-    std::map<xcb_atom_t, PasteboardItem> offers_;
+    std::map<xcb_atom_t, Held> offers_;
     Transfers transfers_;
     std::map<xcb_atom_t, Mirror> mirrors_;
 };

@@ -11,11 +11,14 @@
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Pasteboard/SelectionTargets.h"
+#include "TovrelPlatform/X11/XInputTime.h"
 
 namespace quellio {
 namespace {
 
 constexpr std::size_t kMaxTargetListBytes = 16 * 1024;
+/// How long after a key or a click a write may still be its doing.
+constexpr std::chrono::milliseconds kCausingInputAge{5000};
 constexpr Logger kLog("clipboard");
 
 void watchOwner(XConnection& x, xcb_atom_t selection) {
@@ -109,7 +112,9 @@ X11Pasteboard::X11Pasteboard(std::unique_ptr<XConnection> connection)
       owner_(*x_, inbox_),
       ownerChangeEventType_(subscribeToOwnerChanges(*x_, clipboard_)),
       contents_(std::make_shared<Contents>(*this, std::vector<std::string>())),
-      thread_(&X11Pasteboard::run, this) {}
+      thread_(&X11Pasteboard::run, this) {
+    xInputTime::follow();
+}
 
 X11Pasteboard::~X11Pasteboard() {
     inbox_->close();
@@ -122,9 +127,18 @@ std::shared_ptr<const PasteboardContents> X11Pasteboard::contents() const {
 }
 
 std::optional<int> X11Pasteboard::write(const std::vector<PasteboardItem>& items) {
-    return awaitAnswer<int>(*inbox_, [this, offer = selectionOffer(items)](auto reply) {
-        if (owner_.take(clipboard_, offer)) reportOwnWrite(reply);
+    const std::optional<xcb_timestamp_t> cause = xInputTime::latest();
+    return awaitAnswer<int>(*inbox_, [this, offer = selectionOffer(items), cause](auto reply) {
+        if (owner_.take(clipboard_, offer, timeOfWrite(cause))) reportOwnWrite(reply);
     });
+}
+
+// Taken at the time of the key or click that asked for the write, so that a copy that another program made after it
+// wins, as it does when the two arrive in order. A write follows its cause at once: an older input was not its cause.
+xcb_timestamp_t X11Pasteboard::timeOfWrite(std::optional<xcb_timestamp_t> cause) {
+    const xcb_timestamp_t now = x_->serverTime();
+    if (!cause || isEarlier(*cause, now - kCausingInputAge.count()) || isEarlier(now, *cause)) return now;
+    return *cause;
 }
 
 std::optional<int> X11Pasteboard::writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) {
@@ -226,10 +240,7 @@ void X11Pasteboard::handleOwnerChange(const xcb_xfixes_selection_notify_event_t&
     ++changeCount_;
     lastChangeTime_ = event.timestamp;
     reader_.abandonAll();
-    if (event.owner == owner_.window()) {
-        lastOwnChangeCount_ = changeCount_;
-        owner_.setAcquisitionTime(event.selection_timestamp);
-    }
+    if (event.owner == owner_.window()) lastOwnChangeCount_ = changeCount_;
     // An owner that gives the clipboard up, or quits, leaves it empty, whether it handed its copy over or not.
     if (event.owner == XCB_NONE) return publishTargets({}, true);
     reader_.request(x_->atom("TARGETS"), lastChangeTime_, kMaxTargetListBytes,
@@ -249,14 +260,22 @@ void X11Pasteboard::publishTargets(std::vector<std::string> targets, bool isAban
 // Manager selections are not taken from one another: a manager that comes later leaves the role to the one that holds
 // it, and takes it once nobody does.
 void X11Pasteboard::handleManagerChange(const xcb_xfixes_selection_notify_event_t& event) {
-    event.owner == XCB_NONE ? takeManagerRole(event.timestamp) : noteManager(event.owner);
+    if (event.owner == XCB_NONE) return takeManagerRole(event.timestamp);
+    if (event.owner != managerWindow_) leaveManagerRole();
+    noteManager(event.owner);
 }
 
+// The role has a window of its own, which goes when a newer manager takes the role: that manager waits for it to go.
 void X11Pasteboard::takeManagerRole(xcb_timestamp_t time) {
-    const xcb_window_t window = owner_.window();
+    const xcb_window_t window = x_->createHiddenWindow(XCB_EVENT_MASK_NO_EVENT);
     xcb_set_selection_owner(x_->get(), window, clipboardManager_, time);
     // Somebody quicker holds it now, and the report of that names them.
-    if (x_->selectionOwner(clipboardManager_) != window) return;
+    if (x_->selectionOwner(clipboardManager_) != window) {
+        xcb_destroy_window(x_->get(), window);
+        return;
+    }
+    managerWindow_ = window;
+    managerTakenAt_ = time;
 
     xcb_client_message_event_t announcement{};
     announcement.response_type = XCB_CLIENT_MESSAGE;
@@ -272,18 +291,26 @@ void X11Pasteboard::takeManagerRole(xcb_timestamp_t time) {
     noteManager(window);
 }
 
+void X11Pasteboard::leaveManagerRole() {
+    if (managerWindow_ == XCB_NONE) return;
+    xcb_destroy_window(x_->get(), std::exchange(managerWindow_, XCB_NONE));
+    x_->flush();
+}
+
 void X11Pasteboard::noteManager(xcb_window_t holder) {
     if (std::exchange(loggedManager_, holder) == holder) return;
-    if (holder == owner_.window()) return kLog.notice("Quellio is the clipboard manager");
+    if (holder == managerWindow_) return kLog.notice("Quellio is the clipboard manager");
     const std::vector<std::uint32_t> processID = x_->numbersProperty(holder, "_NET_WM_PID");
     kLog.notice("The clipboard manager is another program (window ", hexadecimal(holder),
                 processID.empty() ? std::string() : text::concat(", process ", processID.front()), ")");
 }
 
 // What we keep of a copy is what the capture reads of it, so the owner is told that it may go once the capture is done.
+// A request is not held to the time of our take: an owner asks with the time of its copy, which may be older.
 void X11Pasteboard::handleManagerRequest(const xcb_selection_request_event_t& request) {
-    if (request.target == x_->atom("TARGETS")) {
-        return owner_.sendNumbers(request, XCB_ATOM_ATOM, {x_->atom("TARGETS"), x_->atom("SAVE_TARGETS")});
+    if (request.target == x_->atom("MULTIPLE")) return answerMultipleManagerRequest(request);
+    if (const auto answer = managerAnswer(request.target)) {
+        return owner_.sendNumbers(request, answer->type, answer->numbers);
     }
     if (request.target != x_->atom("SAVE_TARGETS")) return owner_.answer(request, XCB_NONE);
     const int changeCount = changeCount_;
@@ -291,6 +318,37 @@ void X11Pasteboard::handleManagerRequest(const xcb_selection_request_event_t& re
     postToMainThread([this, changeCount, lifetime = lifetime_.token()] {
         if (!lifetime.expired()) handOverRequested.send(changeCount);
     });
+}
+
+std::optional<X11Pasteboard::ManagerAnswer> X11Pasteboard::managerAnswer(xcb_atom_t target) {
+    if (target == x_->atom("TARGETS")) {
+        return ManagerAnswer{
+            XCB_ATOM_ATOM,
+            {x_->atom("TARGETS"), x_->atom("TIMESTAMP"), x_->atom("MULTIPLE"), x_->atom("SAVE_TARGETS")}};
+    }
+    if (target == x_->atom("TIMESTAMP")) return ManagerAnswer{XCB_ATOM_INTEGER, {managerTakenAt_}};
+    return std::nullopt;
+}
+
+// The requestor lists pairs of a target and the property for its answer. A target that is not answered, keeping a copy
+// among them since that is answered only later, has its property replaced by None.
+void X11Pasteboard::answerMultipleManagerRequest(const xcb_selection_request_event_t& request) {
+    const std::optional<XProperty> list =
+        request.property == XCB_NONE ? std::nullopt : x_->property(request.requestor, request.property);
+    if (!list) return owner_.answer(request, XCB_NONE);
+    std::vector<std::uint32_t> pairs = list->numbers();
+    for (std::size_t index = 0; index + 1 < pairs.size(); index += 2) {
+        const auto answer = managerAnswer(pairs[index]);
+        if (!answer || pairs[index + 1] == XCB_NONE) {
+            pairs[index + 1] = XCB_NONE;
+            continue;
+        }
+        xcb_change_property(x_->get(), XCB_PROP_MODE_REPLACE, request.requestor, pairs[index + 1], answer->type, 32,
+                            static_cast<std::uint32_t>(answer->numbers.size()), answer->numbers.data());
+    }
+    xcb_change_property(x_->get(), XCB_PROP_MODE_REPLACE, request.requestor, request.property, x_->atom("ATOM_PAIR"),
+                        32, static_cast<std::uint32_t>(pairs.size()), pairs.data());
+    owner_.answer(request, request.property);
 }
 
 // Refused, the owner knows that its copy is not kept.

@@ -51,10 +51,19 @@ private:
     void reportOwnWrite(const std::function<void(int)>& reply);
     void handleOwnerChange(const xcb_xfixes_selection_notify_event_t& event);
     void handleManagerChange(const xcb_xfixes_selection_notify_event_t& event);
+    xcb_timestamp_t timeOfWrite(std::optional<xcb_timestamp_t> cause);
     void takeManagerRole(xcb_timestamp_t time);
+    void leaveManagerRole();
     void noteManager(xcb_window_t holder);
     void publishTargets(std::vector<std::string> targets, bool isAbandoned = false);
     void handleManagerRequest(const xcb_selection_request_event_t& request);
+    /// What the manager selection answers at once, for TARGETS and TIMESTAMP.
+    struct ManagerAnswer {
+        xcb_atom_t type;
+        std::vector<std::uint32_t> numbers;
+    };
+    std::optional<ManagerAnswer> managerAnswer(xcb_atom_t target);
+    void answerMultipleManagerRequest(const xcb_selection_request_event_t& request);
     void answerHandOvers(int changeCount, bool isKept);
     TransferClock::time_point expireHandOvers();
 
@@ -69,6 +78,9 @@ private:
     int lastOwnChangeCount_ = 0;
     std::vector<HandOver> handOvers_;
     bool managesClipboard_ = false;
+    /// The window that holds the manager selection while we do.
+    xcb_window_t managerWindow_ = XCB_NONE;
+    xcb_timestamp_t managerTakenAt_ = XCB_CURRENT_TIME;
     /// Who the log last named as the clipboard manager.
     std::optional<xcb_window_t> loggedManager_;
 

@@ -29,6 +29,11 @@ inline std::uint8_t eventType(const xcb_generic_event_t& event) {
     return event.response_type & ~kSentByClient;
 }
 
+/// Whether `time` comes before `other` on the server's clock, which wraps around every 49 days.
+inline bool isEarlier(xcb_timestamp_t time, xcb_timestamp_t other) {
+    return static_cast<std::int32_t>(time - other) < 0;
+}
+
 /// The value of a window property.
 struct XProperty {
     xcb_atom_t type = XCB_NONE;

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <future>
 
+#include <QKeyEvent>
+#include <QWidget>
+
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "Support/EventLoop.h"
@@ -54,6 +57,18 @@ protected:
 
     static bool isOwned(const std::string& selection) {
         return runCommand({"xclip", "-o", "-selection", selection, "-t", "TARGETS"}).status == 0;
+    }
+
+    /// What a client of the desktop that shares nothing with us is told by the owners of selections.
+    static std::string askAsAnotherClient(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), builtProgram("peer-SelectionClient"));
+        return runCommand(arguments).output;
+    }
+
+    static std::size_t managerLines() {
+        return std::ranges::count_if(LogStore::shared().entries(), [](const LogEntry& entry) {
+            return entry.message == "Quellio is the clipboard manager";
+        });
     }
 
     std::unique_ptr<Pasteboard> pasteboard = Pasteboard::openGeneral();
@@ -274,6 +289,84 @@ TEST_F(X11PasteboardTest, AnOwnerThatQuitsWaitsUntilItsCopyIsKeptOrForAWhileAndT
     ChildProcess refused = handOverBy("refused");
     ASSERT_EQ(refused.wait(), 0);
     EXPECT_EQ(refused.output(), "TARGETS\nrefused\n");
+}
+
+/// Keeps the times of the keys that reach a window.
+class KeyTimes : public QObject {
+public:
+    std::optional<ulong> latest;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            latest = static_cast<QKeyEvent*>(event)->timestamp();
+        }
+        return false;
+    }
+};
+
+// Two programs that take the clipboard one after the other, for a key of the user's each, end in the order of the keys.
+TEST_F(X11PasteboardTest, OurWriteHoldsTheClipboardFromTheKeyThatAskedForItSoACopyMadeAfterTheKeyWins) {
+    QWidget window;
+    KeyTimes keys;
+    window.installEventFilter(&keys);
+    window.show();
+    ASSERT_TRUE(userInput::activate(window.winId()));
+    const auto pressAndWait = [&](const std::string& key) {
+        keys.latest.reset();
+        userInput::press(key);
+        return waitUntil([&] {
+            drainEvents();
+            return keys.latest.has_value() && !userInput::isAnyKeyDown();
+        });
+    };
+
+    ASSERT_TRUE(pressAndWait("a"));
+    copyWithXclip("copied after the key");
+    EXPECT_FALSE(pasteboard->write({PasteboardItem::withString("ours")}));
+    EXPECT_EQ(paste("UTF8_STRING"), "copied after the key");
+
+    ASSERT_TRUE(pressAndWait("b"));
+    drainEvents();
+    ASSERT_TRUE(pasteboard->write({PasteboardItem::withString("ours")}));
+    EXPECT_EQ(askAsAnotherClient({"CLIPBOARD", "TIMESTAMP"}), text::concat("TIMESTAMP: ", *keys.latest, "\n"));
+    EXPECT_EQ(askAsAnotherClient({"--before-take", "CLIPBOARD", "UTF8_STRING", "TARGETS"}),
+              "UTF8_STRING: refused\nTARGETS: refused\n")
+        << "a request from before the take was meant for the owner before us";
+    EXPECT_EQ(askAsAnotherClient({"CLIPBOARD", "UTF8_STRING"}), "UTF8_STRING: ours\n");
+}
+
+// The terminal reads the primary selection, and another program selects text in that very millisecond.
+TEST_F(X11PasteboardTest, GivingThePrimarySelectionUpNeverClearsATakeOfAnotherClientInTheSameMillisecond) {
+    ChildProcess racer({builtProgram("peer-SelectionClient"), "--race-primary"});
+    ASSERT_TRUE(waitUntil([&] { return racer.output() == "watching\n"; }));
+    ASSERT_TRUE(pasteboard->write({PasteboardItem::withString("ours")}));
+    ASSERT_TRUE(pasteboard->mirrorToPrimarySelection());
+    ASSERT_EQ(racer.wait(), 0);
+    EXPECT_EQ(racer.output(), "watching\nkept\n");
+}
+
+TEST_F(X11PasteboardTest, TheManagerRoleAnswersAsManagersDoAndItsWindowGoesWhenANewerManagerTakesIt) {
+    const std::size_t before = managerLines();
+    pasteboard->manageClipboard();
+    ASSERT_TRUE(waitUntil([&] { return managerLines() > before; }));
+    const std::string targets = "TARGETS: MULTIPLE SAVE_TARGETS TARGETS TIMESTAMP\n";
+    EXPECT_EQ(askAsAnotherClient({"CLIPBOARD_MANAGER", "TARGETS"}), targets);
+    const std::string timestamp = askAsAnotherClient({"CLIPBOARD_MANAGER", "TIMESTAMP"});
+    EXPECT_THAT(timestamp, testing::MatchesRegex("TIMESTAMP: [1-9][0-9]*\n"));
+    EXPECT_EQ(askAsAnotherClient({"--multiple", "CLIPBOARD_MANAGER", "TARGETS", "TIMESTAMP", "UTF8_STRING"}),
+              targets + timestamp + "UTF8_STRING: refused\n");
+
+    // A manager started to replace us waits for the window that held the role to go.
+    ASSERT_TRUE(pasteboard->write({PasteboardItem::withString("ours")}));
+    ChildProcess newer({builtProgram("peer-SelectionClient"), "--replace-manager"});
+    ASSERT_EQ(newer.wait(), 0);
+    EXPECT_EQ(newer.output(), "manager\nprevious gone\n");
+    EXPECT_EQ(paste("UTF8_STRING"), "ours") << "the clipboard is held apart from the role";
+
+    // It has quit, and left the role free.
+    EXPECT_TRUE(waitUntil([&] { return managerLines() > before + 1; }));
+    EXPECT_EQ(askAsAnotherClient({"CLIPBOARD_MANAGER", "TARGETS"}), targets);
 }
 
 }  // namespace

@@ -103,7 +103,12 @@ void ShortcutRecorder::removeKeyMonitor() {
 
 void ShortcutRecorder::holdKeyboard(QWindow& window) {
     // Otherwise a combination that the window manager or another program grabs would never reach us.
-    keyboardGrab_ = std::make_unique<KeyboardGrab>(window);
+    keyboardGrab_ = std::make_unique<KeyboardGrab>(window, [this] {
+        // Keys still come, but not those that the other program grabs: the person is told, and may try again.
+        error_ = "Another program holds the keyboard, so a combination that it uses cannot be recorded now.";
+        announce(*error_);
+        changed();
+    });
 }
 
 bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {

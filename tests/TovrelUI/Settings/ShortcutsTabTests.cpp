@@ -3,8 +3,10 @@
 #include <QMenu>
 #include <QTest>
 
+#include "Support/Core/ChildProcess.h"
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
+#include "Support/UserInput.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
@@ -111,6 +113,38 @@ TEST_F(ShortcutsTab, APresetRestoreDefaultsOrLeavingTheTabEndsARecordingWithoutT
     state.setSelectedTab(SettingsTab::shortcuts);
     EXPECT_EQ(tab().recorderLine(), "");
     EXPECT_EQ(tab().recordButton().title(), "Super+Shift+V");
+}
+
+// Another program holds the keyboard for a moment, as a window manager does. The recorder waits that out, and then
+// takes even a combination that the other program grabs for itself; a hold that does not end is said.
+TEST_F(ShortcutsTab, ARecordingOutwaitsAMomentaryHoldOfTheKeyboardAndSaysSoWhenItDoesNotEnd) {
+    ASSERT_TRUE(userInput::activate(view.winId()));
+    // Held for our window, which keeps the focus meanwhile.
+    const std::vector<std::string> holdKeyboard = {builtProgram("peer-KeyGrabber").string(), "--hold-keyboard",
+                                                   std::to_string(view.winId())};
+    std::vector<std::string> withCtrlAltK = holdKeyboard;
+    withCtrlAltK.push_back("45:12");
+    ChildProcess other(withCtrlAltK);
+    ASSERT_TRUE(waitUntil([&] { return other.output().ends_with("holding\n"); }));
+    tab().recordButton().click();
+    other.signal(SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return other.output().ends_with("released\n"); }));
+    const HotkeyBinding ctrlAltK{.keyCode = 40, .modifiers = {option, command}, .keyLabel = "K"};
+    EXPECT_TRUE(waitUntil([&] {
+        userInput::press("ctrl+alt+k");
+        drainEvents();
+        return stavelShortcut() == ctrlAltK;
+    }));
+    EXPECT_EQ(tab().recorderLine(), "");
+
+    const ChildProcess holder(holdKeyboard);
+    ASSERT_TRUE(waitUntil([&] { return holder.output().ends_with("holding\n"); }));
+    tab().recordButton().click();
+    EXPECT_TRUE(waitUntil([&] {
+        drainEvents();
+        return tab().recorderLine().contains("Another program holds the keyboard");
+    }));
+    EXPECT_TRUE(model().isRecordingGlobalShortcut()) << "keys that it does not take still come";
 }
 
 TEST_F(ShortcutsTab, TheBadgeAndTheWarningFollowTheRegistrationAndRetryAsksTheShell) {

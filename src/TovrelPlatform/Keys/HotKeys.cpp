@@ -20,6 +20,11 @@ void remove(Handle handle) {
     if (XKeyGrabs* grabs = XKeyGrabs::shared()) grabs->remove(handle);
 }
 
+Subscription observeStatus(std::function<void(Handle handle, std::int32_t status)> onChange) {
+    XKeyGrabs* grabs = XKeyGrabs::shared();
+    return grabs ? grabs->observeStatus(std::move(onChange)) : Subscription();
+}
+
 std::string_view failureInWords(std::int32_t status) {
     switch (status) {
         case hotkeyStatus::kAlreadyTaken: return "X error BadAccess: another client grabs this key";

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TovrelCore/Base/Signal.h"
 #include "TovrelCore/Shortcuts/ModifierKeyChoice.h"
 
 /// Key combinations that reach us whichever application has the keyboard. Main thread only.
@@ -24,6 +25,9 @@ bool areAvailable();
 Registration add(std::uint32_t keyCode, const std::vector<ModifierKeyChoice>& modifiers,
                  std::function<void()> onPressed);
 void remove(Handle handle);
+/// Calls back when a hot key is lost, or comes back, by itself: the keyboard's layout changed and another client grabs
+/// its new key, or let go of it again. The status is one of `hotkeyStatus`.
+[[nodiscard]] Subscription observeStatus(std::function<void(Handle handle, std::int32_t status)> onChange);
 /// What a status of `add` means, in X's words, for the log: "X error BadAccess: another client grabs this key".
 std::string_view failureInWords(std::int32_t status);
 

@@ -78,8 +78,25 @@ void XKeyGrabs::whileLifted(const std::function<void()>& action) {
     xcb_ungrab_keyboard(x_.get(), XCB_CURRENT_TIME);
     heldKey_.reset();
     action();
-    for (const auto& [handle, entry] : grabs_) {
-        if (!grab(entry.combination)) kLog.error("Another application took a hot key while it was lifted");
+    std::vector<hotKeys::Handle> changed;
+    for (auto& [handle, entry] : grabs_) {
+        if (!entry.isHeld) continue;
+        if (grabAgain(entry)) changed.push_back(handle);
+        if (!entry.isHeld) kLog.error("Another application took a hot key while it was lifted");
+    }
+    tell(changed);
+}
+
+bool XKeyGrabs::grabAgain(Grab& entry) {
+    return std::exchange(entry.isHeld, grab(entry.combination)) != entry.isHeld;
+}
+
+// Told once every grab is done, since the one told may register its hot keys anew.
+void XKeyGrabs::tell(const std::vector<hotKeys::Handle>& changed) {
+    for (const hotKeys::Handle handle : changed) {
+        const auto entry = grabs_.find(handle);
+        if (entry == grabs_.end()) continue;
+        statusChanged_.send(handle, entry->second.isHeld ? hotkeyStatus::kSuccess : hotkeyStatus::kAlreadyTaken);
     }
 }
 
@@ -121,12 +138,20 @@ void XKeyGrabs::handlePress(const xcb_key_press_event_t& press) {
     action();
 }
 
+// A hot key that another client holds under the new layout is tried again at every later change, and comes back once
+// its combination is free.
 void XKeyGrabs::renewForNewKeyboard() {
+    std::vector<hotKeys::Handle> changed;
     for (auto& [handle, entry] : grabs_) {
         const std::optional<Combination> renewed = combinationOf(keyboard_.keyboard(), entry.keyCode, entry.modifiers);
-        if (!renewed || *renewed == entry.combination) continue;
-        ungrab(std::exchange(entry.combination, *renewed));
-        if (grab(*renewed)) {
+        if (!renewed || (*renewed == entry.combination && entry.isHeld)) continue;
+        const bool isNewKey = *renewed != entry.combination;
+        if (entry.isHeld) ungrab(entry.combination);
+        entry.combination = *renewed;
+        const bool isChanged = grabAgain(entry);
+        if (isChanged) changed.push_back(handle);
+        if (!isNewKey && !isChanged) continue;
+        if (entry.isHeld) {
             kLog.info("Grabbed hotkey keyCode=", entry.keyCode, " on X keycode ", static_cast<int>(renewed->key),
                       " for the keyboard's new mapping");
         } else {
@@ -134,6 +159,7 @@ void XKeyGrabs::renewForNewKeyboard() {
                        static_cast<int>(renewed->key), ": ", hotKeys::failureInWords(hotkeyStatus::kAlreadyTaken));
         }
     }
+    tell(changed);
 }
 
 }  // namespace quellio

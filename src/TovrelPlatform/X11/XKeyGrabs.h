@@ -23,6 +23,11 @@ public:
     /// Runs the action while our hot keys catch nothing.
     void whileLifted(const std::function<void()>& action);
 
+    /// See `hotKeys::observeStatus`.
+    [[nodiscard]] Subscription observeStatus(std::function<void(hotKeys::Handle, std::int32_t)> onChange) const {
+        return statusChanged_.connect(std::move(onChange));
+    }
+
 private:
     /// What the server is asked to grab: the key with its modifiers, under every combination of the locks.
     struct Combination {
@@ -38,6 +43,8 @@ private:
         std::uint32_t keyCode;
         std::vector<ModifierKeyChoice> modifiers;
         std::function<void()> onPressed;
+        /// False while another client holds the combination that the layout gives it.
+        bool isHeld = true;
     };
 
     XKeyGrabs(XConnection& x, XKeyboardWatch& keyboard);
@@ -49,12 +56,16 @@ private:
     void handle(const xcb_generic_event_t& event);
     void handlePress(const xcb_key_press_event_t& press);
     void renewForNewKeyboard();
+    /// Grabs it again, and tells whether that changed whether it is held.
+    bool grabAgain(Grab& entry);
+    void tell(const std::vector<hotKeys::Handle>& changed);
 
     XConnection& x_;
     XKeyboardWatch& keyboard_;
     std::map<hotKeys::Handle, Grab> grabs_;
     hotKeys::Handle lastHandle_ = 0;
     std::optional<xcb_keycode_t> heldKey_;
+    Signal<hotKeys::Handle, std::int32_t> statusChanged_;
     Subscription events_;
     Subscription keyboardChanges_;
 };

@@ -23,7 +23,12 @@ std::uint32_t modifierMask(const HotkeyBinding& binding) {
 
 }  // namespace
 
-GlobalHotkeyManager::GlobalHotkeyManager(GlobalHotkeyPlatform platform) : platform_(std::move(platform)) {}
+GlobalHotkeyManager::GlobalHotkeyManager(GlobalHotkeyPlatform platform) : platform_(std::move(platform)) {
+    if (platform_.statusObserver) {
+        statusChanges_ = platform_.statusObserver(
+            [this](hotKeys::Handle handle, std::int32_t status) { noteStatus(handle, status); });
+    }
+}
 
 GlobalHotkeyManager::~GlobalHotkeyManager() {
     unregisterAll();
@@ -59,7 +64,24 @@ HotkeyRegistrationReport GlobalHotkeyManager::registerShortcuts(const ShortcutCo
 }
 
 void GlobalHotkeyManager::unregisterAll() {
-    for (const hotKeys::Handle handle : std::exchange(hotKeyRefs_, {})) platform_.hotKeyUnregistrar(handle);
+    for (const auto& entry : std::exchange(hotKeyRefs_, {})) platform_.hotKeyUnregistrar(entry.first);
+}
+
+// The report then says what holds now, as a registration would: the failures stay in the order of the roles.
+void GlobalHotkeyManager::noteStatus(hotKeys::Handle handle, std::int32_t status) {
+    const auto entry = hotKeyRefs_.find(handle);
+    if (entry == hotKeyRefs_.end()) return;
+    const auto& [role, binding] = entry->second;
+    std::erase_if(lastReport_.failures, [&](const HotkeyRegistrationFailure& failure) { return failure.role == role; });
+    if (status == hotkeyStatus::kSuccess) {
+        lastReport_.registeredRoles.insert(role);
+        kLog.info("The hotkey role=", rawValue(role), " shortcut=", shortcutLabel(binding), " is grabbed again");
+    } else {
+        lastReport_.registeredRoles.erase(role);
+        lastReport_.failures.push_back({.role = role, .binding = binding, .osStatus = status});
+        std::ranges::stable_sort(lastReport_.failures, {}, &HotkeyRegistrationFailure::role);
+    }
+    if (const auto notify = onReportChanged) notify(lastReport_);
 }
 
 std::int32_t GlobalHotkeyManager::installHandlerIfNeeded() {
@@ -83,7 +105,7 @@ std::int32_t GlobalHotkeyManager::registerBinding(const Request& request) {
     const std::string description = text::concat("role=", rawValue(request.role), " shortcut=", shortcutLabel(binding),
                                                  " keyCode=", binding.keyCode, " mods=", modifierMask(binding));
     if (status == hotkeyStatus::kSuccess) {
-        hotKeyRefs_.push_back(handle);
+        hotKeyRefs_.emplace(handle, Registered{request.role, binding});
         kLog.info("Registered hotkey ", description);
     } else {
         kLog.error("Failed to register hotkey ", description, ": ", hotKeys::failureInWords(status));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
@@ -20,6 +21,8 @@ struct GlobalHotkeyPlatform {
                                         std::function<void()> onPressed)>
         hotKeyRegistrar = hotKeys::add;
     std::function<void(hotKeys::Handle)> hotKeyUnregistrar = hotKeys::remove;
+    std::function<Subscription(std::function<void(hotKeys::Handle, std::int32_t)>)> statusObserver =
+        hotKeys::observeStatus;
 };
 
 /// Keeps the global shortcuts registered, and reports those that could not be. Main thread only.
@@ -41,6 +44,9 @@ public:
     void unregisterAll();
 
     const HotkeyRegistrationReport& lastReport() const { return lastReport_; }
+    /// After a registered shortcut was lost, or came back, by itself (`hotKeys::observeStatus`), with the report as
+    /// it stands now.
+    std::function<void(const HotkeyRegistrationReport&)> onReportChanged;
 
 private:
     struct Request {
@@ -51,11 +57,18 @@ private:
 
     std::int32_t installHandlerIfNeeded();
     std::int32_t registerBinding(const Request& request);
+    void noteStatus(hotKeys::Handle handle, std::int32_t status);
+
+    struct Registered {
+        GlobalHotkeyRole role;
+        HotkeyBinding binding;
+    };
 
     GlobalHotkeyPlatform platform_;
     bool isHandlerInstalled_ = false;
-    std::vector<hotKeys::Handle> hotKeyRefs_;
+    std::map<hotKeys::Handle, Registered> hotKeyRefs_;
     HotkeyRegistrationReport lastReport_;
+    Subscription statusChanges_;
 };
 
 }  // namespace quellio

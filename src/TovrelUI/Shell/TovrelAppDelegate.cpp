@@ -278,6 +278,12 @@ void TovrelAppDelegate::wireModelCallbacks() {
     };
     model.onAccessibilityStatusChanged = [this] { refreshStatusItem(); };
     model.onRetryHotkeys = [this] { refreshHotkeys(true); };
+    // A shortcut that the keyboard's new layout puts on a key that another program holds, or that comes back.
+    hotkeyManager_.onReportChanged = [this](const HotkeyRegistrationReport& report) {
+        if (!model_) return;
+        model_->setHotkeyStatus(report);
+        refreshStatusItem();
+    };
     model.onPresentPermissionGuide = [this] { permissionGuideController_->present(); };
     model.onResetAccessibilityPermission = [this] { permissionGuideController_->resetAndPresent(); };
     model.onRelaunchApp = [this] { permissionGuideController_->relaunch(); };

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Support/Core/ChildProcess.h"
 #include "Support/EventLoop.h"
 #include "Support/UserInput.h"
 #include "TovrelServices/Hotkeys/GlobalHotkeyManager.h"
@@ -64,6 +65,41 @@ TEST(GlobalHotkeyManager, RegistersNothingWithoutADisplay) {
               "macOS event handler installation failed (OSStatus -9874).\n"
               "Open Quellio (⌃⇧V): macOS rejected the global hotkey event handler (OSStatus -9874)\n" +
                   kAdvice);
+}
+
+/// The keyboard's layout, as a person sets it while the program runs; the US one again at the end.
+struct Layout {
+    explicit Layout(const std::string& name) { set(name); }
+    ~Layout() { set("us"); }
+    static void set(const std::string& name) {
+        EXPECT_EQ(runCommand({"setxkbmap", "-layout", name, "-option", ""}).status, 0);
+    }
+};
+
+// On Dvorak, V is the key where the US layout has the full stop, and another program grabs Super+Shift on that one.
+TEST(GlobalHotkeyManager, ReportsAShortcutThatANewLayoutPutsOnAKeyOfAnotherProgramAndItsReturn) {
+    GlobalHotkeyManager manager;
+    std::vector<HotkeyRegistrationReport> reports;
+    manager.onReportChanged = [&](const HotkeyRegistrationReport& report) { reports.push_back(report); };
+    ASSERT_FALSE(manager.registerShortcuts({}, {}, {}, {}).hasFailures());
+    const ChildProcess other({builtProgram("peer-KeyGrabber").string(), "60:65"});
+    ASSERT_TRUE(waitUntil([&] { return other.output() == "grabbed\n"; }));
+
+    std::optional<Layout> dvorak(std::in_place, "us(dvorak)");
+    ASSERT_TRUE(waitUntil([&] {
+        drainEvents();
+        return !reports.empty();
+    }));
+    EXPECT_EQ(reports.back().shortMenuWarning(), "Shortcut unavailable: ⌃⇧V (OSStatus -9878)");
+    EXPECT_FALSE(reports.back().isRegistered(GlobalHotkeyRole::activateStavel));
+    EXPECT_EQ(manager.lastReport(), reports.back());
+
+    dvorak.reset();
+    ASSERT_TRUE(waitUntil([&] {
+        drainEvents();
+        return reports.size() == 2;
+    }));
+    EXPECT_EQ(reports.back(), HotkeyRegistrationReport{.registeredRoles = {GlobalHotkeyRole::activateStavel}});
 }
 
 }  // namespace

@@ -31,27 +31,21 @@
 #include <utility>
 #include <vector>
 
+#include "PlainXcb.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-Owned<Reply> own(Reply* reply) {
-    return {reply, &std::free};
-}
+using peer::own;
+using peer::Owned;
 
 class ClipboardOwner {
 public:
     explicit ClipboardOwner(xcb_connection_t* x) : x_(x) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_)).data;
         root_ = screen->root;
-        window_ = xcb_generate_id(x_);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window_, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window_ = peer::createHiddenWindow(x_, root_);
         clipboard_ = atom("CLIPBOARD");
     }
 
@@ -114,37 +108,12 @@ public:
     }
 
     void becomeManager() {
-        const xcb_atom_t manager = atom("CLIPBOARD_MANAGER");
-        const xcb_timestamp_t time = serverTime();
-        xcb_set_selection_owner(x_, window_, manager, time);
-        const auto owner = own(xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, manager), nullptr));
-        if (!owner || owner->owner != window_) return;
-
-        xcb_client_message_event_t announcement{};
-        announcement.response_type = XCB_CLIENT_MESSAGE;
-        announcement.format = 32;
-        announcement.window = root_;
-        announcement.type = atom("MANAGER");
-        announcement.data.data32[0] = time;
-        announcement.data.data32[1] = manager;
-        announcement.data.data32[2] = window_;
-        xcb_send_event(x_, false, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announcement));
-        xcb_flush(x_);
-        std::cout << "manager" << std::endl;
+        if (peer::becomeClipboardManager(x_, root_, window_, serverTime())) std::cout << "manager" << std::endl;
     }
 
 private:
-    xcb_atom_t atom(const std::string& name) {
-        const auto reply = own(xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, name.size(), name.data()), nullptr));
-        return reply ? reply->atom : XCB_NONE;
-    }
-
-    std::string atomName(xcb_atom_t atom) {
-        const auto reply = own(xcb_get_atom_name_reply(x_, xcb_get_atom_name(x_, atom), nullptr));
-        if (!reply) return {};
-        return {xcb_get_atom_name_name(reply.get()),
-                static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()))};
-    }
+    xcb_atom_t atom(const std::string& name) { return peer::atom(x_, name); }
+    std::string atomName(xcb_atom_t atom) { return peer::atomName(x_, atom); }
 
     /// The protocol stamps the event of a changed property with the server's time.
     xcb_timestamp_t serverTime() {

@@ -28,27 +28,20 @@
 #include <string>
 #include <vector>
 
+#include "PlainXcb.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-Owned<Reply> own(Reply* reply) {
-    return {reply, &std::free};
-}
+using peer::own;
 
 class SelectionClient {
 public:
     explicit SelectionClient(xcb_connection_t* x) : x_(x) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_)).data;
         root_ = screen->root;
-        window_ = xcb_generate_id(x_);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, window_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window_ = peer::createHiddenWindow(x_, root_);
     }
 
     void ask(const std::string& selection, const std::vector<std::string>& targets, xcb_timestamp_t time) {
@@ -101,23 +94,10 @@ public:
     }
 
     void replaceManager() {
-        const xcb_atom_t manager = atom("CLIPBOARD_MANAGER");
-        const xcb_window_t previous = owner(manager);
+        const xcb_window_t previous = owner(atom("CLIPBOARD_MANAGER"));
         const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         if (previous != XCB_NONE) xcb_change_window_attributes(x_, previous, XCB_CW_EVENT_MASK, &events);
-        const xcb_timestamp_t time = serverTime();
-        xcb_set_selection_owner(x_, window_, manager, time);
-        if (owner(manager) != window_) return;
-        xcb_client_message_event_t announcement{};
-        announcement.response_type = XCB_CLIENT_MESSAGE;
-        announcement.format = 32;
-        announcement.window = root_;
-        announcement.type = atom("MANAGER");
-        announcement.data.data32[0] = time;
-        announcement.data.data32[1] = manager;
-        announcement.data.data32[2] = window_;
-        xcb_send_event(x_, false, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announcement));
-        xcb_flush(x_);
+        if (!peer::becomeClipboardManager(x_, root_, window_, serverTime())) return;
         std::cout << "manager" << std::endl;
 
         const bool isGone = waitFor(Clock::now() + std::chrono::seconds(3), [&](const xcb_generic_event_t& event) {
@@ -154,17 +134,8 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const std::string& name) {
-        const auto reply = own(xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, name.size(), name.data()), nullptr));
-        return reply ? reply->atom : XCB_NONE;
-    }
-
-    std::string atomName(xcb_atom_t atom) {
-        const auto reply = own(xcb_get_atom_name_reply(x_, xcb_get_atom_name(x_, atom), nullptr));
-        if (!reply) return {};
-        return {xcb_get_atom_name_name(reply.get()),
-                static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()))};
-    }
+    xcb_atom_t atom(const std::string& name) { return peer::atom(x_, name); }
+    std::string atomName(xcb_atom_t atom) { return peer::atomName(x_, atom); }
 
     xcb_window_t owner(xcb_atom_t selection) {
         const auto reply = own(xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, selection), nullptr));

@@ -63,12 +63,15 @@ bool hasPictures(const std::vector<PasteboardItem>& items) {
     });
 }
 
-/// The local paths of the files, one on each line, with the bytes of their names as they are.
+/// The local paths of the files, one on each line. A path that is not UTF-8 goes as its file URI, whose escapes keep
+/// its bytes: a reader that takes UTF-8 text drops a text with a single byte amiss, every path in it.
 std::string pathLines(const std::string& urlsOnLines) {
     std::vector<std::string> paths;
     for (const std::string_view url : text::split(urlsOnLines, '\n')) {
         const auto parts = UrlParts::parse(url);
-        if (auto path = parts ? parts->localFilePath() : std::nullopt) paths.push_back(std::move(*path));
+        const std::optional<std::string> path = parts ? parts->localFilePath() : std::nullopt;
+        if (!path) continue;
+        paths.push_back(text::isValidUtf8(*path) ? *path : fileUrl(*path));
     }
     return text::joined(paths, "\n");
 }

@@ -227,12 +227,14 @@ TEST_F(X11PasteboardTest, FilesAreOfferedAsTheirPathsInTextTooButAPictureOnlyAsI
         item.setData(PasteboardType::kFileURL, fileUrl(path));
         return item;
     };
-    ASSERT_TRUE(pasteboard->write({file("/home/ann/a b.txt"), file("/home/ann/caf\xE9.png")}));
+    // A name that is not UTF-8 goes as its URI, so that the text stays UTF-8 and the other paths arrive too.
+    ASSERT_TRUE(pasteboard->write({file("/home/ann/a b.txt"), file("/home/ann/caf\xE9.png"), file("/home/ann/Zoë")}));
     for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
-        EXPECT_EQ(paste(target), "/home/ann/a b.txt\n/home/ann/caf\xE9.png") << target;
+        EXPECT_EQ(paste(target), "/home/ann/a b.txt\nfile:///home/ann/caf%E9.png\n/home/ann/Zoë") << target;
     }
-    EXPECT_EQ(paste("text/uri-list"), "file:///home/ann/a%20b.txt\r\nfile:///home/ann/caf%E9.png\r\n");
-    EXPECT_EQ(paste("x-special/gnome-copied-files"), "copy\nfile:///home/ann/a%20b.txt\nfile:///home/ann/caf%E9.png");
+    const std::string uris = "file:///home/ann/a%20b.txt\nfile:///home/ann/caf%E9.png\nfile:///home/ann/Zo%C3%AB";
+    EXPECT_EQ(paste("text/uri-list"), text::joined(text::split(uris, '\n'), "\r\n") + "\r\n");
+    EXPECT_EQ(paste("x-special/gnome-copied-files"), "copy\n" + uris);
 
     PasteboardItem picture = file("/run/user/1000/export.png");
     picture.setData(PasteboardType::kPNG, "pixels");

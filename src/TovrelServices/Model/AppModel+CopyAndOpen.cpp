@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <filesystem>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Base/UrlParts.h"
 #include "TovrelCore/Presentation/ColorCodeClassifier.h"
 #include "TovrelCore/Presentation/SmartClipTitle.h"
@@ -112,6 +114,11 @@ void AppModel::openExternal(const ClipItem& clip) {
         wasOpened = workspace::openUrl(*address);
         if (!wasOpened) showToast("No application on this desktop opens links: install a web browser and xdg-utils.");
     } else if (const std::optional<FilePath> path = clip.openableFilePath()) {
+        // A file that was moved or deleted since it was copied is not a file that nothing opens.
+        std::error_code error;
+        if (!std::filesystem::exists(path->bytes(), error) && !error) {
+            return showToast("The file is no longer there: " + text::withControlsEscaped(path->displayText()));
+        }
         wasOpened = workspace::openFile(path->bytes());
         if (!wasOpened) showToast("No application on this desktop opens this file.");
     } else {

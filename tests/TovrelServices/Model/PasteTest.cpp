@@ -235,5 +235,14 @@ TEST_F(ModelPaste, AClipThatNothingHereOpensSaysSoAndKeepsThePanel) {
     EXPECT_THAT(hides, IsEmpty());
 }
 
+TEST_F(ModelPaste, AFileThatIsGoneIsNamedInsteadOfOpened) {
+    OpenedUrls opened({"file"});
+    const auto gone = folder / "moved\naway.txt";
+    model().openItemExternal(capture(ClipItem{.kind = ClipKind::file, .filePaths = {gone}})->id);
+    EXPECT_EQ(toast(), "The file is no longer there: " + (folder / "moved\\naway.txt").string());
+    EXPECT_THAT(opened.urls(), IsEmpty());
+    EXPECT_THAT(hides, IsEmpty());
+}
+
 }  // namespace
 }  // namespace quellio

@@ -23,6 +23,7 @@ const char* systemReason(int errorNumber) {
         case EPERM:
         case EROFS: return "Quellio is not allowed to write the file";
         case ENOENT: return "a file or folder is missing";
+        case ENOTDIR: return "a file stands where a folder belongs";
         case EIO: return "the disk could not be read or written";
         default: return kUnexpected;
     }

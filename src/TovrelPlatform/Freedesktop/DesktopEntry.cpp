@@ -62,14 +62,14 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file
 void DesktopEntry::write(const std::filesystem::path& file, std::string_view text) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) throw std::system_error(error, "Could not write " + file.filename().string());
+    if (error) throw std::filesystem::filesystem_error("Could not make the folder", file.parent_path(), error);
 
     QSaveFile entry(QFile::decodeName(file.c_str()));
     errno = 0;
     if (!entry.open(QIODevice::WriteOnly) || entry.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
         !entry.commit()) {
-        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                                "Could not write " + file.filename().string());
+        throw std::filesystem::filesystem_error("Could not write the file", file,
+                                                std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
     }
 }
 

@@ -17,8 +17,9 @@ std::string entryText(const std::filesystem::path& program) {
                         "Exec=", DesktopEntry::execValue(program), "\n");
 }
 
-[[noreturn]] void fail(std::error_code error) {
-    throw std::system_error(error, "Could not change the autostart entry");
+/// The path is the entry's, or the folder's where that is what stands in the way.
+[[noreturn]] void fail(std::error_code error, const std::filesystem::path& path) {
+    throw std::filesystem::filesystem_error("Could not change the autostart entry", path, error);
 }
 
 }  // namespace
@@ -41,15 +42,15 @@ void enable() {
 void enable(const std::filesystem::path& program) {
     try {
         DesktopEntry::write(file(), entryText(program));
-    } catch (const std::system_error& error) {
-        fail(error.code());
+    } catch (const std::filesystem::filesystem_error& error) {
+        fail(error.code(), error.path1());
     }
 }
 
 void disable() {
     std::error_code error;
     std::filesystem::remove(file(), error);
-    if (error) fail(error);
+    if (error) fail(error, file());
 }
 
 void openSettings() {

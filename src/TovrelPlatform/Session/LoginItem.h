@@ -8,7 +8,8 @@ namespace quellio::loginItem {
 std::filesystem::path file();
 /// False also when the desktop's own settings have switched the entry off.
 bool isEnabled();
-/// Both throw `std::system_error`. The entry starts `program`, which is normally the running one.
+/// Both throw `std::filesystem::filesystem_error`, with the entry or the folder that is in the way. The entry starts
+/// `program`, which is normally the running one.
 void enable(const std::filesystem::path& program);
 void enable();
 void disable();

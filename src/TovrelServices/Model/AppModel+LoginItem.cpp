@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <system_error>
 
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelPlatform/Session/LoginItem.h"
 #include "TovrelServices/Model/AppModelState.h"
@@ -7,11 +9,18 @@
 namespace quellio {
 namespace {
 
+/// The file or folder that stood in the way, where the failure names one.
+std::string placeOf(const std::runtime_error& error) {
+    const auto* fileError = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
+    return fileError ? fileError->path1().native() : std::string();
+}
+
 void logRegistrationFailure(bool enabled, const std::runtime_error& error) {
     const auto* systemError = dynamic_cast<const std::system_error*>(&error);
-    const std::error_code code = systemError ? systemError->code() : std::error_code();
-    kStartupLog.error("Login item registration update failed enabled=", enabled ? "true" : "false",
-                      " domain=", code.category().name(), " code=", code.value());
+    const std::string place = placeOf(error);
+    kStartupLog.error("Autostart entry update failed enabled=", enabled ? "true" : "false",
+                      place.empty() ? "" : " path=", place, ": ",
+                      systemError ? systemError->code().message() : std::string(error.what()));
 }
 
 }  // namespace
@@ -37,7 +46,10 @@ void AppModel::updateLoginItemRegistration(bool enabled) {
     } catch (const std::runtime_error& error) {
         logRegistrationFailure(enabled, error);
         // Logged above with its own words; shown in the person's.
-        state_->assign(state_->loginItemState, LoginItemRegistrationState::failed(failureReason(error)));
+        const std::string place = placeOf(error);
+        state_->assign(state_->loginItemState, LoginItemRegistrationState::failed(text::concat(
+                                                   failureReason(error), place.empty() ? "" : " (",
+                                                   text::withControlsEscaped(place), place.empty() ? "" : ")")));
         storeOpenAtLogin(!enabled);
     }
 }

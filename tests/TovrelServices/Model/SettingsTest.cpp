@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "Support/ModelFixture.h"
+#include "TovrelCore/Base/Log.h"
+#include "TovrelPlatform/Session/LoginItem.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 
 namespace quellio {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 using LoginKind = LoginItemRegistrationState::Kind;
 
@@ -116,6 +119,22 @@ TEST_F(ModelSettings, OpenAtLoginWritesTheAutostartEntryAndFollowsIt) {
     relaunch();
     EXPECT_FALSE(model().settings().openAtLogin);
     EXPECT_EQ(system.status().kind, LoginKind::notRegistered);
+}
+
+TEST_F(ModelSettings, AnAutostartFolderThatIsAFileIsNamedWithWhatIsWrong) {
+    dependencies.loginItemRegistrar = LoginItemRegistrar::system();
+    relaunch();
+    const fs::path folder = loginItem::file().parent_path();
+    fs::remove_all(folder);
+    writeFile(folder, "a file in the folder's place");
+
+    model().updateSettings([](auto& settings) { settings.openAtLogin = true; });
+    EXPECT_EQ(model().loginItemState(),
+              LoginItemRegistrationState::failed("a file stands where a folder belongs (" + folder.string() + ")"));
+    EXPECT_EQ(LogStore::shared().entries().back().message,
+              "Autostart entry update failed enabled=true path=" + folder.string() + ": Not a directory");
+    EXPECT_FALSE(model().settings().openAtLogin);
+    fs::remove(folder);
 }
 
 TEST_F(ModelSettings, AFailedRegistrationTurnsTheSettingBack) {

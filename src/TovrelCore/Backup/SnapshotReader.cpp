@@ -101,7 +101,7 @@ public:
     bool end_array() override { return close(); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        throw JsonError("The data is not valid JSON.");
+        throw JsonSyntaxError();
     }
 
 private:

@@ -122,7 +122,7 @@ Json parseJson(std::string_view document, int maxDepth) {
         Json value = Json::parse(document, nullptr, /*allow_exceptions=*/false);
         if (!value.is_discarded()) return value;
     }
-    throw JsonError("The data is not valid JSON.");
+    throw JsonSyntaxError();
 }
 
 std::string writeJson(const Json& value, JsonStyle style) {

@@ -25,6 +25,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The bytes are no JSON at all, or they end before the document does.
+class JsonSyntaxError : public JsonError {
+public:
+    JsonSyntaxError() : JsonError("The data is not valid JSON.") {}
+};
+
 /// Throws `JsonError`, also when containers are nested deeper than `maxDepth`.
 Json parseJson(std::string_view document, int maxDepth = 512);
 

@@ -11,6 +11,7 @@
 #include "TovrelCore/Base/ByteSource.h"
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/Base/FileDescriptor.h"
+#include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Store/FailureReason.h"
@@ -138,6 +139,15 @@ StagedBackup stage(const BackupInspection& backup, const std::optional<std::stri
 }  // namespace
 
 std::string failureText(const std::exception& error) {
+    // The tag cannot tell a wrong passphrase from a file that lost its end: the envelope holds no length of its own.
+    if (const auto* envelope = dynamic_cast<const EncryptedBackupError*>(&error);
+        envelope && envelope->kind() == EncryptedBackupError::Kind::authenticationFailed) {
+        return text::concat(error.what(), " A file that was cut short or damaged gives the same answer.");
+    }
+    // Whatever the file's name: its bytes are neither an envelope nor a whole JSON document.
+    if (dynamic_cast<const JsonSyntaxError*>(&error)) {
+        return "The file is not a Quellio backup: it is not encrypted, and it is not complete JSON.";
+    }
     // A backup's own failures are worded for the person already; the store's and the system's are not.
     const auto* storeError = dynamic_cast<const TovrelStoreError*>(&error);
     const bool isWordedAlready = storeError ? storeError->kind() == TovrelStoreError::Kind::invalidSnapshot
@@ -145,6 +155,10 @@ std::string failureText(const std::exception& error) {
     if (isWordedAlready) return error.what();
     kLog.error("A backup failed: ", error.what());
     return failureReason(error);
+}
+
+std::string withFile(std::string_view failure, const std::filesystem::path& file) {
+    return text::concat(failure, failure.ends_with('.') ? "" : ".", " File: ", file.native());
 }
 
 bool hasEncryptedBackupExtension(const std::filesystem::path& file) {
@@ -220,7 +234,7 @@ void readBackup(BackupInspection backup, std::optional<std::string> passphrase, 
             try {
                 return stage(backup, passphrase, directory, token, report);
             } catch (const std::exception& error) {
-                return std::string(error.what());
+                return failureText(error);
             }
         },
         std::move(completion));

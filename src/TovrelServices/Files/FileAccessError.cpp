@@ -11,6 +11,7 @@ std::string description(FileAccessError::Kind kind, int errorNumber) {
         case fileWriteNoPermission:
             return "The location is not accessible, or is a link or a folder instead of a file.";
         case fileReadNoSuchFile: return "The file does not exist.";
+        case folderMissing: return "The folder does not exist.";
         case fileReadUnknown: return "The file could not be read.";
         case system: break;
     }

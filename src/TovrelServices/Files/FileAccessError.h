@@ -11,6 +11,8 @@ public:
         /// Every refusal: a link or a folder in the way, an unsafe name, a folder that cannot be opened.
         fileWriteNoPermission,
         fileReadNoSuchFile,
+        /// A folder on the way to the file is not there.
+        folderMissing,
         fileReadUnknown,
         /// A system call failed; see `errorNumber`.
         system,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "TovrelCore/Base/Text.h"
@@ -29,6 +30,7 @@ std::vector<std::string> safeComponents(const std::filesystem::path& path) {
 
 FileDescriptor openDirectory(int parent, const std::string& name, int access) {
     FileDescriptor directory(::openat(parent, name.c_str(), access | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!directory && errno == ENOENT) throw FileAccessError(FileAccessError::Kind::folderMissing);
     if (!directory) refuse();
     return directory;
 }

@@ -97,14 +97,16 @@ void SettingsBackupCoordinator::setImportPassphrase(std::string passphrase) {
     changed();
 }
 
-void SettingsBackupCoordinator::setStatus(std::string status) {
-    backupStatus_ = std::move(status);
+// A file's name may hold a line break, which would make the status read as two lines.
+void SettingsBackupCoordinator::setStatus(const std::string& status) {
+    backupStatus_ = text::withControlsEscaped(status);
     backupStatusIsFailure_ = false;
     changed();
 }
 
-void SettingsBackupCoordinator::setFailure(std::string failure) {
-    backupStatus_ = std::move(failure);
+void SettingsBackupCoordinator::setFailure(const std::string& failure) {
+    kLog.error(failure);
+    backupStatus_ = text::withControlsEscaped(failure);
     backupStatusIsFailure_ = true;
     changed();
 }
@@ -119,7 +121,7 @@ void SettingsBackupCoordinator::exportPlaintextBackup(const TovrelStore& store) 
             BackupFileService::exportPlaintextBackup(store, *file);
             setStatus("Exported JSON backup to " + fileName(*file));
         } catch (const std::exception& error) {
-            setFailure("Export failed: " + BackupFileService::failureText(error));
+            setFailure("Export failed: " + BackupFileService::withFile(BackupFileService::failureText(error), *file));
         }
     });
 }
@@ -146,13 +148,15 @@ void SettingsBackupCoordinator::chooseEncryptedExportDestination(const TovrelSto
         showEncryptedExportSheet_ = false;
         isBusyWithBackup_ = true;
         setStatus("Encrypting backup…");
-        BackupFileService::exportEncryptedBackup(store, *file, std::move(passphrase), kIterations, tasks_,
-                                                 [this, name = fileName(*file)](std::optional<std::string> failure) {
-                                                     isBusyWithBackup_ = false;
-                                                     if (failure)
-                                                         return setFailure("Encrypted export failed: " + *failure);
-                                                     setStatus("Exported encrypted backup to " + name);
-                                                 });
+        BackupFileService::exportEncryptedBackup(
+            store, *file, std::move(passphrase), kIterations, tasks_,
+            [this, file = *file](std::optional<std::string> failure) {
+                isBusyWithBackup_ = false;
+                if (failure) {
+                    return setFailure("Encrypted export failed: " + BackupFileService::withFile(*failure, file));
+                }
+                setStatus("Exported encrypted backup to " + fileName(file));
+            });
     });
 }
 
@@ -165,7 +169,8 @@ void SettingsBackupCoordinator::importBackup(const TovrelStore& store) {
         try {
             inspection = BackupFileService::inspectBackupFile(*file);
         } catch (const std::exception& error) {
-            return setFailure("Import failed: " + BackupFileService::failureText(error));
+            return setFailure("Import failed: " +
+                              BackupFileService::withFile(BackupFileService::failureText(error), *file));
         }
         // What the bytes are decides, not the file's name.
         if (inspection.kind == BackupInspection::Kind::encrypted) {
@@ -177,7 +182,9 @@ void SettingsBackupCoordinator::importBackup(const TovrelStore& store) {
         // The confirmation can then say what the file holds, and the import itself only has to swap the tables.
         backupStatus_.reset();
         read(inspection, std::nullopt, store, [this, inspection](BackupFileService::Staging staging) {
-            if (auto* failure = std::get_if<std::string>(&staging)) return setFailure("Import failed: " + *failure);
+            if (auto* failure = std::get_if<std::string>(&staging)) {
+                return setFailure("Import failed: " + BackupFileService::withFile(*failure, inspection.file));
+            }
             backupStatus_.reset();
             pendingPlaintextImport_ = PendingBackup{inspection, std::get<StagedBackup>(std::move(staging))};
             changed();
@@ -209,7 +216,7 @@ void SettingsBackupCoordinator::confirmPendingPlaintextImport(AppModel& model) {
     pendingPlaintextImport_.reset();
     changed();
     const std::optional<std::string> failure = BackupFileService::importStagedBackup(*pending.staged, model);
-    if (failure) return setFailure("Import failed: " + *failure);
+    if (failure) return setFailure("Import failed: " + BackupFileService::withFile(*failure, pending.file()));
     setStatus("Imported backup from " + fileName(pending.file()));
 }
 
@@ -224,7 +231,8 @@ void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
              const std::optional<std::string> failure =
                  staged ? BackupFileService::importStagedBackup(*staged, model) : std::get<std::string>(staging);
              if (failure) {
-                 kLog.notice("Encrypted backup import failed: ", *failure);
+                 kLog.notice("Encrypted backup import failed: ",
+                             BackupFileService::withFile(*failure, pendingEncryptedImport_->file()));
                  // The sheet stays for another try.
                  encryptedImportError_ = *failure;
                  return changed();
@@ -246,7 +254,8 @@ ExternalBackupOpenOutcome SettingsBackupCoordinator::inspectExternalEncryptedBac
     try {
         inspection = BackupFileService::inspectBackupFile(file);
     } catch (const std::exception& error) {
-        return externalBackupOpen::Rejected{"Import failed: " + BackupFileService::failureText(error)};
+        return externalBackupOpen::Rejected{"Import failed: " +
+                                            BackupFileService::withFile(BackupFileService::failureText(error), file)};
     }
     if (inspection.kind == BackupInspection::Kind::plaintext) {
         return externalBackupOpen::Rejected{"Import failed: " + fileName(file) +

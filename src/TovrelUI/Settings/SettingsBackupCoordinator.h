@@ -80,8 +80,8 @@ public:
     void consumePendingExternalBackupIfNeeded(SettingsWindowState& windowState);
 
 private:
-    void setStatus(std::string status);
-    void setFailure(std::string failure);
+    void setStatus(const std::string& status);
+    void setFailure(const std::string& failure);
     /// Reads and checks the backup on a worker, showing how far it has come, then hands it to `done`.
     void read(const BackupInspection& backup, std::optional<std::string> passphrase, const TovrelStore& store,
               std::function<void(BackupFileService::Staging)> done);

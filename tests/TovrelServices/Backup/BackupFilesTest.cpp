@@ -67,12 +67,17 @@ TEST_F(SecureFilesTest, OpensAFolderOnlyAlongAPathWithoutLinks) {
     EXPECT_TRUE(SecureDirectoryFS::openConfinedDirectory("/"));
     EXPECT_TRUE(SecureDirectoryFS::openConfinedDirectory(real.native() + "//inner/"));
 
-    for (const fs::path& path : {folder / "link" / "inner", folder / "link", real / ".." / "real", real / ".",
-                                 fs::path("relative/path"), real / "missing" / "leaf"}) {
+    for (const fs::path& path :
+         {folder / "link" / "inner", folder / "link", real / ".." / "real", real / ".", fs::path("relative/path")}) {
         EXPECT_EQ(refusalOf([&] { SecureDirectoryFS::openConfinedDirectory(path, {.createLeafIfMissing = true}); }),
                   Access::fileWriteNoPermission)
             << path;
     }
+    EXPECT_EQ(refusalOf([&] {
+                  SecureDirectoryFS::openConfinedDirectory(real / "missing" / "leaf", {.createLeafIfMissing = true});
+              }),
+              Access::folderMissing)
+        << "a missing folder is told as one";
     EXPECT_FALSE(fs::exists(real / "missing"));
 }
 
@@ -241,6 +246,12 @@ TEST_F(SecureFilesTest, AnEncryptedBackupIsJudgedByItsHeaderBeforeItsPassphraseI
     EXPECT_EQ(refusal("largest.quelliobackup"), "accepted");
 }
 
+constexpr std::string_view kNotOpened =
+    "Incorrect passphrase or tampered encrypted backup file. A file that was cut short or damaged gives the same "
+    "answer.";
+constexpr std::string_view kNoBackup =
+    "The file is not a Quellio backup: it is not encrypted, and it is not complete JSON.";
+
 class BackupImportTest : public testing::Test, public ModelFixture {
 protected:
     TaskScope scope;
@@ -282,7 +293,7 @@ TEST_F(BackupImportTest, AnImportReplacesWhatTheModelShowsAndPurgesExportedFiles
     captureAll({"old one", "old two"});
     const fs::path exported = exporter.exportData("exported", "clip.txt");
 
-    EXPECT_EQ(import(backupFile("broken.json", "{not a backup"), std::nullopt), "The data is not valid JSON.");
+    EXPECT_EQ(import(backupFile("broken.json", "{not a backup"), std::nullopt), kNoBackup);
     EXPECT_THAT(visibleTexts(), ElementsAre("old one", "old two"));
     EXPECT_TRUE(fs::exists(exported)) << "nothing is purged after a failure";
 
@@ -304,9 +315,29 @@ TEST_F(BackupImportTest, AnEncryptedBackupNeedsAPassphraseOfAtLeastOneCharacter)
     const std::string required = "This backup is encrypted and requires a passphrase to import.";
     EXPECT_EQ(import(sealed, std::nullopt), required);
     EXPECT_EQ(import(sealed, ""), required);
-    EXPECT_EQ(import(sealed, "  "), "Incorrect passphrase or tampered encrypted backup file.");
+    EXPECT_EQ(import(sealed, "  "), kNotOpened);
     EXPECT_EQ(import(sealed, " "), std::nullopt);
     EXPECT_THAT(visibleTexts(), ElementsAre("sealed"));
+}
+
+TEST_F(BackupImportTest, AFileCutShortOrOfAnotherKindIsToldForWhatItIs) {
+    capture("old");
+    const Bytes json = backupOf({"sealed"});
+    const Bytes envelope = EncryptedBackupEnvelope::encrypt(json, "secret", EncryptedBackupEnvelope::kMinIterations);
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string told;
+    } cases[] = {
+        {"half.quelliobackup", envelope.substr(0, envelope.size() / 2), std::string(kNotOpened)},
+        {"header.quelliobackup", envelope.substr(0, 40), "Encrypted backup file is truncated or incomplete."},
+        {"zeros.quelliobackup", Bytes(64 * 1024, '\0'), std::string(kNoBackup)},
+        {"half.json", json.substr(0, json.size() / 2), std::string(kNoBackup)},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(import(backupFile(each.name, each.bytes), "secret"), each.told) << each.name;
+    }
+    EXPECT_THAT(visibleTexts(), ElementsAre("old"));
 }
 
 TEST_F(BackupImportTest, AnAlteredEnvelopeChangesNothingAndLeavesNoStagedFiles) {
@@ -314,8 +345,7 @@ TEST_F(BackupImportTest, AnAlteredEnvelopeChangesNothingAndLeavesNoStagedFiles) 
     Bytes envelope =
         EncryptedBackupEnvelope::encrypt(backupOf({"sealed"}), "secret", EncryptedBackupEnvelope::kMinIterations);
     envelope[envelope.size() / 2] ^= 1;
-    EXPECT_EQ(import(backupFile("altered.quelliobackup", envelope), "secret"),
-              "Incorrect passphrase or tampered encrypted backup file.");
+    EXPECT_EQ(import(backupFile("altered.quelliobackup", envelope), "secret"), kNotOpened);
     EXPECT_THAT(visibleTexts(), ElementsAre("old"));
     EXPECT_THAT(namesIn(store.baseDirectory()), testing::Each(testing::Not(testing::StartsWith("."))));
 }

@@ -5,6 +5,7 @@
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Backup/EncryptedBackupPassphraseValidator.h"
+#include "TovrelCore/Base/Log.h"
 #include "TovrelPlatform/Qt/Strings.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelUI/Kit/Controls/Label.h"
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::StartsWith;
 
-constexpr std::string_view kWrongPassphrase = "Incorrect passphrase or tampered encrypted backup file.";
+constexpr std::string_view kWrongPassphrase =
+    "Incorrect passphrase or tampered encrypted backup file. A file that was cut short or damaged gives the same "
+    "answer.";
 
 class BackupTab : public testing::Test, public ModelFixture {
 protected:
@@ -141,8 +144,40 @@ TEST_F(BackupTab, AFailedExportReadsAsAFailure) {
     fs::create_directory(folder / "Backup.json");
     nextFile = folder / "Backup.json";
     backup().exportPlaintextBackup(model().store());
-    EXPECT_EQ(status(), "Export failed: The location is not accessible, or is a link or a folder instead of a file.");
+    EXPECT_EQ(status(),
+              "Export failed: The location is not accessible, or is a link or a folder instead of a file. File: " +
+                  (folder / "Backup.json").string());
     EXPECT_TRUE(tab().showsStatusAsFailure());
+}
+
+TEST_F(BackupTab, EveryFailureNamesItsFileInOneLineAndIsLogged) {
+    capture("plain");
+    const fs::path named = folder / "line\nbreak.json";
+    writeFile(named, "{\"items\": [");
+    const fs::path nowhere = folder / "missing" / "Backup.json";
+    const std::string escaped = (folder / "line\\nbreak.json").string();
+    const struct {
+        fs::path file;
+        std::function<void()> act;
+        std::string told;
+    } cases[] = {
+        {named, [&] { backup().importBackup(model().store()); },
+         "Import failed: The file is not a Quellio backup: it is not encrypted, and it is not complete JSON. File: " +
+             escaped},
+        {nowhere, [&] { backup().exportPlaintextBackup(model().store()); },
+         "Export failed: The folder does not exist. File: " + nowhere.string()},
+    };
+    for (const auto& each : cases) {
+        nextFile = each.file;
+        const std::size_t logged = LogStore::shared().entries().size();
+        each.act();
+        ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup(); }));
+        EXPECT_EQ(status(), each.told);
+        EXPECT_TRUE(tab().showsStatusAsFailure());
+        const std::vector<LogEntry> entries = LogStore::shared().entries();
+        ASSERT_GT(entries.size(), logged);
+        EXPECT_EQ(entries.back().message, each.told) << "the log holds the same line, escaped as on screen";
+    }
 }
 
 TEST_F(BackupTab, FilesHandedOverThatAreNoEncryptedBackupsAreRefusedInPlainWords) {

@@ -321,6 +321,32 @@ TEST(DesktopFaults, AFullOrReadOnlyStoreIsToldLosesNothingAndCaptureGoesOnWithRo
     EXPECT_EQ(integrityOf(home.storeFolder()), "ok\n");
 }
 
+TEST(DesktopFaults, AHistoryOnAFullDiskIsToldAsAFullDiskAtEveryLaunchAndOpensOnceThereIsRoom) {
+    const QuellioHome home;
+    const SmallDisk disk(home.dataFolder(), 3 * 1024 * 1024);
+    if (!disk.isMounted()) GTEST_SKIP() << "mounting a small disk needs root";
+    std::optional<RunningQuellio> quellio(home);
+    ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
+    ASSERT_TRUE(quellio->copyUntilStored("kept through a full disk"));
+    quellio->process().signal(SIGTERM);
+    ASSERT_EQ(quellio->waitForExit(), 0) << quellio->errors();
+
+    // SQLite calls this an I/O error; what the person can do about it is to make room.
+    const fs::path ballast = disk.fill();
+    for (int launch = 0; launch < 3; ++launch) {
+        quellio.emplace(home);
+        ASSERT_TRUE(waitUntil([] { return shownWindow("alert").has_value(); })) << quellio->errors();
+        EXPECT_THAT(quellio->errors(), testing::HasSubstr("Quellio could not open its database: the disk is full ("))
+            << "launch " << launch;
+        userInput::press("Return");
+        EXPECT_EQ(quellio->waitForExit(), 1);
+    }
+    fs::remove(ballast);
+    quellio.emplace(home);
+    ASSERT_TRUE(quellio->waitUntilCapturing()) << quellio->errors();
+    EXPECT_TRUE(quellio->waitForClip("kept through a full disk"));
+}
+
 TEST(DesktopFaults, TheXServerGoingAwayEndsTheProgramWithoutACrashAndLeavesTheStoreToTheNextLaunch) {
     const QuellioHome home;
     std::optional<XServer> server(std::in_place);

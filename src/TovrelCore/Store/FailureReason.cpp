@@ -1,8 +1,10 @@
 #include "TovrelCore/Store/FailureReason.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "TovrelCore/Base/Log.h"
@@ -14,11 +16,14 @@ namespace quellio {
 namespace {
 
 constexpr const char* kUnexpected = "something unexpected went wrong";
+constexpr const char* kDiskFull = kDiskFullReason.data();
+/// Less than this, and the write-ahead log and its index, which an opening makes, may no longer fit.
+constexpr std::uint64_t kLeastRoom = 1024 * 1024;
 
 const char* systemReason(int errorNumber) {
     switch (errorNumber) {
         case ENOSPC:
-        case EDQUOT: return "the disk is full";
+        case EDQUOT: return kDiskFull;
         case EACCES:
         case EPERM:
         case EROFS: return "Quellio is not allowed to write the file";
@@ -31,7 +36,7 @@ const char* systemReason(int errorNumber) {
 
 const char* sqliteReason(int resultCode) {
     switch (resultCode) {
-        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_FULL: return kDiskFull;
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return "the database is damaged";
         case SQLITE_READONLY:
@@ -60,7 +65,31 @@ const char* storeReason(const TovrelStoreError& error) {
     }
 }
 
+/// Whether the failure is one that a full disk also gives, under another name.
+bool mayBeFullDisk(const std::exception& error) {
+    if (const auto* sqlite = dynamic_cast<const SQLiteError*>(&error)) {
+        return sqlite->resultCode() == SQLITE_IOERR || sqlite->resultCode() == SQLITE_CANTOPEN;
+    }
+    int errorNumber = 0;
+    if (const auto* store = dynamic_cast<const TovrelStoreError*>(&error)) {
+        errorNumber = store->systemErrorNumber();
+    } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        if (system->code().category() == std::generic_category()) errorNumber = system->code().value();
+    }
+    return errorNumber == EIO;
+}
+
 }  // namespace
+
+bool hasNoRoom(const std::filesystem::path& folder) {
+    struct statvfs status {};
+    if (::statvfs(folder.c_str(), &status) != 0) return false;
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize < kLeastRoom;
+}
+
+std::string failureReason(const std::exception& error, const std::filesystem::path& folder) {
+    return mayBeFullDisk(error) && hasNoRoom(folder) ? kDiskFull : failureReason(error);
+}
 
 std::string failureReason(const std::exception& error) {
     if (const auto* store = dynamic_cast<const TovrelStoreError*>(&error)) return storeReason(*store);

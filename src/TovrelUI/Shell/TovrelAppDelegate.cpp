@@ -125,9 +125,9 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
             SingleInstance::forward(storeFolder, LaunchRequest{.files = arguments_.files})) {
             return exitDuringLaunch(0);
         }
-        return failLaunch(error);
+        return failLaunch(error, storeFolder);
     } catch (const std::exception& error) {
-        return failLaunch(error);
+        return failLaunch(error, storeFolder);
     }
     if (!arguments_.isSmokeTest) {
         singleInstance_ = std::make_unique<SingleInstance>(
@@ -137,7 +137,7 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     try {
         makeDirectPasteService(storeFolder, hasDemoStore);
     } catch (const std::exception& error) {
-        return failLaunch(error);
+        return failLaunch(error, storeFolder);
     }
     defaults_ = std::make_unique<UserDefaults>(UserDefaults::standardFile());
     if (!hasDemoStore && !arguments_.isSmokeTest) {
@@ -220,18 +220,24 @@ void TovrelAppDelegate::announceLaunchNotices() {
     toastController_->present(toQt(notice), std::nullopt, ToastPanelController::kActionDuration);
 }
 
-void TovrelAppDelegate::failLaunch(const std::exception& error) {
+void TovrelAppDelegate::failLaunch(const std::exception& error, const fs::path& storeFolder) {
     if (arguments_.isSmokeTest) {
         TovrelAppRunner::writeLine(std::string("Quellio smoke test failed: ") + error.what());
         return exitDuringLaunch(1);
     }
     // The person reads what is wrong; the store's own words are for the log.
-    kStartupLog.error("Quellio could not open its database: ", error.what());
-    std::string reason = failureReason(error);
+    std::string reason = failureReason(error, storeFolder);
+    kStartupLog.error("Quellio could not open its database: ", reason, " (", error.what(), ")");
+    // A full disk has a remedy that the person can carry out.
+    const std::string remedy = reason == kDiskFullReason
+                                   ? text::concat(" Free some space on the disk that holds ", storeFolder.native(),
+                                                  ", then start Quellio again.")
+                                   : std::string();
     if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     Alert{.severity = AlertSeverity::critical,
           .title = "Quellio could not open its database",
-          .message = toQt(text::concat(reason, ". Quellio quits, and leaves the history as it is."))}
+          .message = toQt(text::concat(reason, ".", text::withControlsEscaped(remedy),
+                                       " Quellio quits, and leaves the history as it is."))}
         .runModal();
     exitDuringLaunch(1);
 }

@@ -83,7 +83,7 @@ public:
 
 private:
     // Start-up
-    void failLaunch(const std::exception& error);
+    void failLaunch(const std::exception& error, const std::filesystem::path& storeFolder);
     void exitDuringLaunch(int status);
     std::unique_ptr<TovrelStore> openStoreWithRecoveryIfNeeded(const std::filesystem::path& storeFolder,
                                                                bool isSmokeTest);

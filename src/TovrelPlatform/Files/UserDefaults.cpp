@@ -6,6 +6,7 @@
 #include "TovrelCore/Base/FileDescriptor.h"
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelPlatform/Files/UserFolders.h"
 
@@ -32,6 +33,15 @@ std::optional<Json> readObject(const fs::path& file) {
     return std::nullopt;
 }
 
+/// Keeps a file that could not be read beside the new one. One that has gone since needs nothing more.
+void setAside(const fs::path& file) {
+    std::error_code error;
+    fs::rename(file, fs::path(file) += ".unreadable", error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw fs::filesystem_error("Could not set the defaults file aside", file, error);
+    }
+}
+
 }  // namespace
 
 struct UserDefaults::Document {
@@ -41,6 +51,7 @@ struct UserDefaults::Document {
     bool wasUnreadable = false;
     bool mustSetAside = false;
     bool isSaved = true;
+    std::string unsavedReason;
 
     const Json& at(std::string_view key) const {
         static const Json kAbsent;
@@ -60,13 +71,14 @@ struct UserDefaults::Document {
         try {
             // People link their configuration into a folder of their own; the link must survive.
             const fs::path target = fs::weakly_canonical(file);
-            if (mustSetAside) fs::rename(target, fs::path(target) += ".unreadable");
+            if (mustSetAside) setAside(target);
             mustSetAside = false;
             if (!fs::exists(target.parent_path())) createPrivateDirectory(target.parent_path());
             writePrivateAtomicFile(writeJson(values, JsonStyle::pretty), target, "defaults file");
             isSaved = true;
         } catch (const std::exception& error) {
-            kLog.error("Failed to save the defaults: ", error.what());
+            unsavedReason = failureReason(error);
+            kLog.error("Failed to save the defaults: ", unsavedReason, " (", error.what(), ")");
         }
     }
 };
@@ -92,6 +104,15 @@ fs::path UserDefaults::suiteFile(std::string_view suiteName) {
 
 bool UserDefaults::wasUnreadable() const {
     return document_->wasUnreadable;
+}
+
+std::optional<std::string> UserDefaults::unsavedReason() const {
+    return document_->isSaved ? std::nullopt : std::optional(document_->unsavedReason);
+}
+
+bool UserDefaults::saveIfUnsaved() {
+    if (!document_->isSaved) document_->save();
+    return document_->isSaved;
 }
 
 bool UserDefaults::contains(std::string_view key) const {

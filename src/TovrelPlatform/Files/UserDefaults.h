@@ -34,6 +34,12 @@ public:
     /// False when absent.
     bool boolean(std::string_view key) const;
 
+    /// Why the values in memory are not in the file yet, in plain words such as "the disk is full"; nothing once they
+    /// are.
+    std::optional<std::string> unsavedReason() const;
+    /// Writes the values again if the last write failed, and answers whether they are in the file now.
+    bool saveIfUnsaved();
+
     void setString(std::string_view key, std::string_view value);
     void setStringList(std::string_view key, const std::vector<std::string>& value);
     void setBoolean(std::string_view key, bool value);

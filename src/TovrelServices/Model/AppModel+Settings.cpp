@@ -1,4 +1,7 @@
+#include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Usage/UsageRecorder.h"
+#include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelServices/Model/AppModelState.h"
 #include "TovrelServices/Model/StoredSettings.h"
 
@@ -20,7 +23,21 @@ const TovrelSettings& AppModel::settings() const {
 void AppModel::setSettings(TovrelSettings settings) {
     const TovrelSettings previousSettings = state_->settings;
     storeSettings(std::move(settings));
+    // The change holds in memory; the person must not believe it kept for the next launch.
+    if (const std::optional<std::string> reason = state_->dependencies.defaults.unsavedReason()) {
+        showToastEverywhere(text::concat("Quellio could not save this setting: ", *reason,
+                                         ". It holds while Quellio runs and is saved as soon as it can be, at the "
+                                         "latest when Quellio quits."));
+    }
     applySettingsEffects(previousSettings);
+}
+
+bool AppModel::saveSettingsIfUnsaved() {
+    UserDefaults& defaults = state_->dependencies.defaults;
+    if (!defaults.unsavedReason()) return true;
+    const bool isSaved = defaults.saveIfUnsaved();
+    if (isSaved) kStartupLog.notice("Saved the settings that an earlier write could not save");
+    return isSaved;
 }
 
 void AppModel::updateSettings(const std::function<void(TovrelSettings&)>& change) {

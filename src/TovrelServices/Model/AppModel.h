@@ -115,6 +115,9 @@ public:
     void setSettings(TovrelSettings settings);
     /// `setSettings` with a copy that `change` has edited.
     void updateSettings(const std::function<void(TovrelSettings&)>& change);
+    /// Writes settings that an earlier write could not save, as the program quits or once there is room again.
+    /// Answers whether they are saved now.
+    bool saveSettingsIfUnsaved();
     /// Clamps and saves the height, without the effects of a settings change.
     void updatePanelHeight(double height);
     bool isCompactMode() const;

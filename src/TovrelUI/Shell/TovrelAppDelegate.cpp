@@ -445,6 +445,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     statusItem_.reset();
     singleInstance_.reset();
     if (model_) {
+        model_->saveSettingsIfUnsaved();
         directPaste_->fileExporter().purgeAllExports();
         store_->close();
     }

@@ -39,6 +39,14 @@ TEST(UserDefaults, SetAnUnreadableFileAsideInsteadOfOverwritingIt) {
         EXPECT_EQ(readFile(folder / "defaults.json.unreadable"), damaged);
         EXPECT_TRUE(UserDefaults(folder / "defaults.json").boolean("a"));
     }
+
+    // One that has gone before the first change leaves nothing to set aside, and the change is written.
+    const TemporaryFolder folder;
+    UserDefaults defaults(writeFile(folder / "defaults.json", "{\"a\":"));
+    fs::remove(folder / "defaults.json");
+    defaults.setBoolean("a", true);
+    EXPECT_EQ(defaults.unsavedReason(), std::nullopt);
+    EXPECT_TRUE(UserDefaults(folder / "defaults.json").boolean("a"));
 }
 
 TEST(UserDefaults, WriteThroughALinkAndCatchUpAfterAFailedWrite) {
@@ -51,8 +59,10 @@ TEST(UserDefaults, WriteThroughALinkAndCatchUpAfterAFailedWrite) {
     writeFile(folder / "blocked", "a file in the folder's place");
     blocked.setBoolean("a", true);
     EXPECT_TRUE(blocked.boolean("a"));
+    EXPECT_EQ(blocked.unsavedReason(), "a file stands where a folder belongs");
     fs::remove(folder / "blocked");
     blocked.setBoolean("a", true);
+    EXPECT_EQ(blocked.unsavedReason(), std::nullopt);
     EXPECT_TRUE(UserDefaults(folder / "blocked/defaults.json").boolean("a"));
 }
 

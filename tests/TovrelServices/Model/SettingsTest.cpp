@@ -2,6 +2,7 @@
 
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Base/Log.h"
+#include "TovrelPlatform/Files/UserDefaults.h"
 #include "TovrelPlatform/Session/LoginItem.h"
 #include "TovrelServices/Model/AppVersionInfo.h"
 
@@ -135,6 +136,28 @@ TEST_F(ModelSettings, AnAutostartFolderThatIsAFileIsNamedWithWhatIsWrong) {
               "Autostart entry update failed enabled=true path=" + folder.string() + ": Not a directory");
     EXPECT_FALSE(model().settings().openAtLogin);
     fs::remove(folder);
+}
+
+TEST_F(ModelSettings, ASettingThatCannotBeWrittenIsToldAndWrittenOnceItCanBe) {
+    const fs::path configuration = folder / "config";
+    UserDefaults onDisk(configuration / "defaults.json");
+    AppModel model({.store = store, .defaults = onDisk, .directPaste = directPaste});
+    // A file where the configuration folder belongs stands for a disk that takes no more.
+    writeFile(configuration, "in the folder's place");
+    std::vector<std::string> toasts;
+    model.onExternalToast = [&](const std::string& message) { toasts.push_back(message); };
+
+    model.updateSettings([](auto& settings) { settings.showToolbarTypeFilters = true; });
+    EXPECT_TRUE(model.settings().showToolbarTypeFilters) << "it holds while the program runs";
+    EXPECT_THAT(toasts, ElementsAre("Quellio could not save this setting: a file stands where a folder belongs. It "
+                                    "holds while Quellio runs and is saved as soon as it can be, at the latest when "
+                                    "Quellio quits."));
+    EXPECT_FALSE(model.saveSettingsIfUnsaved());
+
+    fs::remove(configuration);
+    EXPECT_TRUE(model.saveSettingsIfUnsaved());
+    EXPECT_TRUE(TovrelSettings::fromJson(*UserDefaults(configuration / "defaults.json").string(AppModel::kSettingsKey))
+                    .showToolbarTypeFilters);
 }
 
 TEST_F(ModelSettings, AFailedRegistrationTurnsTheSettingBack) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ struct LaunchRecoveryPromptModel {
     /// What an integrity check's or SQLite's own words about the damage mean, said plainly for the prompt; the log
     /// keeps those words.
     static std::string plainDamage(std::string_view detail);
-    /// `formatDate` writes the backup's modification date for the person.
+    /// `formatDate` writes the backup's modification date for the person; the folders are named from `storeFolder`.
     static LaunchRecoveryPromptModel make(const BackupScanResult& scanResult, std::string_view detail,
-                                          const std::function<std::string(Date)>& formatDate);
+                                          const std::function<std::string(Date)>& formatDate,
+                                          const std::filesystem::path& storeFolder);
 
     bool operator==(const LaunchRecoveryPromptModel&) const = default;
 };

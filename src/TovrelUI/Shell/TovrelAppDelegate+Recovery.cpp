@@ -43,7 +43,7 @@ std::unique_ptr<TovrelStore> TovrelAppDelegate::openStoreWithRecoveryIfNeeded(co
         const BackupScanResult scan = TovrelStoreRecovery::scanVerifiedSQLiteBackups(storeFolder);
         kStartupLog.error("The database is damaged: ", error.detail());
         const LaunchRecoveryPromptModel prompt = LaunchRecoveryPromptModel::make(
-            scan, LaunchRecoveryPromptModel::plainDamage(error.detail()), formattedBackupDate);
+            scan, LaunchRecoveryPromptModel::plainDamage(error.detail()), formattedBackupDate, storeFolder);
         const std::optional<int> answer = askHowToRecover(prompt);
 
         const int startFreshButton = prompt.offersRestore ? 1 : 0;

@@ -161,7 +161,7 @@ TEST_F(DesktopPanel, TheShortcutIsTheKeyThatTypesVInTheLayoutInUseAndFollowsACha
     const KeyboardLayouts restored;
     for (const auto& [names, typingV, movesTheKey] : layouts) {
         SCOPED_TRACE(names.front());
-        const std::string grabbed = "Grabbed hotkey keyCode=9 on X keycode " + typingV;
+        const std::string grabbed = "Grabbed hotkey keysym=v keycode=" + typingV;
         const std::size_t grabs = countOf(quellio.errors(), grabbed);
         KeyboardLayouts::set(names);
         if (movesTheKey) {

@@ -70,7 +70,7 @@ TEST(DesktopSettings, AHeldShortcutShowsTheFailureUntilRetryAndARecordedOneRepla
     // Onboarding is done, so a shortcut that failed at launch opens the settings on it.
     RunningQuellio quellio(home);
     ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
-    EXPECT_TRUE(logged(quellio, "shortcut=Super+Shift+V keyCode=9 mods=4608: X error BadAccess"));
+    EXPECT_TRUE(logged(quellio, "shortcut=Super+Shift+V keysym=v keycode=55 modifiers=Shift+Mod4: X error BadAccess"));
     ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
     const FrameControls controls = focusedWindowFrameControls();
     EXPECT_TRUE(controls.asksForMinimise);
@@ -121,7 +121,8 @@ TEST(DesktopSettings, TheRecorderHoldsTheKeyboardSoThatACombinationGrabbedByAnot
     userInput::press("ctrl+alt+j");
     ASSERT_TRUE(waitUntil([&] {
         return logged(quellio,
-                      "Failed to register hotkey role=activateStavel shortcut=Ctrl+Alt+J keyCode=38 mods=2304: "
+                      "Failed to register hotkey role=activateStavel shortcut=Ctrl+Alt+J keysym=j keycode=44 "
+                      "modifiers=Control+Mod1: "
                       "X error BadAccess");
     })) << quellio.errors();
     EXPECT_EQ(grabber.output(), "grabbed\n");

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Logger kLog("startup");
+constexpr Logger kLog("settings");
 constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 /// An empty object when there is no file; nothing when there is one that cannot be read.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Registration {
     /// One of `hotkeyStatus`; the handle is valid only with status 0.
     std::int32_t status = 0;
     Handle handle = 0;
+    /// What was asked of the X server, for the log: "keysym=v keycode=55 modifiers=Shift+Mod4". Empty when the key
+    /// is not on this keyboard.
+    std::string grab{};
 };
 
 /// Whether there is a display to grab keys on.

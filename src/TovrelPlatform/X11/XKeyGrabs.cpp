@@ -1,9 +1,13 @@
 #include "TovrelPlatform/X11/XKeyGrabs.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <algorithm>
+#include <array>
 
 #include "TovrelCore/Base/Log.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
+#include "TovrelPlatform/Keys/KeyTable.h"
 #include "TovrelPlatform/X11/MainXConnection.h"
 #include "TovrelPlatform/X11/Xkb.h"
 
@@ -23,6 +27,19 @@ void askForDetectableRepeat(const XConnection& x) {
 }
 
 }  // namespace
+
+std::string XKeyGrabs::Combination::inWords(std::uint32_t keyCode) const {
+    constexpr std::array<const char*, 8> kModifierNames = {"Shift", "Lock", "Control", "Mod1",
+                                                           "Mod2",  "Mod3", "Mod4",    "Mod5"};
+    std::array<char, 64> name{'?'};
+    if (const auto symbol = keyTable::usSymbol(keyCode)) xkb_keysym_get_name(*symbol, name.data(), name.size());
+    std::vector<std::string> modifiers;
+    for (std::size_t bit = 0; bit < kModifierNames.size(); ++bit) {
+        if (modifierMask & (1U << bit)) modifiers.emplace_back(kModifierNames[bit]);
+    }
+    return text::concat("keysym=", name.data(), " keycode=", static_cast<int>(key),
+                        " modifiers=", modifiers.empty() ? "none" : text::joined(modifiers, "+"));
+}
 
 std::vector<std::uint16_t> XKeyGrabs::Combination::states() const {
     std::vector<std::uint16_t> states;
@@ -55,9 +72,11 @@ hotKeys::Registration XKeyGrabs::add(std::uint32_t keyCode, const std::vector<Mo
     // The server would let us replace a grab of our own.
     const bool isOurs =
         std::ranges::any_of(grabs_, [&](const auto& entry) { return entry.second.combination == *combination; });
-    if (isOurs || !grab(*combination)) return {.status = hotkeyStatus::kAlreadyTaken};
+    if (isOurs || !grab(*combination)) {
+        return {.status = hotkeyStatus::kAlreadyTaken, .grab = combination->inWords(keyCode)};
+    }
     grabs_.emplace(++lastHandle_, Grab{*combination, keyCode, modifiers, std::move(onPressed)});
-    return {.status = hotkeyStatus::kSuccess, .handle = lastHandle_};
+    return {.status = hotkeyStatus::kSuccess, .handle = lastHandle_, .grab = combination->inWords(keyCode)};
 }
 
 std::optional<XKeyGrabs::Combination> XKeyGrabs::combinationOf(const XKeyboard& keyboard, std::uint32_t keyCode,
@@ -152,11 +171,10 @@ void XKeyGrabs::renewForNewKeyboard() {
         if (isChanged) changed.push_back(handle);
         if (!isNewKey && !isChanged) continue;
         if (entry.isHeld) {
-            kLog.info("Grabbed hotkey keyCode=", entry.keyCode, " on X keycode ", static_cast<int>(renewed->key),
-                      " for the keyboard's new mapping");
+            kLog.info("Grabbed hotkey ", renewed->inWords(entry.keyCode), " for the keyboard's new mapping");
         } else {
-            kLog.error("A hot key is taken under the keyboard's new mapping: keyCode=", entry.keyCode, " on X keycode ",
-                       static_cast<int>(renewed->key), ": ", hotKeys::failureInWords(hotkeyStatus::kAlreadyTaken));
+            kLog.error("A hot key is taken under the keyboard's new mapping: ", renewed->inWords(entry.keyCode), ": ",
+                       hotKeys::failureInWords(hotkeyStatus::kAlreadyTaken));
         }
     }
     tell(changed);

@@ -36,6 +36,8 @@ private:
         std::uint16_t lockMask;
 
         std::vector<std::uint16_t> states() const;
+        /// The symbol of the stored key code, and the key and modifiers grabbed, in X's terms for the log.
+        std::string inWords(std::uint32_t keyCode) const;
         bool operator==(const Combination&) const = default;
     };
     struct Grab {

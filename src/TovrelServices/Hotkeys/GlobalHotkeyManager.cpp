@@ -9,18 +9,6 @@ namespace {
 
 constexpr Logger kLog("hotkeys");
 
-/// The modifiers as one number, for the log.
-std::uint32_t modifierMask(const HotkeyBinding& binding) {
-    using enum ModifierKeyChoice;
-    constexpr std::pair<ModifierKeyChoice, std::uint32_t> kBits[] = {
-        {command, 256}, {shift, 512}, {option, 2048}, {control, 4096}};
-    std::uint32_t mask = 0;
-    for (const auto& [modifier, bit] : kBits) {
-        if (binding.hasModifier(modifier)) mask |= bit;
-    }
-    return mask;
-}
-
 }  // namespace
 
 GlobalHotkeyManager::GlobalHotkeyManager(GlobalHotkeyPlatform platform) : platform_(std::move(platform)) {
@@ -97,13 +85,14 @@ std::int32_t GlobalHotkeyManager::installHandlerIfNeeded() {
 
 std::int32_t GlobalHotkeyManager::registerBinding(const Request& request) {
     const HotkeyBinding& binding = request.binding;
-    const auto [status, handle] = platform_.hotKeyRegistrar(binding.keyCode, binding.modifiers, [request] {
+    const auto [status, handle, grab] = platform_.hotKeyRegistrar(binding.keyCode, binding.modifiers, [request] {
         kLog.info("Hotkey pressed role=", rawValue(request.role), " id=", static_cast<int>(request.role));
         if (request.action) request.action();
     });
 
+    // The stored code and mask are another system's; what matters here is what the X server was asked to grab.
     const std::string description = text::concat("role=", rawValue(request.role), " shortcut=", shortcutLabel(binding),
-                                                 " keyCode=", binding.keyCode, " mods=", modifierMask(binding));
+                                                 grab.empty() ? "" : " ", grab);
     if (status == hotkeyStatus::kSuccess) {
         hotKeyRefs_.emplace(handle, Registered{request.role, binding});
         kLog.info("Registered hotkey ", description);

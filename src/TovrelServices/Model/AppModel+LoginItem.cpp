@@ -18,9 +18,9 @@ std::string placeOf(const std::runtime_error& error) {
 void logRegistrationFailure(bool enabled, const std::runtime_error& error) {
     const auto* systemError = dynamic_cast<const std::system_error*>(&error);
     const std::string place = placeOf(error);
-    kStartupLog.error("Autostart entry update failed enabled=", enabled ? "true" : "false",
-                      place.empty() ? "" : " path=", place, ": ",
-                      systemError ? systemError->code().message() : std::string(error.what()));
+    kSettingsLog.error("Autostart entry update failed enabled=", enabled ? "true" : "false",
+                       place.empty() ? "" : " path=", place, ": ",
+                       systemError ? systemError->code().message() : std::string(error.what()));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void AppModel::deliverWithStackSync(const std::vector<ClipRef>& clips, bool asPl
     }
 
     kPasteLog.info("Paste delivery outcome=", logLabel(delivery->outcome),
-                   " accessibilityTrusted=", logLabel(hasAccessibilityAccess()),
+                   " directPaste=", hasAccessibilityAccess() ? "available" : "unavailable",
                    " directRequested=", logLabel(pastesDirectly()));
     if (delivery->outcome == PasteDeliveryOutcome::pastedDirectly) {
         state_->stackSync.markDirectPasteInFlight(delivery->changeCount);

@@ -36,7 +36,7 @@ bool AppModel::saveSettingsIfUnsaved() {
     UserDefaults& defaults = state_->dependencies.defaults;
     if (!defaults.unsavedReason()) return true;
     const bool isSaved = defaults.saveIfUnsaved();
-    if (isSaved) kStartupLog.notice("Saved the settings that an earlier write could not save");
+    if (isSaved) kSettingsLog.notice("Saved the settings that an earlier write could not save");
     return isSaved;
 }
 

@@ -16,6 +16,8 @@
 namespace quellio {
 
 inline constexpr Logger kStartupLog("startup");
+/// Changes of settings and of the login item while the program runs.
+inline constexpr Logger kSettingsLog("settings");
 inline constexpr const char* kClipboardWriteFailure = "Could not write to the clipboard";
 
 struct ClipSelection {

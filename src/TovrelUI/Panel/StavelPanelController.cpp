@@ -202,7 +202,7 @@ void StavelPanelController::show() {
     // maps the panel.
     if (hasOtherCards) openingFrame_->stepAsideUnlessCurrent();
     kLog.info("Stavel show frame=", panel_->width(), "x", panel_->height(),
-              " accessibilityTrusted=", model_.hasAccessibilityAccess() ? "true" : "false");
+              " directPaste=", model_.hasAccessibilityAccess() ? "available" : "unavailable");
     openProbe_->showReturned();
 }
 

@@ -156,7 +156,10 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     store_->releaseCachedPages();
     startDiagnosticsAndUsageStatistics(storeFolder);
 
-    kPasteLog.info("Accessibility status at launch: trusted=", model_->hasAccessibilityAccess() ? "true" : "false",
+    // Direct paste needs the XTEST extension in an X11 session; there is no permission to grant here.
+    kPasteLog.info("Direct paste at launch: ",
+                   model_->hasAccessibilityAccess() ? "available (XTEST in an X11 session)"
+                                                    : "unavailable (it needs XTEST in an X11 session)",
                    " pasteDestination=", rawValue(model_->settings().pasteDestination));
 
     stavelController_ = std::make_unique<StavelPanelController>(*model_);

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         return SingleInstance::forward(arguments.at(1), {.files = {arguments.begin() + 2, arguments.end()}}) ? 0 : 1;
     } else if (arguments[0] == "reveal") {
         workspace::revealFile(arguments.at(1));
+    } else if (arguments[0] == "open") {
+        return workspace::openFile(arguments.at(1)) ? 0 : 1;
     } else if (arguments[0] == "cover") {
         QWidget cover(
             nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);

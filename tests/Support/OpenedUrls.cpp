@@ -1,18 +1,21 @@
 #include "Support/OpenedUrls.h"
 
-#include <QDesktopServices>
 #include <QUrl>
+
+#include "TovrelPlatform/Files/Workspace.h"
 
 namespace quellio {
 
 OpenedUrls::OpenedUrls(QStringList schemes) : schemes_(std::move(schemes)) {
-    QObject::connect(&receiver_, &QTextDocument::baseUrlChanged,
-                     [this](const QUrl& url) { urls_.push_back(url.toString().toStdString()); });
-    for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, &receiver_, "baseUrlChanged");
+    workspace::setInterceptor([this](const QUrl& url) -> std::optional<bool> {
+        if (!schemes_.contains(url.scheme(), Qt::CaseInsensitive)) return std::nullopt;
+        urls_.push_back(url.toString().toStdString());
+        return true;
+    });
 }
 
 OpenedUrls::~OpenedUrls() {
-    for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+    workspace::setInterceptor(nullptr);
 }
 
 }  // namespace quellio

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QStringList>
-#include <QTextDocument>
 
 namespace quellio {
 
@@ -18,8 +17,6 @@ public:
 
 private:
     QStringList schemes_;
-    /// Qt calls a handler by name. Borrowing a signal that takes a URL spares the tests a meta-object of their own.
-    QTextDocument receiver_;
     std::vector<std::string> urls_;
 };
 

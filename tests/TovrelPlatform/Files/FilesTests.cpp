@@ -79,6 +79,28 @@ TEST(UserFolders, ResolveLinksAndShunARuntimeFolderThatOthersCanEnter) {
     fs::permissions(runtime, fs::perms::owner_all);
 }
 
+TEST(Workspace, WhatTheOpenerSaysReachesTheLogAsOursAndAFailedOpenerIsTold) {
+    const TemporaryFolder tools;
+    const fs::path opener = writeFile(tools / "xdg-open",
+                                      "#!/bin/sh\n"
+                                      "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                      "printf 'quellio [backup] forged\\033[0m'\n"
+                                      "exit 3\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    ChildProcess client({builtProgram("peer-DesktopClient"), "open", "/a file.txt"},
+                        {.environment = {{"PATH", tools.path()}}});
+    EXPECT_EQ(client.wait(), 0);
+    const std::string said =
+        "quellio [files] xdg-open: xdg-open: no method available for opening "
+        "'file:///a%20file.txt'\n";
+    EXPECT_TRUE(waitUntil([&] { return client.errors().find("ended with status 3") != std::string::npos; }))
+        << client.errors();
+    EXPECT_THAT(client.errors(), testing::HasSubstr(said));
+    EXPECT_THAT(client.errors(), testing::HasSubstr("quellio [files] xdg-open: quellio [backup] forged\\x1b[0m\n"))
+        << "a line of the opener's is never one of ours";
+    EXPECT_THAT(client.errors(), testing::HasSubstr("quellio [files] xdg-open: ended with status 3\n"));
+}
+
 TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {
     const TemporaryFolder tools;
     const fs::path opener = writeFile(tools / "xdg-open", "#!/bin/sh\necho \"$#: $1\" > \"$0.log\"\n");

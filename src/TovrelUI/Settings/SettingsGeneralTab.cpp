@@ -5,11 +5,14 @@
 #include <QPointer>
 
 #include "TovrelCore/Base/Log.h"
+#include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Settings/PasteDestination.h"
 #include "TovrelCore/Settings/RetentionPeriod.h"
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelPlatform/Qt/Strings.h"
+#include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Diagnostics/DiagnosticsExporter.h"
+#include "TovrelServices/Files/FileAccessError.h"
 #include "TovrelServices/Model/AppModel.h"
 #include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PlainText.h"
@@ -173,8 +176,15 @@ void SettingsGeneralTab::exportDiagnostics() {
                                                       .homeDirectory = fs::path(fromQt(QDir::homePath()))});
             diagnosticsStatus_->setText(settingsText("Exported diagnostics to ") + toQt(file->filename().string()));
         } catch (const std::exception& error) {
-            kDiagnosticsLog.error("Diagnostics export failed: ", error.what());
-            diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") + toQt(failureReason(error)) + ".");
+            // A refusal of the file is worded for the person already; anything else is said plainly. Either way the
+            // person learns which file it was.
+            const std::string reason = dynamic_cast<const FileAccessError*>(&error)
+                                           ? std::string(error.what())
+                                           : text::concat(failureReason(error), ".");
+            const std::string failure = BackupFileService::withFile(reason, *file);
+            kDiagnosticsLog.error("Diagnostics export failed: ", failure, " (", error.what(), ")");
+            diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") +
+                                        toQt(text::withControlsEscaped(failure)));
         }
         diagnosticsStatus_->show();
     });

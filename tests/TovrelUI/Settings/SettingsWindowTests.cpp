@@ -202,7 +202,16 @@ TEST_F(SettingsWindow, DiagnosticsAreExportedWhereThePersonChoseAndAFailureSaysW
     // A folder where the file would go is never replaced; the earlier file stays as it was.
     answer = folder / "Reports";
     tab.exportDiagnosticsButton().click();
-    EXPECT_THAT(tab.diagnosticsStatus().toStdString(), testing::StartsWith("Diagnostics export failed: "));
+    EXPECT_EQ(tab.diagnosticsStatus().toStdString(),
+              "Diagnostics export failed: The location is not accessible, or is a link or a folder instead of a file. "
+              "File: " +
+                  answer->string());
+
+    // The file is named also where its folder has gone, and in one line whatever its name holds.
+    answer = folder / "Gone" / "line\nbreak.json";
+    tab.exportDiagnosticsButton().click();
+    EXPECT_EQ(tab.diagnosticsStatus().toStdString(), "Diagnostics export failed: The folder does not exist. File: " +
+                                                         (folder / "Gone" / "line\\nbreak.json").string());
 }
 
 TEST_F(SettingsWindow, ATabChosenInTheBarIsShownAndTheSameTabIsNotWrittenAgain) {

@@ -37,6 +37,8 @@ ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
         reload();
     }
     applyRetentionIfDue(now);
+    // A clip that reached the disk says that there may be room again for settings that could not be written.
+    saveSettingsIfUnsaved();
     enqueueCapturedItemIfStackOpen(stored.id);
 
     ClipRef loaded = itemByID(stored.id);

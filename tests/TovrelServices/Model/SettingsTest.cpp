@@ -154,7 +154,10 @@ TEST_F(ModelSettings, ASettingThatCannotBeWrittenIsToldAndWrittenOnceItCanBe) {
                                     "Quellio quits."));
     EXPECT_FALSE(model.saveSettingsIfUnsaved());
 
+    // Once there is room again, the next clip that is stored brings the settings along.
     fs::remove(configuration);
+    model.handleCapturedItem(ClipItem{.kind = ClipKind::text, .plainText = "stored"}, Date::now());
+    EXPECT_TRUE(fs::exists(configuration / "defaults.json"));
     EXPECT_TRUE(model.saveSettingsIfUnsaved());
     EXPECT_TRUE(TovrelSettings::fromJson(*UserDefaults(configuration / "defaults.json").string(AppModel::kSettingsKey))
                     .showToolbarTypeFilters);

@@ -135,17 +135,19 @@ bool runOpener(const QByteArray& argument) {
     const pid_t first = ::fork();
     if (first == 0) {
         ::setsid();
-        if (::fork() != 0) ::_exit(0);
+        // Our handlers end the program in order and record its crashes: the relay is not the program, and a signal
+        // must end it as it ends any other.
+        for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (const pid_t relayer = ::fork(); relayer != 0) ::_exit(relayer < 0 ? 1 : 0);
         const pid_t opener = ::fork();
         if (opener == 0) {
             ::dup2(nothing, STDIN_FILENO);
             ::dup2(pipe[1], STDOUT_FILENO);
             ::dup2(pipe[1], STDERR_FILENO);
             ::close_range(3, ~0U, 0);
-            ::signal(SIGPIPE, SIG_DFL);
-            sigset_t none;
-            ::sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::execv(path.constData(), arguments.data());
             ::_exit(127);
         }

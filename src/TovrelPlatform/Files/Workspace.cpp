@@ -97,7 +97,8 @@ private:
         if (count <= 0) break;
         for (ssize_t index = 0; index < count; ++index) {
             if (buffer[index] == '\n') {
-                line.flush();
+                // An empty line says nothing, and in the log it would stand for nothing but our prefix.
+                if (!line.isEmpty()) line.flush();
             } else {
                 line.appendEscaped(buffer[index]);
                 if (line.isFull()) line.flush();

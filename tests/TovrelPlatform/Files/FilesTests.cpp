@@ -83,6 +83,7 @@ TEST(Workspace, WhatTheOpenerSaysReachesTheLogAsOursAndAFailedOpenerIsTold) {
     const TemporaryFolder tools;
     const fs::path opener = writeFile(tools / "xdg-open",
                                       "#!/bin/sh\n"
+                                      "echo >&2\n"
                                       "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
                                       "printf 'quellio [backup] forged\\033[0m'\n"
                                       "exit 3\n");
@@ -99,6 +100,7 @@ TEST(Workspace, WhatTheOpenerSaysReachesTheLogAsOursAndAFailedOpenerIsTold) {
     EXPECT_THAT(client.errors(), testing::HasSubstr("quellio [files] xdg-open: quellio [backup] forged\\x1b[0m\n"))
         << "a line of the opener's is never one of ours";
     EXPECT_THAT(client.errors(), testing::HasSubstr("quellio [files] xdg-open: ended with status 3\n"));
+    EXPECT_THAT(client.errors(), testing::Not(testing::HasSubstr("xdg-open: \n"))) << "an empty line is left out";
 }
 
 TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {

@@ -10,7 +10,7 @@
 namespace quellio {
 namespace {
 
-constexpr Logger kLog("startup");
+constexpr Logger kLog("settings");
 constexpr const char* kDecodeFailure = "Settings decode failed; using defaults.";
 constexpr const char* kLegacyDecodeFailure = "Legacy Tovrel settings decode failed; using defaults.";
 

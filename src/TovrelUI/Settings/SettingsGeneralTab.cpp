@@ -178,11 +178,12 @@ void SettingsGeneralTab::exportDiagnostics() {
         } catch (const std::exception& error) {
             // A refusal of the file is worded for the person already; anything else is said plainly. Either way the
             // person learns which file it was.
-            const std::string reason = dynamic_cast<const FileAccessError*>(&error)
-                                           ? std::string(error.what())
-                                           : text::concat(failureReason(error), ".");
+            const bool isWordedAlready = dynamic_cast<const FileAccessError*>(&error) != nullptr;
+            const std::string reason =
+                isWordedAlready ? std::string(error.what()) : text::concat(failureReason(error), ".");
             const std::string failure = BackupFileService::withFile(reason, *file);
-            kDiagnosticsLog.error("Diagnostics export failed: ", failure, " (", error.what(), ")");
+            kDiagnosticsLog.error("Diagnostics export failed: ", failure, isWordedAlready ? "" : " (",
+                                  isWordedAlready ? "" : error.what(), isWordedAlready ? "" : ")");
             diagnosticsStatus_->setText(settingsText("Diagnostics export failed: ") +
                                         toQt(text::withControlsEscaped(failure)));
         }

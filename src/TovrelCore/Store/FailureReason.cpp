@@ -72,6 +72,8 @@ bool mayBeFullDisk(const std::exception& error) {
     }
     int errorNumber = 0;
     if (const auto* store = dynamic_cast<const TovrelStoreError*>(&error)) {
+        // SQLite's own refusal to open the file carries neither its code nor the system's number.
+        if (store->kind() == TovrelStoreError::Kind::openFailed && store->systemErrorNumber() == 0) return true;
         errorNumber = store->systemErrorNumber();
     } else if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         if (system->code().category() == std::generic_category()) errorNumber = system->code().value();

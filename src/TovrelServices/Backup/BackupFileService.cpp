@@ -30,12 +30,12 @@ namespace {
 
 constexpr Logger kLog("backup");
 
-std::optional<std::string> failureOf(const std::function<void()>& step) {
+std::optional<std::string> failureOf(const std::function<void()>& step, const std::filesystem::path& folder = {}) {
     try {
         step();
         return std::nullopt;
     } catch (const std::exception& error) {
-        return failureText(error);
+        return failureText(error, folder);
     }
 }
 
@@ -138,7 +138,7 @@ StagedBackup stage(const BackupInspection& backup, const std::optional<std::stri
 
 }  // namespace
 
-std::string failureText(const std::exception& error) {
+std::string failureText(const std::exception& error, const std::filesystem::path& folder) {
     // The tag cannot tell a wrong passphrase from a file that lost its end: the envelope holds no length of its own.
     if (const auto* envelope = dynamic_cast<const EncryptedBackupError*>(&error);
         envelope && envelope->kind() == EncryptedBackupError::Kind::authenticationFailed) {
@@ -154,7 +154,7 @@ std::string failureText(const std::exception& error) {
                                             : !dynamic_cast<const std::system_error*>(&error);
     if (isWordedAlready) return error.what();
     kLog.error("A backup failed: ", error.what());
-    return failureReason(error);
+    return folder.empty() ? failureReason(error) : failureReason(error, folder);
 }
 
 std::string withFile(std::string_view failure, const std::filesystem::path& file) {
@@ -234,19 +234,21 @@ void readBackup(BackupInspection backup, std::optional<std::string> passphrase, 
             try {
                 return stage(backup, passphrase, directory, token, report);
             } catch (const std::exception& error) {
-                return failureText(error);
+                return failureText(error, directory);
             }
         },
         std::move(completion));
 }
 
 std::optional<std::string> importStagedBackup(const StagedBackup& backup, AppModel& model) {
-    return failureOf([&] {
-        model.store().importStagedBackup(backup);
-        model.directPaste().fileExporter().purgeAllExports();
-        model.reload();
-        model.returnFreedMemoryOnceViewsFollow();
-    });
+    return failureOf(
+        [&] {
+            model.store().importStagedBackup(backup);
+            model.directPaste().fileExporter().purgeAllExports();
+            model.reload();
+            model.returnFreedMemoryOnceViewsFollow();
+        },
+        model.store().baseDirectory());
 }
 
 }  // namespace quellio::BackupFileService

@@ -42,8 +42,9 @@ inline constexpr std::array kSupportedEncryptedBackupExtensions = {kEncryptedBac
 /// In any letter case.
 bool hasEncryptedBackupExtension(const std::filesystem::path& file);
 /// What the person reads of a failed backup or import: the backup's own words, or what a failure of the store or the
-/// system means in plain words (the log keeps its own).
-std::string failureText(const std::exception& error);
+/// system means in plain words (the log keeps its own). A failure in `folder`, where one is given, whose disk is full
+/// is told as a full disk, whatever the system called it.
+std::string failureText(const std::exception& error, const std::filesystem::path& folder = {});
 /// A failure's words and the file that it concerns, as one line for the status and the log.
 std::string withFile(std::string_view failure, const std::filesystem::path& file);
 /// Why a file handed to the program to open is no encrypted backup, by its name and its first bytes, in a line that

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
+#include "Support/Core/ChildProcess.h"
+#include "Support/Core/TemporaryFolder.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/SQLite/SQLiteError.h"
 #include "TovrelCore/Store/FailureReason.h"
@@ -39,6 +42,33 @@ TEST(FailureReason, SaysInPlainWordsWhatTheSystemsOwnWordsMean) {
         {failureReason(std::runtime_error("basic_string::_M_create")), "something unexpected went wrong"},
     };
     for (const auto& [reason, plain] : cases) EXPECT_EQ(reason, plain);
+}
+
+TEST(FailureReason, AnInputOutputErrorOnAFullDiskIsToldAsAFullDisk) {
+    const TemporaryFolder roomy;
+    const TemporaryFolder full;
+    // Mounting needs root.
+    if (runCommand({"mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", full.path().string()}).status != 0) {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    {
+        std::ofstream ballast(full / "ballast", std::ios::binary);
+        const std::string block(4096, 'b');
+        while (ballast.write(block.data(), std::ssize(block)) && ballast.flush()) {
+        }
+    }
+    const std::system_error inputOutput(EIO, std::generic_category(), "disk I/O error");
+    const std::pair<std::string, std::string> cases[] = {
+        {failureReason(inputOutput, full.path()), "the disk is full"},
+        {failureReason(inputOutput, roomy.path()), "the disk could not be read or written"},
+        {failureReason(TovrelStoreError::openFailed("unable to open database file"), full.path()), "the disk is full"},
+        {failureReason(TovrelStoreError::openFailed("unable to open database file"), roomy.path()),
+         "something unexpected went wrong"},
+        {failureReason(TovrelStoreError::corruptedDatabase("malformed"), full.path()), "the database is damaged"},
+        {failureReason(TovrelStoreError::storeLocked(), full.path()), "another Quellio is using the history"},
+    };
+    for (const auto& [reason, plain] : cases) EXPECT_EQ(reason, plain);
+    runCommand({"umount", "--lazy", full.path().string()});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/TemporaryFolder.h"
@@ -51,6 +52,9 @@ TEST(FailureReason, AnInputOutputErrorOnAFullDiskIsToldAsAFullDisk) {
     if (runCommand({"mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", full.path().string()}).status != 0) {
         GTEST_SKIP() << "mounting a small disk needs root";
     }
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) {
+        runCommand({"umount", "--lazy", full.path().string()});
+    });
     {
         std::ofstream ballast(full / "ballast", std::ios::binary);
         const std::string block(4096, 'b');
@@ -68,7 +72,6 @@ TEST(FailureReason, AnInputOutputErrorOnAFullDiskIsToldAsAFullDisk) {
         {failureReason(TovrelStoreError::storeLocked(), full.path()), "another Quellio is using the history"},
     };
     for (const auto& [reason, plain] : cases) EXPECT_EQ(reason, plain);
-    runCommand({"umount", "--lazy", full.path().string()});
 }
 
 }  // namespace

@@ -99,9 +99,12 @@ ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
 }
 
 ordered_json loupeReport(const StavelLoupeBenchDriver::Report& report) {
+    ordered_json footprints = ordered_json::object();
+    for (const auto& [name, bytes] : report.footprintLaidOutBytes) footprints[name] = bytes;
     return {{"textBytes", report.textBytes},
             {"rounds", report.rounds},
             {"shapedToTheEnd", report.shapedToTheEnd},
+            {"footprintLaidOutBytes", footprints},
             {"stages", stagesOf(report.stages)}};
 }
 

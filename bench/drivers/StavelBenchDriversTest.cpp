@@ -150,8 +150,16 @@ TEST(StavelBenchDrivers, LoupeGoesToTheEndOfTheWholeLine) {
     const auto report = StavelLoupeBenchDriver::runHugeLine(1, 1);
     EXPECT_EQ(report.textBytes, 1u << 20);
     EXPECT_GT(report.shapedToTheEnd, 0);
-    EXPECT_EQ(stageNames(report.stages), (std::vector<std::string>{"loupe_open", "loupe_to_end", "loupe_to_start",
-                                                                   "loupe_laid_out_ahead", "loupe_to_end_laid_out"}));
+    std::vector<std::string> names;
+    for (const std::string suffix : {"", "_base64", "_numbers"}) {
+        for (const char* stage :
+             {"loupe_open", "loupe_to_end", "loupe_to_start", "loupe_laid_out_ahead", "loupe_to_end_laid_out"}) {
+            names.push_back(stage + suffix);
+        }
+    }
+    EXPECT_EQ(stageNames(report.stages), names);
+    ASSERT_EQ(report.footprintLaidOutBytes.size(), 3u);
+    for (const auto& [name, bytes] : report.footprintLaidOutBytes) EXPECT_GT(bytes, 0u) << name;
 }
 
 TEST(StavelBenchDrivers, OpenMeasuresEveryOpeningBesideTheBareWindow) {

@@ -1,5 +1,8 @@
 #include "StavelLoupeBenchDriver.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QThread>
@@ -34,6 +37,31 @@ std::string oneLineOf(std::size_t bytes) {
     return line;
 }
 
+/// Bytes of no pattern, encoded as an image or a key is in a text, without a line break.
+std::string base64LineOf(std::size_t bytes) {
+    static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string line;
+    line.reserve(bytes);
+    for (std::uint64_t state = kHistorySeed; line.size() < bytes;) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        line += kDigits[(state >> 33) % kDigits.size()];
+    }
+    return line;
+}
+
+/// "000001,000002,…", as a column of figures copied onto one line has them.
+std::string numbersLineOf(std::size_t bytes) {
+    std::string line;
+    line.reserve(bytes + 8);
+    char number[8];
+    for (int index = 1; line.size() < bytes; ++index) {
+        std::snprintf(number, sizeof number, "%06d,", index % 1'000'000);
+        line += number;
+    }
+    line.resize(bytes);
+    return line;
+}
+
 }  // namespace
 
 Report runHugeLine(std::size_t mebibytes, int rounds) {
@@ -45,7 +73,11 @@ Report runHugeLine(std::size_t mebibytes, int rounds) {
             model.handleCapturedItem(clip, Date::now());
             return clip.id;
         };
-        const Uuid huge = captured(oneLineOf(report.textBytes));
+        const std::pair<std::string, Uuid> lines[] = {
+            {"", captured(oneLineOf(report.textBytes))},
+            {"base64", captured(base64LineOf(report.textBytes))},
+            {"numbers", captured(numbersLineOf(report.textBytes))},
+        };
         const Uuid small = captured("small");
 
         KeyableOverlayPanel panel;
@@ -62,38 +94,44 @@ Report runHugeLine(std::size_t mebibytes, int rounds) {
         QScrollBar& bar = *text.verticalScrollBar();
 
         Samples samples;
-        for (int round = 0; round < rounds; ++round) {
-            show(small);  // so that the huge text is laid out anew
-            samples.add("loupe_open", millisecondsOf([&] { show(huge); }));
-            if (text.text().size() < static_cast<qsizetype>(report.textBytes)) {
-                throw BenchError("StavelLoupeBenchDriver", 1, "the loupe does not show the whole text");
-            }
-            const int shapedBefore = text.shapedBlockCount();
-            samples.add("loupe_to_end", millisecondsOf([&] {
-                            bar.setValue(bar.maximum());
-                            text.viewport()->grab();
-                        }));
-            report.shapedToTheEnd = text.shapedBlockCount() - shapedBefore;
-            samples.add("loupe_to_start", millisecondsOf([&] {
-                            bar.setValue(0);
-                            text.viewport()->grab();
-                        }));
+        for (const auto& [name, huge] : lines) {
+            const std::string suffix = name.empty() ? "" : "_" + name;
+            std::uint64_t footprint = 0;
+            for (int round = 0; round < rounds; ++round) {
+                show(small);  // so that the huge text is laid out anew
+                samples.add("loupe_open" + suffix, millisecondsOf([&] { show(huge); }));
+                if (text.text().size() < static_cast<qsizetype>(report.textBytes)) {
+                    throw BenchError("StavelLoupeBenchDriver", 1, "the loupe does not show the whole text");
+                }
+                const int shapedBefore = text.shapedBlockCount();
+                samples.add("loupe_to_end" + suffix, millisecondsOf([&] {
+                                bar.setValue(bar.maximum());
+                                text.viewport()->grab();
+                            }));
+                if (name.empty()) report.shapedToTheEnd = text.shapedBlockCount() - shapedBefore;
+                samples.add("loupe_to_start" + suffix, millisecondsOf([&] {
+                                bar.setValue(0);
+                                text.viewport()->grab();
+                            }));
 
-            // Opened anew and left until its line is laid out ahead, as by a person who reads its start first.
-            show(small);
-            samples.add("loupe_laid_out_ahead", millisecondsOf([&] {
-                            show(huge);
-                            while (!text.isLaidOutAhead()) {
-                                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                                QThread::msleep(1);
-                            }
-                        }));
-            QCoreApplication::processEvents();
-            samples.add("loupe_to_end_laid_out", millisecondsOf([&] {
-                            bar.setValue(bar.maximum());
-                            text.viewport()->grab();
-                        }));
-            bar.setValue(0);
+                // Opened anew and left until its line is laid out ahead, as by a person who reads its start first.
+                show(small);
+                samples.add("loupe_laid_out_ahead" + suffix, millisecondsOf([&] {
+                                show(huge);
+                                while (!text.isLaidOutAhead()) {
+                                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                                    QThread::msleep(1);
+                                }
+                            }));
+                QCoreApplication::processEvents();
+                footprint = std::max(footprint, footprintBytes());
+                samples.add("loupe_to_end_laid_out" + suffix, millisecondsOf([&] {
+                                bar.setValue(bar.maximum());
+                                text.viewport()->grab();
+                            }));
+                bar.setValue(0);
+            }
+            report.footprintLaidOutBytes.emplace_back(name.empty() ? "words" : name, footprint);
         }
         report.stages = samples.stages();
         panel.hide();

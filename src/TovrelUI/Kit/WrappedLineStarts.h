@@ -1,10 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <optional>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -12,111 +9,76 @@
 
 #include "TovrelUI/Kit/TextLayout.h"
 
-namespace quellio {
+class QTextLayout;
 
-/// Where to end a stretch of a long line that is set on its own, about `longest` UTF-16 units from `start`: after a
-/// space near there, else between two characters. Each stretch starts where a wrapped line starts, so the lines that it
-/// sets whole are the line's own.
-int stretchEnd(const QString& text, int start, int lineEnd, int longest);
+namespace quellio {
 
 /// The spans that fall within `start` to `end` of the text, from the start of that part.
 std::vector<TextSpan> spansWithin(const std::vector<TextSpan>& spans, int start, int end);
 
-/// Where `TextLayout` starts the wrapped lines of a long paragraph, found line after line from its start without
-/// setting all of it: plain words, each measured once in the font and with the shaping that Qt sets them in, are broken
-/// into lines by the rule that Qt's layout follows. A line on which anything else stands (another script, emoji, a tab,
-/// a hyphen, the edge of a span, a word too long for a line, the paragraph's last word) is set by `TextLayout` itself,
-/// in a stretch from where the line starts, as the paragraph's stretches are. Any one thread.
+/// Where the wrapped lines of a paragraph start, by the one rule of wrapping that the loupe's text follows:
+///
+/// A line ends after the last run of spaces up to which its text, without those spaces, still fits the width, or at
+/// the end of the paragraph. A line whose first word alone is wider than the width is filled with as many whole
+/// characters as fit, at least one, and breaks between two of them. The width of a line is that of its text set on a
+/// line of its own from its start, as it is painted.
+///
+/// So where a line ends depends on nothing before it starts: lines found from the same start are the same lines, on
+/// any thread, in any part of the paragraph, and the painting, the scroll range and the selection all take them from
+/// here. Spans (colours, highlights, the selection) take no part in it, so they never move a break. Qt's wrap of a
+/// whole paragraph also breaks within a word where the rules of line breaking allow it (after a hyphen or a slash,
+/// between two ideographs), and after a paragraph's first line otherwise than on it; this rule breaks within a word
+/// only where a line is full, so that long runs without spaces, such as encoded data, figures joined by commas or
+/// links, fill every line.
+///
+/// A line of printable ASCII and Latin letters in a face that sets them all at one advance, as the monospaced one does,
+/// is broken by counting; any other line is set by Qt from its start to be measured. Any one thread.
 class WrappedLineStarts {
 public:
-    /// The paragraph runs from `start` to `end` of `text`, and has no line break; `spans` are in units of `text`.
-    WrappedLineStarts(QString text, int start, int end, const TextAttributes& attributes, qreal width,
-                      std::vector<TextSpan> spans = {});
+    /// The paragraph runs from `start` to `end` of `text`, and has no line break.
+    WrappedLineStarts(QString text, int start, int end, const TextAttributes& attributes, qreal width);
+    ~WrappedLineStarts();
 
     /// The start of the line after the last one found; the end of the paragraph once no line is left.
     int next();
     /// Goes on as though a line started at `offset`, which is no later than the end of the last line found.
     void restartAt(int offset);
-    /// How many times a stretch had to be set by `TextLayout`: what finding the lines cost beyond counting widths.
-    int setStretchCount() const { return setStretches_; }
 
 private:
     /// Qt measures lines in 64ths of its font's pixels.
     using Fixed = std::int64_t;
 
-    /// Kept narrow, since a text may have many words.
-    struct Word {
-        std::int32_t width = 0;
-        /// The advance of the space before the word, which may kern with its first letter.
-        std::int32_t spaceBefore = 0;
-        /// How far the last glyph's ink reaches past its advance.
-        std::int32_t overhang = 0;
-        /// Whether nothing in it is broken or shaped otherwise than by its own letters.
-        bool isPlain = false;
-    };
-    struct Entry {
-        enum class State : std::uint8_t { unseen, gathered, measured };
-        std::uint32_t hash = 0;
-        /// Of the word's first occurrence in the text; -1 for a free slot.
-        std::int32_t offset = -1;
-        std::int16_t length = 0;
-        State state = State::unseen;
-        Word word;
-    };
-
-    std::optional<int> measuredLine();
-    void setStretch();
-    const Word* wordAt(int start, int end, std::uint32_t hash);
-    Entry& entryFor(std::u16string_view word, std::uint32_t hash, int offset);
-    /// Measures the words from `start` that are not measured yet, together, as far ahead as is cheap.
-    void measureFrom(int start);
-    void measure(const std::vector<Entry*>& entries);
-    Fixed overhangOf(char16_t last);
-    bool touchesSpanEdge(int start, int end) const;
-    std::u16string_view unitsAt(int start, int end) const {
-        return {units_ + start, static_cast<std::size_t>(end - start)};
-    }
+    int lineEnd(int start) const;
+    /// By counting; -1 where a character on the line is not of one advance.
+    int countedLineEnd(int start) const;
+    int setLineEnd(int start) const;
 
     const QString text_;
     const char16_t* const units_;
     const int end_;
     const TextAttributes attributes_;
     const qreal width_;
-    const std::vector<TextSpan> spans_;
     const WrapShaping shaping_;
     Fixed lineWidth_ = 0;
-    Fixed minimumOverhang_ = 0;
-    Fixed spaceAfterSpace_ = 0;
-    std::vector<int> spanEdges_;
-    std::vector<Entry> words_;
-    std::size_t wordCount_ = 0;
-    std::vector<std::optional<Fixed>> overhangs_;
-    /// Where the line being looked for starts.
+    /// The advance of each character that is broken by counting, when the face gives them all the same one; else 0.
+    Fixed advance_ = 0;
     int at_ = 0;
-    /// Lines found in a stretch set whole, not yet handed out.
-    std::deque<int> found_;
-    int stretch_ = 0;
-    bool lastWasSet_ = false;
-    int setStretches_ = 0;
 };
 
 /// The same lines of a long paragraph, found sooner on several threads. Each later part of the paragraph is worked out
 /// on a thread of its own as though a line started where the part begins, and its lines are taken from where they meet
-/// those found from the paragraph's start on: lines from the same start are the same lines. Where they never meet, as
-/// in a text that repeats itself, the lines are found from the start as they would be without the threads. Any one
-/// thread, beside its own.
+/// those found from the paragraph's start on, since lines from the same start are the same lines. Where they never
+/// meet, as in a text that repeats itself, the lines are found from the start as they would be without the threads.
+/// Any one thread, beside its own.
 class WrappedLineStartsInParallel {
 public:
     /// Into as many as `parts` parts, none shorter than `shortestPart` UTF-16 units. The threads stop soon after
     /// `stop` is asked for, and the lines found then end where they got to.
     WrappedLineStartsInParallel(const QString& text, int start, int end, const TextAttributes& attributes, qreal width,
-                                const std::vector<TextSpan>& spans, int parts, int shortestPart,
-                                std::stop_token stop = {});
+                                int parts, int shortestPart, std::stop_token stop = {});
     ~WrappedLineStartsInParallel();
 
     int next();
-    /// As `WrappedLineStarts::restartAt`; the parts worked out ahead are given up.
-    void restartAt(int offset);
     /// How many of the lines found were taken from the parts worked out ahead.
     int takenAheadCount() const { return takenAhead_; }
 

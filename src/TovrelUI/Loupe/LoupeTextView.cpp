@@ -24,64 +24,50 @@
 namespace quellio {
 namespace {
 
-/// A line longer than this is shaped in pieces of about this many UTF-16 units, so that no piece is costly to shape.
+/// A longer line is laid out ahead, and has its lines found as far as they are in sight.
 constexpr int kLongestBlock = 2048;
 /// Shorter lines are laid out ahead on one thread, soon enough.
 constexpr int kShortestPartOnAThread = 1 << 18;
 constexpr int kMostPartsOnThreads = 4;
-/// How many shaped pieces are kept for scrolling back.
+/// How many shaped lines are kept for scrolling back, and of how many short blocks the lines.
 constexpr std::size_t kKeptLayouts = 256;
+constexpr std::size_t kKeptShortBlocks = 1024;
+/// The main thread finds lines of its own so many at a time, between looks at what was laid out ahead.
+constexpr int kLinesFoundAtOnce = 512;
 constexpr qreal kSelectionOpacity = 0.3;
 
 int partsOnThreads() {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, kMostPartsOnThreads);
 }
 
-/// The wrapped lines that a piece of a long line keeps of the text shaped for it, and how far they reach.
-struct PieceBreak {
-    int length = 0;
-    int lines = 0;
-};
-
-/// Of the text from `start` to `end` shaped as `layout`, the last line may go on past the end of what was shaped,
-/// unless the line of the text ends there: the next piece starts with it.
-PieceBreak breakOf(const TextLayout& layout, int start, int end, int lineEnd) {
-    int lines = layout.lineCount();
-    int length = end - start;
-    if (end < lineEnd && lines > 1 && layout.lineStart(lines - 1) > 0) length = layout.lineStart(--lines);
-    return {.length = length, .lines = lines};
-}
-
 }  // namespace
 
-/// Lays out the long lines of a text piece after piece from their starts, in order, on a thread of its own and the
-/// threads that it finds the lines with. Each piece is cut as the view cuts it and keeps the lines that the view would
-/// set in it, so the pieces are the view's own.
+/// Finds the lines of the long blocks of a text from their starts, in order, on a thread of its own and the threads
+/// that it finds them with. Its lines are the view's own, since both find them by the same rule.
 class LoupeTextView::AheadLayout {
 public:
-    struct Line {
+    struct Paragraph {
         int start = 0;
         int end = 0;
     };
 
-    AheadLayout(QString text, std::vector<Line> lines, const TextAttributes& attributes, qreal width,
-                std::vector<TextSpan> spans, std::function<void()> onDone)
+    AheadLayout(QString text, std::vector<Paragraph> paragraphs, const TextAttributes& attributes, qreal width,
+                std::function<void()> onDone)
         : text_(std::move(text)),
-          lines_(std::move(lines)),
+          paragraphs_(std::move(paragraphs)),
           attributes_(attributes),
           width_(width),
-          spans_(std::move(spans)),
           onDone_(std::move(onDone)),
           thread_([this](const std::stop_token& stop) { run(stop); }) {}
 
-    /// The pieces of the line that starts at `start`, from the `known`th on. With `wait`, when the thread is on that
-    /// line, waits until it has laid out one more piece or the line's end.
-    std::vector<PieceBreak> piecesFrom(int start, std::size_t known, bool wait) {
+    /// Of the paragraph that starts at `start`, its line starts and last end from the `known`th on. With `wait`, when
+    /// the thread is on that paragraph, waits until it has found more or the paragraph's end.
+    std::vector<int> linesFrom(int start, std::size_t known, bool wait) {
         std::unique_lock lock(mutex_);
-        std::vector<PieceBreak>& pieces = pieces_[start];
-        if (wait) changed_.wait(lock, [&] { return current_ != start || pieces.size() > known; });
-        if (pieces.size() <= known) return {};
-        return {pieces.begin() + static_cast<std::ptrdiff_t>(known), pieces.end()};
+        std::vector<int>& lines = lines_[start];
+        if (wait) changed_.wait(lock, [&] { return current_ != start || lines.size() > known; });
+        if (lines.size() <= known) return {};
+        return {lines.begin() + static_cast<std::ptrdiff_t>(known), lines.end()};
     }
 
     bool isDone() const {
@@ -92,60 +78,35 @@ public:
 private:
     static constexpr int kDone = INT_MAX;
     using Clock = std::chrono::steady_clock;
-    /// The view waits for pieces while going far into a line, and is woken for so many at once, or as many as are
-    /// laid out in a short while where they come slowly.
-    static constexpr std::size_t kPiecesHandedOnTogether = 32;
-    static constexpr std::chrono::milliseconds kLongestWaitForPieces{2};
+    /// The view waits for lines while going far into a paragraph, and is woken for so many at once, or as many as are
+    /// found in a short while where they come slowly.
+    static constexpr std::size_t kLinesHandedOnTogether = 1024;
+    static constexpr std::chrono::milliseconds kLongestWaitForLines{2};
 
     void run(const std::stop_token& stop) {
-        for (const Line& line : lines_) {
-            setCurrent(line.start);
-            WrappedLineStartsInParallel starts(text_, line.start, line.end, attributes_, width_, spans_,
+        for (const Paragraph& paragraph : paragraphs_) {
+            setCurrent(paragraph.start);
+            WrappedLineStartsInParallel starts(text_, paragraph.start, paragraph.end, attributes_, width_,
                                                partsOnThreads(), kShortestPartOnAThread, stop);
-            std::vector<PieceBreak> ready;
+            std::vector<int> ready{paragraph.start};
             const auto publish = [&] {
                 {
                     const std::scoped_lock lock(mutex_);
-                    std::vector<PieceBreak>& pieces = pieces_[line.start];
-                    pieces.insert(pieces.end(), ready.begin(), ready.end());
+                    std::vector<int>& lines = lines_[paragraph.start];
+                    lines.insert(lines.end(), ready.begin(), ready.end());
                 }
                 ready.clear();
                 changed_.notify_all();
             };
-            // The pieces are cut as the view cuts them, each keeping the lines that start in it but the last, which
-            // the next piece starts with, unless the line ends in it.
-            int pieceStart = line.start;
-            int pieceEnd = stretchEnd(text_, pieceStart, line.end, kLongestBlock);
-            int lines = 1;
-            int lastStart = pieceStart;
             auto lastHandedOn = Clock::now();
-            for (int next = starts.next();;) {
+            for (int next = paragraph.start; next < paragraph.end;) {
                 if (stop.stop_requested()) return setCurrent(kDone, false);
-                if (next < pieceEnd) {
-                    ++lines;
-                    lastStart = next;
-                    next = starts.next();
-                    continue;
-                }
-                const bool keepsItsLast = pieceEnd == line.end || lines == 1;
-                const PieceBreak piece{.length = (keepsItsLast ? pieceEnd : lastStart) - pieceStart,
-                                       .lines = keepsItsLast ? lines : lines - 1};
-                ready.push_back(piece);
-                if (ready.size() >= kPiecesHandedOnTogether || Clock::now() - lastHandedOn > kLongestWaitForPieces) {
+                next = starts.next();
+                ready.push_back(next);
+                if (ready.size() >= kLinesHandedOnTogether || Clock::now() - lastHandedOn > kLongestWaitForLines) {
                     publish();
                     lastHandedOn = Clock::now();
                 }
-                pieceStart += piece.length;
-                if (pieceStart >= line.end) break;
-                pieceEnd = stretchEnd(text_, pieceStart, line.end, kLongestBlock);
-                // A piece with one line, longer than the piece, is cut where the piece ends, and the next one starts
-                // there.
-                if (lines == 1) {
-                    starts.restartAt(pieceStart);
-                    next = starts.next();
-                }
-                lines = 1;
-                lastStart = pieceStart;
             }
             publish();
         }
@@ -162,17 +123,16 @@ private:
     }
 
     const QString text_;
-    const std::vector<Line> lines_;
+    const std::vector<Paragraph> paragraphs_;
     const TextAttributes attributes_;
     const qreal width_;
-    const std::vector<TextSpan> spans_;
     const std::function<void()> onDone_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    /// The start of the line being laid out; before the first, none.
+    /// The start of the paragraph being laid out; before the first, none.
     int current_ = -1;
-    /// By the start of their line.
-    std::map<int, std::vector<PieceBreak>> pieces_;
+    /// By the start of their paragraph.
+    std::map<int, std::vector<int>> lines_;
     /// Last, so that it stops before the rest goes.
     std::jthread thread_;
 };
@@ -195,6 +155,8 @@ void LoupeTextView::setContent(const QString& text, const TextAttributes& attrib
     attributes_ = attributes;
     attributes_.lineBreak = LineBreak::wordWrap;
     attributes_.maxLines = 0;
+    lineAttributes_ = attributes_;
+    lineAttributes_.lineBreak = LineBreak::clip;
     spans_ = spans;
     selectionAnchor_ = selectionEnd_ = 0;
     characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
@@ -235,16 +197,24 @@ qreal LoupeTextView::textWidth() const {
     return std::max<qreal>(1, viewport()->width() - 2 * padding_);
 }
 
+bool LoupeTextView::isLong(const Block& block) const {
+    return block.length > kLongestBlock;
+}
+
+qreal LoupeTextView::pitch() const {
+    return attributes_.font.lineHeight() + attributes_.lineSpacing;
+}
+
 qreal LoupeTextView::estimatedHeight(int length) const {
     const qreal perLine = std::max<qreal>(1, std::floor(textWidth() / characterWidth_));
-    const qreal lines = std::max<qreal>(1, std::ceil(length / perLine));
-    return lines * (attributes_.font.lineHeight() + attributes_.lineSpacing);
+    return std::max<qreal>(1, std::ceil(length / perLine)) * pitch();
 }
 
 void LoupeTextView::resetHeights() {
     ahead_.reset();  // laid out for another width or text
     shaped_.clear();
-    chains_.clear();  // where a long line's pieces end depends on the width
+    lines_.clear();  // where lines end depends on the width
+    shortBlocksWithLines_ = 0;
     shapedWidth_ = textWidth();
     totalHeight_ = 0;
     for (Block& block : blocks_) {
@@ -265,11 +235,11 @@ bool LoupeTextView::isLaidOutAhead() const {
 }
 
 void LoupeTextView::startLayingOutAhead() {
-    std::vector<AheadLayout::Line> lines;
+    std::vector<AheadLayout::Paragraph> paragraphs;
     for (const Block& block : blocks_) {
-        if (block.length > kLongestBlock) lines.push_back({.start = block.start, .end = block.start + block.length});
+        if (isLong(block)) paragraphs.push_back({.start = block.start, .end = block.end()});
     }
-    if (lines.empty()) return;
+    if (paragraphs.empty()) return;
     // Once all is laid out, the long lines in sight and below take their heights, so that the scroll bar reaches the
     // end exactly.
     const auto onDone = [this] {
@@ -277,14 +247,14 @@ void LoupeTextView::startLayingOutAhead() {
             this,
             [this] {
                 const int first = blockAt(std::max<qreal>(0, verticalScrollBar()->value() - padding_));
-                for (auto& [index, chain] : chains_) {
-                    if (index >= first) adoptLaidOutAhead(index, chain, false);
+                for (int index = first; index < blockCount(); ++index) {
+                    if (isLong(blocks_[static_cast<std::size_t>(index)])) findLines(index, 0);
                 }
                 updateScrollRange();
             },
             Qt::QueuedConnection);
     };
-    ahead_ = std::make_unique<AheadLayout>(text_, std::move(lines), attributes_, textWidth(), spans_, onDone);
+    ahead_ = std::make_unique<AheadLayout>(text_, std::move(paragraphs), attributes_, textWidth(), onDone);
 }
 
 qreal LoupeTextView::blockTop(int index) const {
@@ -313,72 +283,61 @@ void LoupeTextView::setHeight(Block& block, std::size_t index, qreal height) {
     knownTops_ = std::min(knownTops_, index + 1);
 }
 
-int LoupeTextView::chunkEnd(const Block& block, int start) const {
-    return stretchEnd(text_, start, block.start + block.length, kLongestBlock);
-}
-
-LoupeTextView::Piece LoupeTextView::pieceAt(int index, qreal y) {
-    Block& block = blocks_[static_cast<std::size_t>(index)];
-    if (block.length <= kLongestBlock) {
-        const qreal height = shape(index, block.start).size().height() + attributes_.lineSpacing;
-        if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
-        return {.start = block.start, .length = block.length, .height = height};
-    }
-    Chain& chain = chains_.try_emplace(index, Chain{.end = block.start}).first->second;
-    const int blockEnd = block.start + block.length;
-    // Each piece starts where the one before it ended, so the pieces above `y` are laid out first.
-    while (chain.end < blockEnd && (chain.pieces.empty() || chain.pieces.back().top + chain.pieces.back().height <= y))
-        layOutNextPiece(index, chain);
-    const auto after = std::ranges::upper_bound(chain.pieces, y, {}, &Piece::top);
-    return after == chain.pieces.begin() ? chain.pieces.front() : *std::prev(after);
-}
-
-void LoupeTextView::layOutNextPiece(int index, Chain& chain) {
-    const std::size_t known = chain.pieces.size();
-    adoptLaidOutAhead(index, chain, true);
-    if (chain.pieces.size() > known) return;
+std::vector<int>& LoupeTextView::linesOf(int index) {
     const Block& block = blocks_[static_cast<std::size_t>(index)];
-    const int start = chain.end;
-    const int end = chunkEnd(block, start);
-    const PieceBreak piece = breakOf(shape(index, start), start, end, block.start + block.length);
-    addPiece(index, chain, piece.length, piece.lines);
-}
-
-void LoupeTextView::adoptLaidOutAhead(int index, Chain& chain, bool wait) {
-    if (!ahead_) return;
-    const int start = blocks_[static_cast<std::size_t>(index)].start;
-    for (const PieceBreak& piece : ahead_->piecesFrom(start, chain.pieces.size(), wait))
-        addPiece(index, chain, piece.length, piece.lines);
-}
-
-void LoupeTextView::addPiece(int index, Chain& chain, int length, int lines) {
-    Block& block = blocks_[static_cast<std::size_t>(index)];
-    const int blockEnd = block.start + block.length;
-    const int start = chain.end;
-    const qreal pitch = attributes_.font.lineHeight() + attributes_.lineSpacing;
-    const qreal top = chain.pieces.empty() ? 0 : chain.pieces.back().top + chain.pieces.back().height;
-    chain.pieces.push_back({.start = start, .length = length, .top = top, .height = lines * pitch});
-    chain.end = start + length;
-    const qreal rest = chain.end < blockEnd ? estimatedHeight(blockEnd - chain.end) : 0;
-    const qreal height = top + lines * pitch + rest;
-    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
-}
-
-const TextLayout& LoupeTextView::shape(int index, int start) {
-    if (const auto found = shaped_.find(start); found != shaped_.end()) return found->second;
-    const int end = chunkEnd(blocks_[static_cast<std::size_t>(index)], start);
-    std::vector<TextSpan> spans = spansWithin(spans_, start, end);
-    const int selectedStart = std::max(std::min(selectionAnchor_, selectionEnd_), start);
-    const int selectedEnd = std::min(std::max(selectionAnchor_, selectionEnd_), end);
-    if (selectedStart < selectedEnd) {
-        spans.push_back({.start = selectedStart - start,
-                         .length = selectedEnd - selectedStart,
-                         .background = faded(SystemColors::accent(), kSelectionOpacity)});
+    if (const auto found = lines_.find(index); found != lines_.end()) return found->second;
+    if (!isLong(block) && ++shortBlocksWithLines_ > kKeptShortBlocks) {
+        // Forget the short block furthest from this one.
+        auto furthest = lines_.end();
+        for (auto entry = lines_.begin(); entry != lines_.end(); ++entry) {
+            if (isLong(blocks_[static_cast<std::size_t>(entry->first)])) continue;
+            if (furthest == lines_.end() || std::abs(entry->first - index) > std::abs(furthest->first - index))
+                furthest = entry;
+        }
+        if (furthest != lines_.end()) {
+            lines_.erase(furthest);
+            --shortBlocksWithLines_;
+        }
     }
-    TextLayout layout(text_.mid(start, end - start), attributes_, {textWidth(), TextLayout::kUnbounded}, spans);
+    return lines_.emplace(index, std::vector<int>{block.start}).first->second;
+}
+
+std::vector<int>& LoupeTextView::findLines(int index, std::size_t count) {
+    Block& block = blocks_[static_cast<std::size_t>(index)];
+    std::vector<int>& lines = linesOf(index);
+    const int end = block.end();
+    // An empty line is one line, empty.
+    if (block.length == 0 && lines.size() == 1) lines.push_back(end);
+    if (!isLong(block)) count = SIZE_MAX;
+    // A long block takes what was laid out ahead first, and finds more itself where the thread is not on it.
+    adoptLaidOutAhead(index, lines, false);
+    while (lines.back() < end && lines.size() <= count) {
+        if (isLong(block) && adoptLaidOutAhead(index, lines, true)) continue;
+        WrappedLineStarts starts(text_, lines.back(), end, attributes_, textWidth());
+        for (int found = 0; found < kLinesFoundAtOnce && lines.back() < end; ++found) lines.push_back(starts.next());
+    }
+    const auto known = static_cast<qreal>(lines.size() - 1);
+    const qreal height = known * pitch() + (lines.back() < end ? estimatedHeight(end - lines.back()) : 0);
+    if (block.height != height) setHeight(block, static_cast<std::size_t>(index), height);
+    return lines;
+}
+
+bool LoupeTextView::adoptLaidOutAhead(int index, std::vector<int>& lines, bool wait) {
+    if (!ahead_) return false;
+    const Block& block = blocks_[static_cast<std::size_t>(index)];
+    if (!isLong(block)) return false;
+    const std::vector<int> more = ahead_->linesFrom(block.start, lines.size(), wait);
+    lines.insert(lines.end(), more.begin(), more.end());
+    return !more.empty();
+}
+
+const TextLayout& LoupeTextView::shapedLine(int start, int end) {
+    if (const auto found = shaped_.find(start); found != shaped_.end()) return found->second;
+    TextLayout layout(text_.mid(start, end - start), lineAttributes_, {TextLayout::kUnbounded, TextLayout::kUnbounded},
+                      spansWithin(spans_, start, end));
     ++shapedCount_;
     if (shaped_.size() >= kKeptLayouts) {
-        // Forget the piece furthest from this one.
+        // Forget the line furthest from this one.
         const auto first = shaped_.begin();
         const auto last = std::prev(shaped_.end());
         shaped_.erase(start - first->first > last->first - start ? first : last);
@@ -393,36 +352,59 @@ void LoupeTextView::updateScrollRange() {
     verticalScrollBar()->setSingleStep(static_cast<int>(attributes_.font.lineHeight() * 3));
 }
 
+void LoupeTextView::findLinesInSight() {
+    // Finding lines corrects the estimated heights of the blocks in sight; those above keep theirs, so nothing jumps.
+    // A block that turns out shorter than estimated may move the end of the scroll range above the place in it, which
+    // then moves up to the blocks that are there.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int value = verticalScrollBar()->value();
+        const qreal scrollTop = value - padding_;
+        const qreal bottom = scrollTop + viewport()->height();
+        const int first = blockAt(std::max<qreal>(0, scrollTop));
+        for (int index = first; index < blockCount() && blockTop(index) < bottom; ++index) {
+            const qreal below = bottom - blockTop(index);
+            findLines(index, static_cast<std::size_t>(std::max<qreal>(1, std::ceil(below / pitch()))));
+        }
+        updateScrollRange();
+        if (verticalScrollBar()->value() == value) return;
+    }
+}
+
 void LoupeTextView::paintEvent(QPaintEvent*) {
     if (blocks_.empty()) return;
     if (shapedWidth_ != textWidth()) resetHeights();
+    findLinesInSight();
     QPainter painter(viewport());
     const qreal scrollTop = verticalScrollBar()->value() - padding_;
     const qreal bottom = scrollTop + viewport()->height();
-
-    // Shaping corrects the estimated heights of the blocks in sight; those above keep theirs, so nothing jumps.
     const int first = blockAt(std::max<qreal>(0, scrollTop));
     for (int index = first; index < blockCount() && blockTop(index) < bottom; ++index) {
         paintBlock(painter, index, blockTop(index) - scrollTop);
     }
-    updateScrollRange();
     // Not before the view is in sight at its width.
     if (hasLongLine_ && !ahead_) startLayingOutAhead();
 }
 
 void LoupeTextView::paintBlock(QPainter& painter, int index, qreal top) {
-    const Block& block = blocks_[static_cast<std::size_t>(index)];
-    for (qreal y = std::max<qreal>(0, -top);;) {
-        const Piece piece = pieceAt(index, y);
-        const TextLayout& layout = shape(index, piece.start);
-        const QRectF box(0, top + piece.top, viewport()->width(), piece.height);
-        painter.save();
-        // The line shaped after the piece's last belongs to the next piece.
-        if (layout.size().height() + attributes_.lineSpacing > piece.height) painter.setClipRect(box);
-        layout.paint(painter, {static_cast<qreal>(padding_), box.top()});
-        painter.restore();
-        y = piece.top + piece.height;
-        if (piece.start + piece.length >= block.start + block.length || top + y >= viewport()->height()) return;
+    const auto inSight =
+        static_cast<std::size_t>(std::max<qreal>(1, std::ceil((viewport()->height() - top) / pitch())));
+    const std::vector<int>& lines = findLines(index, inSight);
+    const int selectedStart = std::min(selectionAnchor_, selectionEnd_);
+    const int selectedEnd = std::max(selectionAnchor_, selectionEnd_);
+    const QColor selection = faded(SystemColors::accent(), kSelectionOpacity);
+    const auto first = static_cast<std::size_t>(std::max<qreal>(0, std::floor(-top / pitch())));
+    for (std::size_t line = first; line + 1 < lines.size(); ++line) {
+        const qreal lineTop = top + static_cast<qreal>(line) * pitch();
+        if (lineTop >= viewport()->height()) return;
+        const int start = lines[line];
+        const int end = lines[line + 1];
+        std::vector<TextSpan> marks;
+        if (selectedStart < end && selectedEnd > start) {
+            const int from = std::max(selectedStart, start);
+            marks.push_back(
+                {.start = from - start, .length = std::min(selectedEnd, end) - from, .background = selection});
+        }
+        shapedLine(start, end).paint(painter, {static_cast<qreal>(padding_), lineTop}, marks);
     }
 }
 
@@ -440,17 +422,18 @@ int LoupeTextView::offsetAt(QPointF point) {
     if (blocks_.empty()) return 0;
     const qreal y = point.y() + verticalScrollBar()->value() - padding_;
     const int index = blockAt(std::max<qreal>(0, y));
-    const qreal top = blockTop(index);
-    const Piece piece = pieceAt(index, y - top);
-    const TextLayout& layout = shape(index, piece.start);
-    return piece.start + std::min(piece.length, layout.offsetAt({point.x() - padding_, y - top - piece.top}));
+    const auto line = static_cast<std::size_t>(std::max<qreal>(0, std::floor((y - blockTop(index)) / pitch())));
+    const std::vector<int>& lines = findLines(index, line + 1);
+    const std::size_t shown = std::min(line, lines.size() - 2);
+    const int start = lines[shown];
+    const int end = lines[shown + 1];
+    return start + std::min(end - start, shapedLine(start, end).offsetAt({point.x() - padding_, 0}));
 }
 
 void LoupeTextView::select(int start, int end) {
     const auto length = static_cast<int>(text_.size());
     selectionAnchor_ = std::clamp(start, 0, length);
     selectionEnd_ = std::clamp(end, 0, length);
-    shaped_.clear();  // the blocks in sight are shaped again with the selection
     viewport()->update();
 }
 

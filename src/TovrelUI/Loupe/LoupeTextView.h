@@ -12,11 +12,12 @@
 namespace quellio {
 
 /// A scrolling view of a whole text, however long, in lines that wrap. The text is cut once into blocks at its line
-/// breaks; only the blocks in sight are shaped, and the others are given an estimated height until they come into
-/// sight. A long line is shaped in pieces, each from where the last one's wrapped lines ended, so it wraps as one text
-/// and costs only as much as is shown of it. Meanwhile the long lines are laid out ahead on threads of their own, from
-/// their starts and mostly from measured words rather than shaped text (`WrappedLineStarts`), so that going far into
-/// one soon finds the pieces above laid out. Main thread only.
+/// breaks. Where each line of a block starts is found by `WrappedLineStarts`, whose one rule of wrapping every part of
+/// the view takes its lines from: each line is painted from its start to the next line's start as a line of its own,
+/// the scroll range is the lines found, and the pointer selects in them. Only the blocks in sight have their lines
+/// found and shaped; the others are given an estimated height until they come into sight. Meanwhile the long lines are
+/// laid out ahead on threads of their own, from their starts, so that going far into one soon finds its lines there.
+/// Main thread only.
 class LoupeTextView : public QAbstractScrollArea {
 public:
     explicit LoupeTextView(QWidget* parent = nullptr);
@@ -34,7 +35,7 @@ public:
     /// Offered by the menu of a selection.
     std::function<void(const QString& text)> onCopy;
 
-    /// How many blocks, or pieces of long ones, have been shaped since `setContent`: what scrolling costs.
+    /// How many lines have been shaped to be painted since `setContent`: what scrolling costs.
     int shapedBlockCount() const { return shapedCount_; }
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     /// The height of all blocks, shaped or estimated.
@@ -58,36 +59,28 @@ private:
         int start = 0;
         int length = 0;
         qreal height = 0;
-    };
-    /// Wrapped lines of a long block, starting where the piece before it ended.
-    struct Piece {
-        int start = 0;
-        int length = 0;
-        /// From the top of the block.
-        qreal top = 0;
-        qreal height = 0;
-    };
-    /// The pieces of a long block laid out so far, in order from its start.
-    struct Chain {
-        std::vector<Piece> pieces;
-        int end = 0;
+        int end() const { return start + length; }
     };
 
     void cutIntoBlocks();
+    bool isLong(const Block& block) const;
+    qreal pitch() const;
     qreal estimatedHeight(int length) const;
     void resetHeights();
     void setHeight(Block& block, std::size_t index, qreal height);
-    /// The piece of the block that holds `y`, from the top of the block; a short block is one piece.
-    Piece pieceAt(int index, qreal y);
-    void layOutNextPiece(int index, Chain& chain);
-    /// Adds what was laid out ahead of the block to its pieces; `wait` waits for one more piece if the thread is on it.
-    void adoptLaidOutAhead(int index, Chain& chain, bool wait);
-    void addPiece(int index, Chain& chain, int length, int lines);
+    /// Where the block's lines start, as far as they are known, and where the last of them ends: the first starts at
+    /// the block's start, and they are all known once the last ends at the block's end.
+    std::vector<int>& linesOf(int index);
+    /// Finds the block's lines until `count` are known, or all of them, and gives the block its height.
+    std::vector<int>& findLines(int index, std::size_t count);
+    /// Adds what was laid out ahead of the block to its lines; `wait` waits for more if the thread is on it.
+    bool adoptLaidOutAhead(int index, std::vector<int>& lines, bool wait);
     void startLayingOutAhead();
-    /// The layout of the text from `start`, as far as a piece of the block is shaped from.
-    const TextLayout& shape(int index, int start);
-    int chunkEnd(const Block& block, int start) const;
-    /// Paints what is in sight of the block whose top is at `top` in the viewport.
+    /// Finds the lines of the blocks in sight, whose heights then move the scroll range and perhaps the place in it.
+    void findLinesInSight();
+    /// The line from `start` to `end`, shaped on its own.
+    const TextLayout& shapedLine(int start, int end);
+    /// Paints the lines in sight of the block whose top is at `top` in the viewport.
     void paintBlock(QPainter& painter, int index, qreal top);
     /// The offset in the text nearest to a point of the viewport.
     int offsetAt(QPointF point);
@@ -98,6 +91,8 @@ private:
 
     QString text_;
     TextAttributes attributes_;
+    /// The attributes of each line painted on its own.
+    TextAttributes lineAttributes_;
     std::vector<TextSpan> spans_;
     int padding_ = 0;
     std::vector<Block> blocks_;
@@ -107,7 +102,9 @@ private:
     mutable std::vector<qreal> tops_;
     mutable std::size_t knownTops_ = 0;
     qreal totalHeight_ = 0;
-    std::map<int, Chain> chains_;
+    /// By the block's index: of long blocks, as far as they are found; of a bounded number of short ones, whole.
+    std::map<int, std::vector<int>> lines_;
+    std::size_t shortBlocksWithLines_ = 0;
     std::unique_ptr<AheadLayout> ahead_;
     /// By the offset of their first character.
     std::map<int, TextLayout> shaped_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Support/WrappedLines.h"
 #include "TovrelUI/Kit/TextLayout.h"
 #include "TovrelUI/Kit/WrappedLineStarts.h"
 
@@ -51,55 +52,52 @@ QString paragraphOf(std::uint64_t seed, int length, int otherWordsInAHundred, in
     return text;
 }
 
-std::vector<int> lineStartsSetWhole(const QString& text, const TextAttributes& attributes, qreal width,
-                                    const std::vector<TextSpan>& spans) {
-    const TextLayout whole(text, attributes, {width, TextLayout::kUnbounded}, spans);
+std::vector<int> lineStartsSetWhole(const QString& text, const TextAttributes& attributes, qreal width) {
+    const TextLayout whole(text, attributes, {width, TextLayout::kUnbounded});
     std::vector<int> starts;
     for (int line = 1; line < whole.lineCount(); ++line) starts.push_back(whole.lineStart(line));
     return starts;
 }
 
-TEST(WrappedLineStarts, StartEachLineWhereTheParagraphSetWholeStartsItInEveryFaceAndWidth) {
+/// Every line fits, breaks after a space or within a word too wide for a line, and is full but the last, in every face
+/// and at every width; words of plain letters between single spaces wrap in the monospaced face as Qt wraps them.
+TEST(WrappedLineStarts, BreakEachLineAfterItsLastSpaceThatFitsOrWhereAWordTooWideFillsIt) {
     struct Case {
         const char* name;
         QString text;
-        std::vector<TextSpan> spans = {};
-        /// At most this many in a hundred lines are set by the layout rather than from measured words.
-        int setLinesInAHundred = 0;
     };
-    const QString prose = paragraphOf(7, 6000, 0);
-    std::vector<TextSpan> spans;
-    for (int start = 40; start < prose.size(); start += 397) {
-        spans.push_back({.start = start, .length = 23, .foreground = QColor(Qt::red)});
-    }
     const Case cases[] = {
-        {"plain words", prose, {}, 2},
-        {"spaces at both ends", "   " + paragraphOf(11, 5000, 0) + "    ", {}, 2},
-        {"another kind of word now and then", paragraphOf(13, 6000, 4), {}, 60},
-        {"mostly other kinds of word", paragraphOf(17, 4000, 60), {}, 100},
-        {"an unbroken run longer than a line", paragraphOf(19, 6000, 0, 1500), {}, 20},
-        {"spans", prose, spans, 30},
+        {"plain words", paragraphOf(7, 6000, 0)},
+        {"spaces at both ends", "   " + paragraphOf(11, 5000, 0) + "    "},
+        {"another kind of word now and then", paragraphOf(13, 6000, 4)},
+        {"mostly other kinds of word", paragraphOf(17, 4000, 60)},
+        {"an unbroken run longer than a line", paragraphOf(19, 6000, 0, 1500)},
     };
     const Font fonts[] = {Font::monospaced(13.5), TextStyle::kBody, Font::system(11.5, FontWeight::bold)};
     for (const Case& test : cases) {
         for (const Font& font : fonts) {
             const TextAttributes attributes{.font = font, .lineBreak = LineBreak::wordWrap, .lineSpacing = 4.5};
             for (const qreal width : {97.0, 333.5, 517.0, 1201.0}) {
-                const std::vector<int> expected = lineStartsSetWhole(test.text, attributes, width, test.spans);
-                WrappedLineStarts starts(test.text, 0, static_cast<int>(test.text.size()), attributes, width,
-                                         test.spans);
-                std::vector<int> found;
+                WrappedLineStarts starts(test.text, 0, static_cast<int>(test.text.size()), attributes, width);
+                std::vector<int> found{0};
                 for (int start = starts.next(); start < test.text.size(); start = starts.next()) {
                     found.push_back(start);
                 }
                 const std::string where = std::string(test.name) + ", " + font.toQFont().family().toStdString() + " " +
                                           std::to_string(font.size) + ", width " + std::to_string(width);
-                ASSERT_EQ(found, expected) << where;
+                EXPECT_EQ(faultOfLines(test.text, found, attributes, width), "") << where;
                 EXPECT_EQ(starts.next(), test.text.size()) << where;
-                EXPECT_LE(starts.setStretchCount() * 100, (test.setLinesInAHundred * (found.size() + 1)) + 100)
-                    << where << ": measured words should set nearly all plain lines";
             }
         }
+    }
+    QString words;  // letters only, one space between words
+    for (int word = 0; words.size() < 5000; ++word) words += QString(1 + word * 7 % 11, QChar(u'a' + word % 26)) + ' ';
+    const TextAttributes monospaced{.font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap};
+    for (const qreal width : {97.0, 333.5, 517.0, 1201.0}) {
+        WrappedLineStarts starts(words, 0, static_cast<int>(words.size()), monospaced, width);
+        std::vector<int> found;
+        for (int start = starts.next(); start < words.size(); start = starts.next()) found.push_back(start);
+        EXPECT_EQ(found, lineStartsSetWhole(words, monospaced, width)) << "width " << width;
     }
 }
 
@@ -115,25 +113,27 @@ TEST(WrappedLineStarts, FindTheSameLinesOnSeveralThreads) {
         }
         manyWords += ' ';
     }
+    QString figures;  // runs of digits and separators wider than a line, which Qt breaks otherwise on a first line
+    for (std::uint64_t state = 31; figures.size() < 20000;) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        figures += QStringLiteral("%1,%2,000,000,000 ").arg(state >> 60).arg((state >> 40) % 1000, 3, 10, QChar('0'));
+    }
     const TextAttributes attributes{.font = Font::monospaced(13.5), .lineBreak = LineBreak::wordWrap};
-    for (const QString& text : {paragraphOf(23, 20000, 0), paragraphOf(29, 20000, 5), repeating, manyWords}) {
+    for (const QString& text : {paragraphOf(23, 20000, 0), paragraphOf(29, 20000, 5), repeating, manyWords, figures}) {
         for (const qreal width : {97.0, 517.0}) {
             const int end = static_cast<int>(text.size());
             WrappedLineStarts alone(text, 0, end, attributes, width);
             std::vector<int> expected;
             for (int start = alone.next(); start < end; start = alone.next()) expected.push_back(start);
-            if (text == manyWords) {
-                ASSERT_EQ(expected, lineStartsSetWhole(text, attributes, width, {}));
-            }
             for (const int parts : {2, 5}) {
-                WrappedLineStartsInParallel inParallel(text, 0, end, attributes, width, {}, parts, 1000);
+                WrappedLineStartsInParallel inParallel(text, 0, end, attributes, width, parts, 1000);
                 std::vector<int> found;
                 for (int start = inParallel.next(); start < end; start = inParallel.next()) found.push_back(start);
                 const std::string where = text.left(12).toStdString() + ", width " + std::to_string(width) + ", " +
                                           std::to_string(parts) + " parts";
                 ASSERT_EQ(found, expected) << where;
                 EXPECT_EQ(inParallel.next(), end) << where;
-                if (text != repeating && text != manyWords) {  // evenly repeating words may never meet
+                if (text != repeating && text != manyWords && text != figures) {  // even words may never meet
                     EXPECT_GT(inParallel.takenAheadCount(), 0) << where;
                 }
             }

@@ -16,6 +16,7 @@
 #include "TovrelUI/Cards/ClipThumbnailView.h"
 #include "TovrelUI/Kit/Font.h"
 #include "TovrelUI/Kit/TextLayout.h"
+#include "TovrelUI/Kit/WrappedLineStarts.h"
 #include "TovrelUI/Loupe/LoupeButtons.h"
 #include "TovrelUI/Loupe/LoupeDetailsColumn.h"
 #include "TovrelUI/Loupe/LoupeOverlayView.h"
@@ -314,12 +315,21 @@ TEST_F(Loupe, WrapsALongParagraphAsOneText) {
         LoupeTextView& text = view().previewColumn().textView();
         ASSERT_TRUE(waitUntil([&] { return text.isVisible(); }));
         const qreal width = text.viewport()->width() - 2.0 * kPadding;
-        const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
-        ASSERT_GT(whole.lineCount(), 30);
+        const auto length = static_cast<int>(text.text().size());
+        WrappedLineStarts found(text.text(), 0, length, attributes, width);
+        std::vector<int> starts{0};
+        while (starts.back() < length) starts.push_back(found.next());
+        const auto lineCount = static_cast<int>(starts.size() - 1);
+        ASSERT_GT(lineCount, 30);
+        if (paragraph == words) {  // Qt wraps words of letters between single spaces so too
+            const TextLayout whole(text.text(), attributes, {width, TextLayout::kUnbounded});
+            ASSERT_EQ(whole.lineCount(), lineCount);
+            for (int line = 0; line < lineCount; ++line) EXPECT_EQ(whole.lineStart(line), starts[line]);
+        }
 
-        // Selected from its start to the start of the next, each line shown is the line of the paragraph set whole.
+        // Selected from its start to the start of the next, each line shown is the line found.
         QScrollBar& bar = *text.verticalScrollBar();
-        for (int line = 0; line + 1 < whole.lineCount(); ++line) {
+        for (int line = 0; line + 1 < lineCount; ++line) {
             bar.setValue(static_cast<int>(line * pitch));
             const qreal top = kPadding + line * pitch - bar.value();
             const QPoint start(kPadding, static_cast<int>(top + pitch / 2));
@@ -329,9 +339,10 @@ TEST_F(Loupe, WrapsALongParagraphAsOneText) {
                              {});
             QApplication::sendEvent(text.viewport(), &drag);
             QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, next);
-            ASSERT_EQ(text.selectedText(), whole.lineText(line)) << "line " << line << " of " << paragraph.substr(0, 9);
+            ASSERT_EQ(text.selectedText(), text.text().mid(starts[line], starts[line + 1] - starts[line]))
+                << "line " << line << " of " << paragraph.substr(0, 9);
         }
-        EXPECT_DOUBLE_EQ(text.contentHeight(), whole.lineCount() * pitch + 2 * kPadding);
+        EXPECT_DOUBLE_EQ(text.contentHeight(), lineCount * pitch + 2 * kPadding);
     }
 }
 
@@ -381,7 +392,8 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
         bar.setValue(bar.maximum());
         text.viewport()->grab();
         if (!atOnce) {
-            EXPECT_LE(text.shapedBlockCount() - shapedBefore, 3) << "only the pieces in sight are shaped";
+            EXPECT_LE(text.shapedBlockCount() - shapedBefore, std::ceil(text.viewport()->height() / pitch) + 1)
+                << "only the lines in sight are shaped";
         }
 
         const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);

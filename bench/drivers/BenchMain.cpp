@@ -103,7 +103,6 @@ ordered_json loupeReport(const StavelLoupeBenchDriver::Report& report) {
     for (const auto& [name, bytes] : report.footprintLaidOutBytes) footprints[name] = bytes;
     return {{"textBytes", report.textBytes},
             {"rounds", report.rounds},
-            {"shapedToTheEnd", report.shapedToTheEnd},
             {"footprintLaidOutBytes", footprints},
             {"stages", stagesOf(report.stages)}};
 }

@@ -103,12 +103,10 @@ Report runHugeLine(std::size_t mebibytes, int rounds) {
                 if (text.text().size() < static_cast<qsizetype>(report.textBytes)) {
                     throw BenchError("StavelLoupeBenchDriver", 1, "the loupe does not show the whole text");
                 }
-                const int shapedBefore = text.shapedBlockCount();
                 samples.add("loupe_to_end" + suffix, millisecondsOf([&] {
                                 bar.setValue(bar.maximum());
                                 text.viewport()->grab();
                             }));
-                if (name.empty()) report.shapedToTheEnd = text.shapedBlockCount() - shapedBefore;
                 samples.add("loupe_to_start" + suffix, millisecondsOf([&] {
                                 bar.setValue(0);
                                 text.viewport()->grab();

@@ -13,8 +13,6 @@ namespace quellio::StavelLoupeBenchDriver {
 struct Report {
     std::size_t textBytes = 0;
     int rounds = 0;
-    /// How many blocks, or pieces of long ones, going to the end of the spaced words shaped in the last round.
-    int shapedToTheEnd = 0;
     /// The memory that the process held of its own once each line was laid out ahead, at its largest over the rounds,
     /// by the text's name.
     std::vector<std::pair<std::string, std::uint64_t>> footprintLaidOutBytes;

@@ -20,6 +20,8 @@ constexpr qreal kWidestLine = 1e6;
 constexpr qreal kLikelyNarrowestUnit = 0.3;
 /// More UTF-16 units than any character that a person writes has, joined emoji included.
 constexpr int kLongestCharacter = 64;
+/// How far a part of a paragraph worked out on a thread of its own may start from where it was cut.
+constexpr int kFarthestPartStart = 4096;
 
 bool isLineEnd(char16_t unit) {
     return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
@@ -219,9 +221,12 @@ WrappedLineStartsInParallel::WrappedLineStartsInParallel(const QString& text, in
     const int count = std::clamp((end - start) / std::max(1, shortestPart), 1, std::max(1, parts));
     std::vector<int> starts;
     for (int index = 1; index < count; ++index) {
-        // A part begins at a word, as most lines do.
-        int at = start + static_cast<int>(static_cast<std::int64_t>(end - start) * index / count);
-        while (at < end && text.at(at) != u' ') ++at;
+        // A part begins at a word, as most lines do; where no space is near, as in encoded data, none begins, since
+        // lines cut within a word meet those from the start only by chance.
+        const int from = start + static_cast<int>(static_cast<std::int64_t>(end - start) * index / count);
+        int at = from;
+        while (at < end && at - from < kFarthestPartStart && text.at(at) != u' ') ++at;
+        if (at - from >= kFarthestPartStart) continue;
         while (at < end && text.at(at) == u' ') ++at;
         if (at < end && (starts.empty() || at > starts.back())) starts.push_back(at);
     }
@@ -245,10 +250,7 @@ WrappedLineStartsInParallel::~WrappedLineStartsInParallel() = default;
 int WrappedLineStartsInParallel::next() {
     if (isTakingFromPart_) {
         const Part& part = *parts_[part_];
-        if (taken_ < part.starts.size()) {
-            ++takenAhead_;
-            return part.starts[taken_++];
-        }
+        if (taken_ < part.starts.size()) return part.starts[taken_++];
         // Past the part's end: on from its last line, towards the next part.
         fromStart_.restartAt(part.starts.back());
         isTakingFromPart_ = false;

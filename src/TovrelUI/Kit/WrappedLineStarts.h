@@ -79,8 +79,6 @@ public:
     ~WrappedLineStartsInParallel();
 
     int next();
-    /// How many of the lines found were taken from the parts worked out ahead.
-    int takenAheadCount() const { return takenAhead_; }
 
 private:
     struct Part {
@@ -97,7 +95,6 @@ private:
     std::size_t part_ = 0;
     std::size_t taken_ = 0;
     bool isTakingFromPart_ = false;
-    int takenAhead_ = 0;
 };
 
 }  // namespace quellio

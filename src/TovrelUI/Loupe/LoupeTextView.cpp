@@ -160,7 +160,6 @@ void LoupeTextView::setContent(const QString& text, const TextAttributes& attrib
     spans_ = spans;
     selectionAnchor_ = selectionEnd_ = 0;
     characterWidth_ = QFontMetricsF(attributes_.font.toQFont()).horizontalAdvance(QChar('M'));
-    shapedCount_ = 0;
     ahead_.reset();
     cutIntoBlocks();
     resetHeights();
@@ -335,7 +334,6 @@ const TextLayout& LoupeTextView::shapedLine(int start, int end) {
     if (const auto found = shaped_.find(start); found != shaped_.end()) return found->second;
     TextLayout layout(text_.mid(start, end - start), lineAttributes_, {TextLayout::kUnbounded, TextLayout::kUnbounded},
                       spansWithin(spans_, start, end));
-    ++shapedCount_;
     if (shaped_.size() >= kKeptLayouts) {
         // Forget the line furthest from this one.
         const auto first = shaped_.begin();

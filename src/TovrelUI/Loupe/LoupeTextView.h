@@ -35,8 +35,6 @@ public:
     /// Offered by the menu of a selection.
     std::function<void(const QString& text)> onCopy;
 
-    /// How many lines have been shaped to be painted since `setContent`: what scrolling costs.
-    int shapedBlockCount() const { return shapedCount_; }
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     /// The height of all blocks, shaped or estimated.
     qreal contentHeight() const;
@@ -110,7 +108,6 @@ private:
     std::map<int, TextLayout> shaped_;
     qreal shapedWidth_ = -1;
     qreal characterWidth_ = 7;
-    int shapedCount_ = 0;
     int selectionAnchor_ = 0;
     int selectionEnd_ = 0;
 };

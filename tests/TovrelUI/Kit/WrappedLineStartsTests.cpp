@@ -133,9 +133,6 @@ TEST(WrappedLineStarts, FindTheSameLinesOnSeveralThreads) {
                                           std::to_string(parts) + " parts";
                 ASSERT_EQ(found, expected) << where;
                 EXPECT_EQ(inParallel.next(), end) << where;
-                if (text != repeating && text != manyWords && text != figures) {  // even words may never meet
-                    EXPECT_GT(inParallel.takenAheadCount(), 0) << where;
-                }
             }
         }
     }

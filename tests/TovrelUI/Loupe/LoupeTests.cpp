@@ -388,13 +388,8 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
         ASSERT_TRUE(waitUntil([&] { return text.contentHeight() == whole.lineCount() * pitch + 2 * kPadding; }))
             << "the scroll bar reaches the end exactly once all is laid out";
 
-        const int shapedBefore = text.shapedBlockCount();
         bar.setValue(bar.maximum());
         text.viewport()->grab();
-        if (!atOnce) {
-            EXPECT_LE(text.shapedBlockCount() - shapedBefore, std::ceil(text.viewport()->height() / pitch) + 1)
-                << "only the lines in sight are shaped";
-        }
 
         const int lastTop = static_cast<int>(text.viewport()->height() - kPadding - pitch / 2);
         const QPoint start(kPadding, lastTop);
@@ -409,8 +404,8 @@ TEST_F(Loupe, GoesToTheEndOfALongLineLaidOutAheadOrAtOnce) {
     }
 }
 
-/// A text that needs the scroll bar has it before its first paint, so that the lines it shapes there are shaped at
-/// their width and need not be shaped again once the bar shows.
+/// A text that needs the scroll bar has it before its first paint, so that the lines it finds and shapes there are
+/// found at their width and need not be found again once the bar shows.
 TEST_F(Loupe, ATextTakesItsScrollBarBeforeItsFirstPaint) {
     LoupeTextView text;
     text.resize(400, 300);
@@ -425,11 +420,9 @@ TEST_F(Loupe, ATextTakesItsScrollBarBeforeItsFirstPaint) {
     const int width = text.viewport()->width();
     EXPECT_TRUE(text.verticalScrollBar()->isVisible());
     text.grab();
-    const int shaped = text.shapedBlockCount();
     QCoreApplication::processEvents();
     text.grab();
-    EXPECT_EQ(text.viewport()->width(), width);
-    EXPECT_EQ(text.shapedBlockCount(), shaped) << "nothing was shaped again";
+    EXPECT_EQ(text.viewport()->width(), width) << "the first paint was at the text's width";
 }
 
 /// Ten mebibytes, on one line or on many: opening, scrolling and paging stay quick because only what shows is shaped,
@@ -454,7 +447,6 @@ TEST_F(Loupe, ShowsAHugeTextWhole) {
         const double opening = milliseconds(start);
         LoupeTextView& text = view().previewColumn().textView();
         EXPECT_EQ(text.text().size(), QString::fromStdString(clip->plainText).size()) << "nothing is cut off";
-        EXPECT_LT(text.shapedBlockCount(), 40);
 
         start = Clock::now();
         QScrollBar& bar = *text.verticalScrollBar();

@@ -15,9 +15,8 @@ namespace {
 
 /// Wider than any line that is measured, within the range of Qt's fixed-point numbers.
 constexpr qreal kWidestLine = 1e6;
-/// No text that a person writes averages a narrower share of the font size per UTF-16 unit; where one does, the text
-/// set to measure a line is made longer until it holds the line.
-constexpr qreal kLikelyNarrowestUnit = 0.3;
+/// Set beyond where a line is likely to end, for a line that ends on a word or a character wider than guessed.
+constexpr int kUnitsBeyondTheLikelyLine = 16;
 /// More UTF-16 units than any character that a person writes has, joined emoji included.
 constexpr int kLongestCharacter = 64;
 /// How far a part of a paragraph worked out on a thread of its own may start from where it was cut.
@@ -143,6 +142,8 @@ WrappedLineStarts::WrappedLineStarts(QString text, int start, int end, const Tex
       shaping_(wrapShapingOf(attributes_, width_)),
       lineWidth_(truncatedFixedOf(shaping_.lineWidth)),
       advance_(uniformAdvanceOf(shaping_)),
+      metrics_(shaping_.font),
+      surrogateAdvance_(fixedOf(shaping_.font.pixelSize() * 0.6)),
       at_(start) {}
 
 WrappedLineStarts::~WrappedLineStarts() = default;
@@ -179,10 +180,28 @@ int WrappedLineStarts::countedLineEnd(int start) const {
     return end_;
 }
 
+qsizetype WrappedLineStarts::likelyLineLength(int start) const {
+    // Each unit's own advance, summed to a little more than the width, and a few more units: shaping costs what is
+    // shaped, so no more is set than holds the line nearly always. It depends on nothing but the text from the start.
+    const Fixed enough = lineWidth_ + lineWidth_ / 4;
+    Fixed reach = 0;
+    int at = start;
+    for (; at < end_ && reach <= enough; ++at) {
+        const char16_t unit = units_[at];
+        if (QChar::isSurrogate(unit)) {
+            reach += surrogateAdvance_;
+            continue;
+        }
+        auto [found, isNew] = advances_.try_emplace(unit, 0);
+        if (isNew) found->second = std::max<Fixed>(fixedOf(metrics_.horizontalAdvance(QChar(unit))), 1);
+        reach += found->second;
+    }
+    return at - start + kUnitsBeyondTheLikelyLine;
+}
+
 int WrappedLineStarts::setLineEnd(int start) const {
     const std::u16string_view units(units_, static_cast<std::size_t>(end_));
-    const qreal perUnit = attributes_.font.size * kLikelyNarrowestUnit;
-    for (auto length = static_cast<qsizetype>(std::max(1.0, width_) / perUnit) + 2;; length *= 2) {
+    for (qsizetype length = likelyLineLength(start);; length *= 2) {
         int end = static_cast<int>(std::min<qsizetype>(end_, start + length));
         if (end < end_) {
             // Not within a character; one longer than any that a person writes is cut where it falls.

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QString>
 
 #include "TovrelUI/Kit/TextLayout.h"
@@ -52,6 +54,8 @@ private:
     /// By counting; -1 where a character on the line is not of one advance.
     int countedLineEnd(int start) const;
     int setLineEnd(int start) const;
+    /// How many units from `start` to set to find where the line ends, likely.
+    qsizetype likelyLineLength(int start) const;
 
     const QString text_;
     const char16_t* const units_;
@@ -62,6 +66,10 @@ private:
     Fixed lineWidth_ = 0;
     /// The advance of each character that is broken by counting, when the face gives them all the same one; else 0.
     Fixed advance_ = 0;
+    QFontMetricsF metrics_;
+    /// A guess for half of a character beyond the basic plane, mostly emoji.
+    Fixed surrogateAdvance_ = 0;
+    mutable std::unordered_map<char16_t, Fixed> advances_;
     int at_ = 0;
 };
 

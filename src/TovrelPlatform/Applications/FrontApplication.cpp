@@ -14,6 +14,8 @@ namespace {
 
 /// Bytes of a window hint that are read at most.
 constexpr std::uint32_t kLongestHint = 64 * 1024;
+/// How often a window that is going is looked at, until the manager has let go of it.
+constexpr double kLeavingLookSeconds = 0.01;
 
 /// The server's own record of the client, which unlike `_NET_WM_PID` is right for sandboxed applications too.
 std::optional<xcb_res_query_client_ids_cookie_t> askForProcess(const XConnection& x, xcb_window_t window) {
@@ -156,11 +158,16 @@ AfterLeavingFront::AfterLeavingFront(std::uint32_t window, double timeout, std::
 void AfterLeavingFront::runUnlessStillActive() {
     XConnection* x = mainXConnection::get();
     const xWindows::ActiveWindow active = x ? xWindows::activeWithItsSource(*x) : xWindows::ActiveWindow{};
-    if (active.manager == XCB_NONE || active.window != window_) run();
+    if (active.manager == XCB_NONE || active.window != window_ ||
+        xWindows::hasLeftTheKeyboardToTheManager(*x, window_, active.manager)) {
+        return run();
+    }
+    nextLook_.start(kLeavingLookSeconds, [this] { runUnlessStillActive(); });
 }
 
 void AfterLeavingFront::run() {
     activeWindow_ = {};
+    nextLook_.cancel();
     deadline_.cancel();
     if (const std::function<void()> call = std::exchange(call_, nullptr)) call();
 }

@@ -37,8 +37,10 @@ std::optional<RunningApplication> announced();
 /// Brings the application's window to the front and gives it the keyboard; false when the window is gone.
 bool activate(const RunningApplication& application);
 
-/// Runs a call, while it lives, once the window manager has stopped calling a window active. A manager hands the
-/// keyboard on from a window that goes away only when it hears of it, and so takes it from whatever had it meanwhile.
+/// Runs a call, while it lives, once the window manager has let go of a window: it calls another window active, or the
+/// window has gone and the manager has taken the keyboard back, having no other window to give it to (a manager may go
+/// on calling the gone window active then). A manager hands the keyboard on from a window that goes away only when it
+/// hears of it, and so takes it from whatever had it meanwhile.
 class AfterLeavingFront {
 public:
     /// At once when the window is not the active one, or no manager says which is; else at the latest after `timeout`
@@ -54,6 +56,8 @@ private:
     std::uint32_t window_;
     std::function<void()> call_;
     Subscription activeWindow_;
+    /// The manager announces nothing when it takes the keyboard back, so that is looked for now and then.
+    DelayedCall nextLook_;
     DelayedCall deadline_;
 };
 

@@ -134,6 +134,20 @@ ActiveWindow activeWithItsSource(XConnection& x) {
     return active;
 }
 
+bool hasLeftTheKeyboardToTheManager(const XConnection& x, xcb_window_t window, xcb_window_t manager) {
+    const xcb_window_t focus = x.inputFocus();
+    if (focus <= XCB_INPUT_FOCUS_POINTER_ROOT || focus == x.root() || isViewable(x, window)) return false;
+    const std::uint32_t clientMask = ~xcb_get_setup(x.get())->resource_id_mask;
+    if ((focus & clientMask) != (manager & clientMask)) return false;
+    for (xcb_window_t ancestor = window; ancestor != XCB_NONE && ancestor != x.root();) {
+        const auto tree = x.reply(xcb_query_tree_reply, xcb_query_tree(x.get(), ancestor));
+        if (!tree) break;
+        ancestor = tree->parent;
+        if (ancestor == focus) return false;
+    }
+    return true;
+}
+
 bool activate(XConnection& x, xcb_window_t window) {
     if (!attributesOf(x, window)) return false;
     if (!hasWindowManager(x)) {

@@ -28,6 +28,10 @@ struct ActiveWindow {
     xcb_window_t manager = XCB_NONE;
 };
 ActiveWindow activeWithItsSource(XConnection& x);
+/// Whether the window has gone from the screen and the manager has taken the keyboard back to a window of its own,
+/// as a manager does that has no other window to hand it to. Its frame, which the server may hand the keyboard to as
+/// the window goes, does not count: the manager has not acted yet.
+bool hasLeftTheKeyboardToTheManager(const XConnection& x, xcb_window_t window, xcb_window_t manager);
 /// Asks the window manager to raise and focus the window, or does so itself when none runs. False when it is gone.
 bool activate(XConnection& x, xcb_window_t window);
 

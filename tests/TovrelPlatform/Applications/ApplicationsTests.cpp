@@ -169,5 +169,27 @@ TEST(FrontApplication, AWindowThatGoesLeavesTheFrontOnceTheManagerHasHandedTheKe
     EXPECT_TRUE(hasRun) << "a window that is not in front has left it already";
 }
 
+TEST(FrontApplication, AWindowThatGoesWithNoOtherLeavesTheFrontOnceTheManagerHasTakenTheKeyboardBack) {
+    QWidget ours;
+    presentWindow(ours);
+    ASSERT_TRUE(
+        waitUntil([] { return frontApplication::current() && frontApplication::current()->processID == getpid(); }));
+
+    XConnection& x = *mainXConnection::get();
+    const auto window = static_cast<std::uint32_t>(ours.winId());
+    std::optional<xcb_window_t> focusThen;
+    // Longer than a test waits, so that only the manager's hand-over can set it off here.
+    const frontApplication::AfterLeavingFront afterLeaving(window, 2 * kPatienceSeconds,
+                                                           [&] { focusThen = x.inputFocus(); });
+    drainEvents();
+    EXPECT_FALSE(focusThen) << "the window is still in front";
+    ours.hide();
+    // With nothing else to give the keyboard to, the manager takes it itself and goes on naming the window active.
+    ASSERT_TRUE(waitUntil([&] { return focusThen.has_value(); })) << "waited for the manager to name another window";
+    const xcb_window_t manager = xWindows::activeWithItsSource(x).manager;
+    const std::uint32_t clientMask = ~xcb_get_setup(x.get())->resource_id_mask;
+    EXPECT_EQ(*focusThen & clientMask, manager & clientMask) << "the manager had not taken the keyboard back yet";
+}
+
 }  // namespace
 }  // namespace quellio

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <utility>
 
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
@@ -55,6 +56,31 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
     EXPECT_EQ(countOf(again.errors(), "Welcome window shown"), 0);
     again.process().signal(SIGTERM);
     EXPECT_EQ(again.waitForExit(), 0) << again.errors();
+}
+
+TEST(DesktopWelcome, WithoutATrayTheLaunchNoticeNamesNoShortcutThatAnotherProgramHoldsAndSaysWhereToChooseOne) {
+    // Super+Shift+V, the shortcut that opens the panel, held by another program.
+    const ChildProcess grabber({builtProgram("peer-KeyGrabber").string(), "55:65"});
+    ASSERT_TRUE(waitUntil([&] { return grabber.output() == "grabbed\n"; })) << grabber.errors();
+    const std::pair<bool, std::string> cases[] = {
+        {true,
+         "Launch notice: Quellio is running, but there is no system tray and no shortcut opens it: choose one "
+         "in the welcome window.\n"},
+        {false,
+         "Launch notice: Quellio is running, but there is no system tray and no shortcut opens it: choose one "
+         "in Settings → Shortcuts.\n"},
+    };
+    for (const auto& [isFirstLaunch, notice] : cases) {
+        const QuellioHome home(/*isLinked=*/false, isFirstLaunch);
+        RunningQuellio quellio(home);
+        ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Launch notice: ") == 1; })) << quellio.errors();
+        EXPECT_THAT(quellio.errors(), testing::HasSubstr(notice));
+        ASSERT_TRUE(waitUntil([&] { return shownWindow("toast").has_value(); })) << quellio.errors();
+        ASSERT_TRUE(waitUntil([&] { return settledWindowRole() == (isFirstLaunch ? "welcome" : "settings"); }))
+            << "the notice sends the person to a window that is not there";
+        quellio.process().signal(SIGTERM);
+        ASSERT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+    }
 }
 
 TEST(DesktopWelcome, ClosingTheWindowCompletesOnboardingAndQuellioKeepsRunning) {

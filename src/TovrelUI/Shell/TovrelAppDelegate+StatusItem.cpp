@@ -196,6 +196,7 @@ void TovrelAppDelegate::refreshHotkeys(bool alertOnFailure) {
     const std::optional<std::string> warning = report.shortMenuWarning();
     model_->setHotkeyStatus(std::move(report));
     refreshStatusItem();
+    renewLaunchNotice();
     if (!alertOnFailure || !hasFailures) return;
     if (warning) model_->showToast(platformText(*warning));
     // The welcome page shows the failure itself, with its own retry.

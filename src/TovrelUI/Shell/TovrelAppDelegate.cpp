@@ -38,6 +38,7 @@
 #include "TovrelUI/Install/MoveToApplicationsFlow.h"
 #include "TovrelUI/Kit/Controls/Alert.h"
 #include "TovrelUI/Kit/Controls/TextPasting.h"
+#include "TovrelUI/Localization/ReachingQuellio.h"
 #include "TovrelUI/Onboarding/WelcomeWindow.h"
 #include "TovrelUI/Panel/KeyableOverlayPanel.h"
 #include "TovrelUI/Panel/StavelPanelController.h"
@@ -208,19 +209,39 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
 }
 
 // What the person would otherwise never learn: that the settings were lost, or how to reach a program with no icon.
-void TovrelAppDelegate::announceLaunchNotices() {
+std::string TovrelAppDelegate::launchNotice() const {
     std::vector<std::string> notices;
     if (model_->settingsWereUnreadable()) {
         notices.emplace_back("Quellio could not read its settings and uses the default settings instead.");
     }
-    if (model_->settings().showMenuBarIcon && !QSystemTrayIcon::isSystemTrayAvailable()) {
-        notices.push_back("Quellio is running. There is no system tray: press " +
-                          shortcutLabel(model_->settings().shortcuts.activateStavel) + " to open it.");
+    if (model_->settings().showMenuBarIcon && !reachingQuellio::desktopHasTray()) {
+        const bool isWelcoming = welcomeWindow_ && welcomeWindow_->isVisible();
+        notices.push_back(reachingQuellio::launchNotice(
+            reachingQuellio::workingShortcut(model_->settings(), model_->hotkeyStatus()),
+            isWelcoming ? reachingQuellio::ShortcutPlace::welcomeWindow : reachingQuellio::ShortcutPlace::settings));
     }
-    if (notices.empty()) return;
-    const std::string notice = text::joined(notices, " ");
+    return text::joined(notices, " ");
+}
+
+void TovrelAppDelegate::announceLaunchNotices() {
+    const std::string notice = launchNotice();
+    if (notice.empty()) return;
     kStartupLog.info("Launch notice: ", notice);
     toastController_->present(toQt(notice), std::nullopt, ToastPanelController::kActionDuration);
+    launchNoticeToast_ = toastController_->generation();
+    launchNoticeShown_ = notice;
+}
+
+void TovrelAppDelegate::renewLaunchNotice() {
+    if (!toastController_ || !launchNoticeToast_) return;
+    const std::string notice = launchNotice();
+    if (notice == launchNoticeShown_ ||
+        !toastController_->renew(*launchNoticeToast_, toQt(notice), ToastPanelController::kActionDuration)) {
+        return;
+    }
+    kStartupLog.info("Launch notice: ", notice);
+    launchNoticeToast_ = toastController_->generation();
+    launchNoticeShown_ = notice;
 }
 
 void TovrelAppDelegate::failLaunch(const std::exception& error, const fs::path& storeFolder) {

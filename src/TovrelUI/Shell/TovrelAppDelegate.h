@@ -96,6 +96,10 @@ private:
     void runSmokeTest();
     void showFirstWindow();
     void announceLaunchNotices();
+    /// What the launch has to tell, empty when nothing.
+    std::string launchNotice() const;
+    /// Tells the launch notice again while it is on screen and no longer true, as when the shortcut changed.
+    void renewLaunchNotice();
 
     // The status item and its menu
     void applyStatusItemLook(QSystemTrayIcon& item, const AppModel& model);
@@ -124,6 +128,9 @@ private:
     std::unique_ptr<StavelPanelController> stavelController_;
     std::unique_ptr<StackPanelController> stackController_;
     std::unique_ptr<ToastPanelController> toastController_;
+    /// The toast that told the launch notice, and what it said.
+    std::optional<std::uint64_t> launchNoticeToast_;
+    std::string launchNoticeShown_;
     std::unique_ptr<PermissionGuideController> permissionGuideController_;
     std::unique_ptr<WelcomeWindow> welcomeWindow_;
     /// The panel that the welcome window opens as it goes, once the window manager has let go of that window.

@@ -276,6 +276,16 @@ void ToastPanelController::present(const QString& message, std::optional<QString
     hideTimer_.start(duration);
 }
 
+bool ToastPanelController::renew(std::uint64_t generation, const QString& message, std::chrono::milliseconds duration) {
+    if (generation != generation_ || !isShowing()) return false;
+    if (message.isEmpty()) {
+        hideImmediate();
+    } else {
+        present(message, std::nullopt, duration);
+    }
+    return true;
+}
+
 void ToastPanelController::dismiss(std::uint64_t expectedGeneration) {
     if (expectedGeneration != generation_) return;
     const bool reduced = reduceMotion();

@@ -41,10 +41,16 @@ public:
     /// that it shows.
     void present(const QString& message, std::optional<QString> actionTitle, std::chrono::milliseconds duration,
                  std::function<void()> onAction = {});
+    /// Tells the toast of `generation` anew in other words, for `duration` from now, as long as it is still on screen,
+    /// leaving too, and no newer toast has replaced it; it keeps no action, and with nothing left to say it goes at
+    /// once. False, changing nothing, otherwise.
+    bool renew(std::uint64_t generation, const QString& message, std::chrono::milliseconds duration);
     /// Takes the toast away at once.
     void hideImmediate();
 
     std::uint64_t generation() const { return generation_; }
+    /// What the toast on screen says, or the last one said.
+    const QString& message() const { return message_; }
     OverlayWindow& panel() const { return *panel_; }
     /// The capsule, and its action button while it has one.
     QWidget& hud() const;

@@ -56,6 +56,28 @@ TEST(ToastPanel, ANewerToastOutlivesTheTimerOfTheOlder) {
     EXPECT_TRUE(waitUntil([&] { return !toast.isShowing(); }, 5));
 }
 
+TEST(ToastPanel, IsRenewedInOtherWordsOnlyWhileItIsOnScreenAndNotReplaced) {
+    ToastPanelController toast;
+    toast.present("Press Super+Shift+V", std::nullopt, 150ms);
+    const std::uint64_t first = toast.generation();
+    ASSERT_TRUE(toast.renew(first, "Press Ctrl+Shift+V", 3000ms));
+    EXPECT_EQ(toast.message(), "Press Ctrl+Shift+V");
+    QTest::qWait(400);
+    EXPECT_TRUE(toast.isShowing()) << "renewed for its new time, not the old";
+    EXPECT_TRUE(toast.renew(toast.generation(), "", 3000ms));
+    EXPECT_FALSE(toast.isShowing()) << "nothing left to say";
+
+    const std::uint64_t gone = toast.generation();
+    EXPECT_FALSE(toast.renew(gone, "Press Ctrl+Alt+J", 3000ms));
+    EXPECT_FALSE(toast.isShowing());
+
+    toast.present("Press Super+Shift+V", std::nullopt, 3000ms);
+    const std::uint64_t replaced = toast.generation();
+    toast.present("Copied", std::nullopt, 3000ms);
+    EXPECT_FALSE(toast.renew(replaced, "Press Ctrl+Shift+V", 3000ms));
+    EXPECT_EQ(toast.message(), "Copied");
+}
+
 TEST(ToastPanel, AnActionHidesTheToastAndRunsOnce) {
     ToastPanelController toast;
     int runs = 0;

@@ -23,6 +23,7 @@
 #include "TovrelUI/Kit/Symbol.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TovrelMotion.h"
+#include "TovrelUI/Localization/ReachingQuellio.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 
 namespace quellio {
@@ -158,11 +159,9 @@ WelcomeView::~WelcomeView() = default;
 QWidget* WelcomeView::makeHeader() {
     auto* title = new Label(TovrelL10n::welcomeTitle(), {.font = Font::system(21, FontWeight::bold)});
     title->markAsHeading();
-    auto* subtitle = Label::paragraph(
-        toQt(platformText("Quellio sits quietly in your menu bar and opens instantly at the bottom edge whenever you "
-                          "press its shortcut.")),
-        Font::system(12.5), SystemColors::secondaryLabel);
-    return grouped(row(14, {new AppIconView, stretched(column(3, {title, subtitle}))}));
+    subtitle_ = Label::paragraph(toQt(reachingQuellio::welcomeSubtitle(reachingQuellio::desktopHasTray())),
+                                 Font::system(12.5), SystemColors::secondaryLabel);
+    return grouped(row(14, {new AppIconView, stretched(column(3, {title, subtitle_}))}));
 }
 
 QWidget* WelcomeView::makeBanner() {
@@ -237,6 +236,9 @@ void WelcomeView::refreshFromSystem() {
 }
 
 void WelcomeView::showEvent(QShowEvent* event) {
+    // A tray may have come or gone while the window was away.
+    const QString subtitle = toQt(reachingQuellio::welcomeSubtitle(reachingQuellio::desktopHasTray()));
+    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
     refreshFromSystem();
     QWidget::showEvent(event);
 }
@@ -330,6 +332,10 @@ void WelcomeView::reloadOpenAtLogin() {
     openAtLogin_.detail->setText(detail);
     openAtLogin_.detail->setColor(detailColor);
     loginItemsButton_->setVisible(state.kind == LoginKind::requiresApproval);
+}
+
+QString WelcomeView::subtitle() const {
+    return subtitle_->text();
 }
 
 bool WelcomeView::showsHotkeyBanner() const {

@@ -38,6 +38,7 @@ public:
     void refreshFromSystem();
 
     // The parts, for tests
+    QString subtitle() const;
     bool showsHotkeyBanner() const;
     PushButton& retryButton() const { return *retry_; }
     ShortcutPresetCard& presetCard(GlobalShortcutPreset preset) const;
@@ -73,6 +74,7 @@ private:
     std::function<void()> onOpenSettings_;
     DirectPastePermissionCopy permissionCopy_;
     SettingSwitches switches_;
+    Label* subtitle_ = nullptr;
     QWidget* banner_ = nullptr;
     Label* bannerDetail_ = nullptr;
     PushButton* retry_ = nullptr;

@@ -21,6 +21,7 @@
 #include "TovrelUI/Kit/Controls/Stacks.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
+#include "TovrelUI/Localization/ReachingQuellio.h"
 #include "TovrelUI/Localization/TovrelL10n.h"
 
 namespace quellio {
@@ -89,7 +90,13 @@ void SettingsGeneralTab::buildBehavior() {
                                     &TovrelSettings::automaticUpdateChecks, TovrelL10n::automaticUpdateChecksDetail());
     // Without an updater nothing would ever check.
     updates->setEnabled(static_cast<bool>(options_.onCheckForUpdates));
-    switches_.add(section, settingsText("Show menu bar icon"), &TovrelSettings::showMenuBarIcon);
+    // Where there is no tray, the row says how Quellio is reached instead.
+    const QString trayIconTitle = settingsText("Show menu bar icon");
+    auto* trayIconLabel = new Label(trayIconTitle);
+    Switch* trayIcon = switches_.bind(trayIconTitle, &TovrelSettings::showMenuBarIcon);
+    trayIconLabel->setBuddy(trayIcon);
+    trayIconNote_ = caption({});
+    section.addRow(row(8, {stretched(titled(trayIconLabel, trayIconNote_)), Spacer{8}, {trayIcon, Qt::AlignVCenter}}));
     switches_.add(section, TovrelL10n::settingsShowToolbarTypeFiltersToggle(), &TovrelSettings::showToolbarTypeFilters,
                   TovrelL10n::settingsShowToolbarTypeFiltersDetail());
     switches_.add(section, settingsText("Always paste as Plain Text"), &TovrelSettings::alwaysPasteAsPlainText);
@@ -202,6 +209,25 @@ void SettingsGeneralTab::refresh() {
     keepHistory_->setCurrentIndex(indexOf(kAllRetentionPeriods, settings.keepHistory));
     refreshLoginItemNote();
     refreshDirectPaste();
+    refreshTrayIconNote();
+}
+
+void SettingsGeneralTab::refreshTrayIconNote() {
+    const QString note = toQt(reachingQuellio::trayIconNote(
+        reachingQuellio::desktopHasTray(), reachingQuellio::workingShortcut(model_.settings(), model_.hotkeyStatus())));
+    trayIconNote_->setText(note);
+    trayIconNote_->setVisible(!note.isEmpty());
+    switches_[&TovrelSettings::showMenuBarIcon].setAccessibleDescription(note);
+}
+
+QString SettingsGeneralTab::trayIconNote() const {
+    return trayIconNote_->isHidden() ? QString() : trayIconNote_->text();
+}
+
+void SettingsGeneralTab::showEvent(QShowEvent* event) {
+    // A tray may have come or gone while the window was closed.
+    refreshTrayIconNote();
+    SettingsForm::showEvent(event);
 }
 
 void SettingsGeneralTab::refreshLoginItemNote() {

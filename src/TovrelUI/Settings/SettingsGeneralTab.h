@@ -50,6 +50,11 @@ public:
     PushButton& exportDiagnosticsButton() const { return *exportDiagnostics_; }
     /// Empty before the first export.
     QString diagnosticsStatus() const;
+    /// What the tray icon's row says beside its title; empty where the desktop has a tray.
+    QString trayIconNote() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildBehavior();
@@ -60,6 +65,7 @@ private:
     void refresh();
     void refreshLoginItemNote();
     void refreshDirectPaste();
+    void refreshTrayIconNote();
 
     AppModel& model_;
     SettingsGeneralTabOptions options_;
@@ -70,6 +76,7 @@ private:
     QWidget* approvalNote_ = nullptr;
     QWidget* failureNote_ = nullptr;
     Label* failureText_ = nullptr;
+    Label* trayIconNote_ = nullptr;
     Label* directPasteTitle_ = nullptr;
     Label* directPasteDetail_ = nullptr;
     SymbolView* grantedSeal_ = nullptr;

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "Support/Core/ChildProcess.h"
+#include "Support/Core/Wait.h"
 #include "Support/EventLoop.h"
 #include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
@@ -13,6 +15,7 @@
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/ShortcutPresetCard.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Localization/ReachingQuellio.h"
 #include "TovrelUI/Onboarding/WelcomeWindow.h"
 
 namespace quellio {
@@ -97,6 +100,27 @@ TEST_F(Welcome, AFailedShortcutShowsItsBannerWithARetry) {
     settle();
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(view().showsHotkeyBanner());
+}
+
+TEST_F(Welcome, ItsFirstWordsSpeakOfTheTrayOnlyWhereThereIsOneAndElseOfTheShortcut) {
+    EXPECT_EQ(view().subtitle(),
+              "There is no system tray here, so Quellio runs quietly out of sight: it opens instantly "
+              "at the bottom edge whenever you press its shortcut, which you choose below.");
+
+    // A tray that a panel of the desktop brings is seen the next time the window shows.
+    {
+        const ChildProcess tray({builtProgram("peer-Tray").string()});
+        ASSERT_TRUE(waitUntil([&] { return tray.output() == "tray\n"; })) << tray.errors();
+        window->hide();
+        window->show();
+        EXPECT_EQ(view().subtitle(),
+                  "Quellio sits quietly in your system tray and opens instantly at the bottom edge "
+                  "whenever you press its shortcut.");
+    }
+    EXPECT_TRUE(waitUntil([] {
+        drainEvents();
+        return !reachingQuellio::desktopHasTray();
+    })) << "the tray is gone with its panel";
 }
 
 TEST_F(Welcome, TheDirectPasteRowFollowsThePhase) {

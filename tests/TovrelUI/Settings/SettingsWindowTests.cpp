@@ -7,12 +7,15 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "Support/Core/ChildProcess.h"
 #include "Support/EventLoop.h"
 #include "Support/FakeLoginItem.h"
 #include "Support/ModelFixture.h"
+#include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelUI/Kit/Controls/PopUpButton.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
+#include "TovrelUI/Localization/ReachingQuellio.h"
 #include "TovrelUI/Settings/SettingsFilePanels.h"
 #include "TovrelUI/Settings/SettingsGeneralTab.h"
 #include "TovrelUI/Settings/SettingsView.h"
@@ -92,6 +95,32 @@ TEST_F(SettingsWindow, ShowingTheGeneralTabWritesNothingAndEachSwitchWritesItsSe
     drainEvents();
     EXPECT_FALSE(tab.switchFor(&TovrelSettings::alwaysPasteAsPlainText).isChecked());
     EXPECT_EQ(settingsWrites, 3);
+}
+
+TEST_F(SettingsWindow, WithoutATrayTheTrayIconsRowSaysHowQuellioIsReachedAndWithOneNothing) {
+    SettingsView view(model(), state);
+    showActive(view);
+    SettingsGeneralTab& tab = generalTab(view);
+    EXPECT_EQ(tab.trayIconNote(), "This desktop has no system tray: open Quellio with Super+Shift+V.");
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    model().flushChanges();
+    drainEvents();
+    EXPECT_EQ(tab.trayIconNote(),
+              "This desktop has no system tray, and no shortcut opens Quellio: choose one in the Shortcuts tab.");
+    EXPECT_EQ(tab.switchFor(&TovrelSettings::showMenuBarIcon).accessibleDescription(), tab.trayIconNote());
+
+    {
+        const ChildProcess tray({builtProgram("peer-Tray").string()});
+        ASSERT_TRUE(waitUntil([&] { return tray.output() == "tray\n"; })) << tray.errors();
+        view.hide();
+        showActive(view);
+        EXPECT_EQ(tab.trayIconNote(), "");
+    }
+    EXPECT_TRUE(waitUntil([] {
+        drainEvents();
+        return !reachingQuellio::desktopHasTray();
+    })) << "the tray is gone with its panel";
 }
 
 TEST_F(SettingsWindow, AFailedLoginItemSaysWhyUntilTheSystemIsReadAgain) {

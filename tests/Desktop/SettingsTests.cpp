@@ -149,9 +149,9 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
     const QuellioHome home;
     writeFile(home.folder / "config" / "Quellio" / "defaults.json",
               R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
-    const fs::path notes = writeFile(home.dataFolder() / "applications" / "org.example.Notes.desktop",
-                                     "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n"
-                                     "StartupWMClass=NotesEditor\n");
+    writeFile(home.dataFolder() / "applications" / "org.example.Notes.desktop",
+              "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n"
+              "StartupWMClass=NotesEditor\n");
     const fs::path autostart = home.folder / "config" / "autostart" / "app.quellio.Quellio.desktop";
     ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
                         {.environment = home.environment()});
@@ -177,7 +177,8 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
         const std::optional<std::string> role = settledWindowRole();
         return role && *role != "settings";
     }));
-    userInput::type(notes.string());
+    // The chooser finds the application by its identifier as well as by its name.
+    userInput::type("org.example.Notes");
     userInput::press("Return");
     const fs::path defaults = home.folder / "config" / "Quellio" / "defaults.json";
     ASSERT_TRUE(waitUntil([&] { return readFile(defaults).find("org.example.Notes") != std::string::npos; }));

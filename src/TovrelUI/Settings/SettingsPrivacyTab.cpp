@@ -1,7 +1,6 @@
 #include "TovrelUI/Settings/SettingsPrivacyTab.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QListWidget>
 
 #include "TovrelCore/Privacy/IgnoredApplicationDisplay.h"
@@ -17,6 +16,7 @@
 #include "TovrelUI/Kit/Controls/Switch.h"
 #include "TovrelUI/Kit/Controls/SymbolView.h"
 #include "TovrelUI/Kit/Symbol.h"
+#include "TovrelUI/Settings/ApplicationChooser.h"
 
 namespace quellio {
 namespace {
@@ -25,31 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kListHeight = 145;
 constexpr int kIconSize = 20;
-
-/// Where the system's desktop files are, which is where most applications are found.
-QString desktopFileFolder() {
-    const std::vector<fs::path> folders = installedApplications::folders();
-    std::error_code error;
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        if (fs::is_directory(*folder, error)) return toQt(folder->string());
-    }
-    return {};
-}
-
-void chooseWithFileDialog(QWidget& parent, std::function<void(std::optional<fs::path>)> chosen) {
-    auto* dialog = new QFileDialog(&parent, settingsText("Add App…"), desktopFileFolder(),
-                                   settingsText("Applications (*.desktop)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty()) return chosen(fs::path(fromQt(files.front())));
-        chosen(std::nullopt);
-    });
-    dialog->open();
-}
 
 QIcon iconFor(const std::string& bundleID) {
     if (const auto application = installedApplications::withBundleID(bundleID)) {
@@ -63,9 +38,11 @@ QIcon iconFor(const std::string& bundleID) {
 
 }  // namespace
 
-SettingsPrivacyTab::SettingsPrivacyTab(AppModel& model, DesktopFileChooser chooseDesktopFile)
+SettingsPrivacyTab::SettingsPrivacyTab(AppModel& model, ApplicationChooserPanel chooseApplication)
     : model_(model),
-      chooseDesktopFile_(chooseDesktopFile ? std::move(chooseDesktopFile) : chooseWithFileDialog),
+      chooseApplication_(chooseApplication ? std::move(chooseApplication)
+                                           : [](QWidget& parent,
+                                                auto chosen) { ApplicationChooser::open(parent, std::move(chosen)); }),
       switches_(model) {
     buildCaptureFilters();
     buildIgnoredApplications();
@@ -129,8 +106,8 @@ void SettingsPrivacyTab::buildIgnoredApplications() {
     section.addRow(column(0, {list_, empty_}));
 
     add_ = new PushButton(settingsText("Add App…"), {.symbol = "plus"}, [this] {
-        chooseDesktopFile_(*this, [this](std::optional<fs::path> file) {
-            if (file) addIgnoredApplication(*file);
+        chooseApplication_(*this, [this](std::optional<ApplicationInfo> application) {
+            if (application) addIgnoredApplication(*application);
         });
     });
     remove_ = new PushButton(settingsText("Remove"), {.symbol = "minus"}, [this] { removeSelected(); });
@@ -171,15 +148,19 @@ void SettingsPrivacyTab::buildUsageStatistics() {
     link_->setVisible(page.has_value());
 }
 
-void SettingsPrivacyTab::addIgnoredApplication(const fs::path& desktopFile) {
-    const std::optional<ApplicationInfo> application = installedApplications::fromDesktopFile(desktopFile);
-    if (!application || application->bundleID.empty()) return;
-    if (std::ranges::find(model_.settings().ignoredAppBundleIDs, application->bundleID) !=
-        model_.settings().ignoredAppBundleIDs.end()) {
-        return;
+void SettingsPrivacyTab::addIgnoredApplication(const ApplicationInfo& application) {
+    if (application.bundleID.empty()) return;
+    const std::vector<std::string>& ignored = model_.settings().ignoredAppBundleIDs;
+    if (std::ranges::find(ignored, application.bundleID) == ignored.end()) {
+        model_.updateSettings(
+            [&](TovrelSettings& settings) { settings.ignoredAppBundleIDs.push_back(application.bundleID); });
+        refresh();
     }
-    model_.updateSettings(
-        [&](TovrelSettings& settings) { settings.ignoredAppBundleIDs.push_back(application->bundleID); });
+    // The new row is the last, below the list's edge once the list is full; one already there may be anywhere.
+    const auto row = std::ranges::find(shownIdentifiers_, application.bundleID);
+    if (row == shownIdentifiers_.end()) return;
+    list_->setCurrentRow(static_cast<int>(row - shownIdentifiers_.begin()));
+    list_->scrollToItem(list_->currentItem());
 }
 
 void SettingsPrivacyTab::removeSelected() {

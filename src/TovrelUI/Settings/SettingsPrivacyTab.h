@@ -8,6 +8,7 @@
 
 #include "TovrelCore/Base/Signal.h"
 #include "TovrelCore/Settings/TovrelSettings.h"
+#include "TovrelPlatform/Applications/ApplicationInfo.h"
 #include "TovrelUI/Settings/SettingSwitches.h"
 #include "TovrelUI/Settings/SettingsForm.h"
 
@@ -23,17 +24,17 @@ class Switch;
 /// ignore list; and the choice about usage statistics. Showing the tab stores nothing. Main thread only.
 class SettingsPrivacyTab : public SettingsForm {
 public:
-    /// Asks the person for a desktop file and hands it on, or nothing when they cancel.
-    using DesktopFileChooser =
-        std::function<void(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> chosen)>;
+    /// Asks the person for one of the installed applications and hands it on, or nothing when they cancel.
+    using ApplicationChooserPanel =
+        std::function<void(QWidget& parent, std::function<void(std::optional<ApplicationInfo>)> chosen)>;
 
-    explicit SettingsPrivacyTab(AppModel& model, DesktopFileChooser chooseDesktopFile = {});
+    explicit SettingsPrivacyTab(AppModel& model, ApplicationChooserPanel chooseApplication = {});
 
     /// The name shown for an identifier: the installed application's, else a known one, else one made from it.
     static QString displayName(const std::string& bundleID);
 
-    /// Adds the application that the desktop file describes, under the identifier that capture gives its copies.
-    void addIgnoredApplication(const std::filesystem::path& desktopFile);
+    /// Adds the application under the identifier that capture gives its copies, and brings its row into view.
+    void addIgnoredApplication(const ApplicationInfo& application);
 
     // For tests.
     Switch& switchFor(bool TovrelSettings::*field) const { return switches_[field]; }
@@ -53,7 +54,7 @@ private:
     void removeSelected();
 
     AppModel& model_;
-    DesktopFileChooser chooseDesktopFile_;
+    ApplicationChooserPanel chooseApplication_;
     SettingSwitches switches_;
     QListWidget* list_ = nullptr;
     QWidget* empty_ = nullptr;

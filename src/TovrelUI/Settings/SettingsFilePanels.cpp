@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 
 #include "TovrelPlatform/Qt/Strings.h"
 
@@ -9,6 +12,26 @@ namespace quellio {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// In points: room beside the places for a long name and, whole, its size, kind and date.
+constexpr QSize kDialogSize(880, 520);
+
+/// Qt's own dialog cuts its columns to a width it fixed before it knew the type: each column but the name's takes the
+/// width of what it shows, the name takes the rest, and the dialog is wide enough for them on its screen.
+void fitColumns(QFileDialog& dialog, QWidget* parent) {
+    QRect room = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect();
+    QSize size = kDialogSize;
+    if (room.isValid()) size = size.boundedTo(room.size() * 9 / 10);
+    dialog.resize(size);
+    for (QTreeView* details : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+}
 
 FilePanel dialogPanel(QFileDialog::AcceptMode mode) {
     return
@@ -23,6 +46,7 @@ FilePanel dialogPanel(QFileDialog::AcceptMode mode) {
             dialog->setNameFilters(request.nameFilters);
             dialog->setDirectory(QDir::homePath());
             if (!request.proposedName.isEmpty()) dialog->selectFile(request.proposedName);
+            fitColumns(*dialog, parent);
             dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
             QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
                 const QStringList files = dialog->selectedFiles();

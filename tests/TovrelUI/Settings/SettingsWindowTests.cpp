@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 #include <QWheelEvent>
 
 #include "Support/Core/ChildProcess.h"
@@ -270,6 +273,37 @@ TEST_F(SettingsWindow, TabRightAfterChoosingATabWithTheKeyboardLandsInTheNewTab)
     ASSERT_NE(view.focusWidget(), nullptr);
     EXPECT_TRUE(view.currentTab()->isAncestorOf(view.focusWidget()))
         << view.focusWidget()->accessibleName().toStdString();
+}
+
+TEST(SettingsFilePanel, ShowsTheSizeKindAndDateOfEveryFileWhole) {
+    writeFile(QDir::home().filePath("A long backup name from last winter.json").toStdString(),
+              std::string(123456, 'x'));
+    QWidget window;
+    window.show();
+    bool answered = false;
+    SettingsFilePanels::dialogs().open(&window, {.title = "Import Backup…", .nameFilters = {"Backups (*.json)"}},
+                                       [&](auto) { answered = true; });
+    auto* dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* details = dialog->findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        drainEvents();
+        return details->model()->rowCount(details->rootIndex()) > 0;
+    }));
+    drainEvents();
+    const QAbstractItemModel& files = *details->model();
+    for (int row = 0; row < files.rowCount(details->rootIndex()); ++row) {
+        for (int column = 1; column < details->header()->count(); ++column) {
+            const QString shown = files.index(row, column, details->rootIndex()).data().toString();
+            if (details->isColumnHidden(column) || shown.isEmpty()) continue;
+            EXPECT_GT(details->columnWidth(column), details->fontMetrics().horizontalAdvance(shown))
+                << shown.toStdString() << " is cut";
+        }
+    }
+    dialog->reject();
+    drainEvents();
+    EXPECT_TRUE(answered);
 }
 
 TEST(SettingsFilePanel, TitlesTheDialogWithoutTheEllipsisOfTheButtonAndACancelChoosesNothing) {

@@ -26,14 +26,18 @@ std::string launchNotice(const std::optional<std::string>& shortcut, ShortcutPla
                  "Shortcuts.";
 }
 
-std::string welcomeSubtitle(bool hasTray) {
+std::string welcomeSubtitle(bool hasTray, const std::optional<std::string>& shortcut) {
     if (hasTray) {
         return platformText(
             "Quellio sits quietly in your menu bar and opens instantly at the bottom edge whenever you "
             "press its shortcut.");
     }
-    return "There is no system tray here, so Quellio runs quietly out of sight: it opens instantly at the bottom edge "
-           "whenever you press its shortcut, which you choose below.";
+    if (shortcut) {
+        return "There is no system tray here, so Quellio stays out of sight until you press " + *shortcut +
+               ": it opens instantly at the bottom edge.";
+    }
+    return "There is no system tray here, and no shortcut opens Quellio yet: choose one below, and it opens "
+           "instantly at the bottom edge whenever you press it.";
 }
 
 std::string trayIconNote(bool hasTray, const std::optional<std::string>& shortcut) {

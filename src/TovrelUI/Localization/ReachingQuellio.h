@@ -23,9 +23,9 @@ enum class ShortcutPlace { welcomeWindow, settings };
 
 /// The launch notice's words for a desktop without a tray.
 std::string launchNotice(const std::optional<std::string>& shortcut, ShortcutPlace place);
-/// The welcome page's first words, which speak of the tray only where there is one. They leave the shortcut to the
-/// presets and the button below them, which name it, and to the banner that says when it failed.
-std::string welcomeSubtitle(bool hasTray);
+/// The welcome page's first words, which speak of the tray only where there is one, and else of the shortcut that
+/// opens the panel, or of choosing one when none works.
+std::string welcomeSubtitle(bool hasTray, const std::optional<std::string>& shortcut);
 /// What stands under the tray icon's switch where there is no tray; empty where there is one.
 std::string trayIconNote(bool hasTray, const std::optional<std::string>& shortcut);
 

@@ -159,8 +159,7 @@ WelcomeView::~WelcomeView() = default;
 QWidget* WelcomeView::makeHeader() {
     auto* title = new Label(TovrelL10n::welcomeTitle(), {.font = Font::system(21, FontWeight::bold)});
     title->markAsHeading();
-    subtitle_ = Label::paragraph(toQt(reachingQuellio::welcomeSubtitle(reachingQuellio::desktopHasTray())),
-                                 Font::system(12.5), SystemColors::secondaryLabel);
+    subtitle_ = Label::paragraph({}, Font::system(12.5), SystemColors::secondaryLabel);
     return grouped(row(14, {new AppIconView, stretched(column(3, {title, subtitle_}))}));
 }
 
@@ -237,13 +236,19 @@ void WelcomeView::refreshFromSystem() {
 
 void WelcomeView::showEvent(QShowEvent* event) {
     // A tray may have come or gone while the window was away.
-    const QString subtitle = toQt(reachingQuellio::welcomeSubtitle(reachingQuellio::desktopHasTray()));
-    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
+    reloadSubtitle();
     refreshFromSystem();
     QWidget::showEvent(event);
 }
 
+void WelcomeView::reloadSubtitle() {
+    const QString subtitle = toQt(reachingQuellio::welcomeSubtitle(
+        reachingQuellio::desktopHasTray(), reachingQuellio::workingShortcut(model_.settings(), model_.hotkeyStatus())));
+    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
+}
+
 void WelcomeView::reload() {
+    reloadSubtitle();
     const TovrelSettings& settings = model_.settings();
     const std::optional<std::string> warning = model_.hotkeyStatus().detailedWarningMessage();
     banner_->setVisible(warning.has_value());

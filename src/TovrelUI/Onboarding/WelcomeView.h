@@ -65,6 +65,7 @@ private:
     QWidget* makeChecklist();
     ChecklistRow makeRow(const QString& title, QWidget* controls);
     void reload();
+    void reloadSubtitle();
     void reloadDirectPaste();
     void reloadOpenAtLogin();
 

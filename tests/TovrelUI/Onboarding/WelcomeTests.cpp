@@ -102,10 +102,23 @@ TEST_F(Welcome, AFailedShortcutShowsItsBannerWithARetry) {
     EXPECT_FALSE(view().showsHotkeyBanner());
 }
 
-TEST_F(Welcome, ItsFirstWordsSpeakOfTheTrayOnlyWhereThereIsOneAndElseOfTheShortcut) {
+TEST_F(Welcome, ItsFirstWordsSpeakOfTheTrayOnlyWhereThereIsOneAndElseOfTheShortcutThatWorks) {
     EXPECT_EQ(view().subtitle(),
-              "There is no system tray here, so Quellio runs quietly out of sight: it opens instantly "
-              "at the bottom edge whenever you press its shortcut, which you choose below.");
+              "There is no system tray here, so Quellio stays out of sight until you press Super+Shift+V: it "
+              "opens instantly at the bottom edge.");
+    view().presetCard(GlobalShortcutPreset::classic).click();
+    settle();
+    EXPECT_EQ(view().subtitle(),
+              "There is no system tray here, so Quellio stays out of sight until you press Ctrl+Shift+V: it "
+              "opens instantly at the bottom edge.");
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    settle();
+    EXPECT_EQ(view().subtitle(),
+              "There is no system tray here, and no shortcut opens Quellio yet: choose one below, and it opens "
+              "instantly at the bottom edge whenever you press it.");
+    model().setHotkeyStatus({});
+    settle();
 
     // A tray that a panel of the desktop brings is seen the next time the window shows.
     {

@@ -156,11 +156,11 @@ void SettingsPrivacyTab::addIgnoredApplication(const ApplicationInfo& applicatio
             [&](TovrelSettings& settings) { settings.ignoredAppBundleIDs.push_back(application.bundleID); });
         refresh();
     }
-    // The new row is the last, below the list's edge once the list is full; one already there may be anywhere.
+    // The new row is the last, below the list's edge once the list is full; one already there may be anywhere. It is
+    // brought into view, and the selection stays as it was.
     const auto row = std::ranges::find(shownIdentifiers_, application.bundleID);
     if (row == shownIdentifiers_.end()) return;
-    list_->setCurrentRow(static_cast<int>(row - shownIdentifiers_.begin()));
-    list_->scrollToItem(list_->currentItem());
+    list_->scrollToItem(list_->item(static_cast<int>(row - shownIdentifiers_.begin())));
 }
 
 void SettingsPrivacyTab::removeSelected() {

@@ -129,8 +129,7 @@ TEST_F(PrivacyTab, AnAddedApplicationComesIntoViewAtTheEndOfALongList) {
     ASSERT_EQ(list.count(), 21);
     const QRect row = list.visualItemRect(list.item(20));
     EXPECT_TRUE(list.viewport()->rect().contains(row)) << "the new row stands below the list's edge";
-    EXPECT_EQ(list.currentRow(), 20);
-    EXPECT_TRUE(tab.removeButton().isEnabled());
+    EXPECT_FALSE(tab.removeButton().isEnabled()) << "the selection stays as it was";
 }
 
 TEST_F(PrivacyTab, RemovingTakesEveryCopyOfTheSelectedIdentifierAndClearsTheSelection) {

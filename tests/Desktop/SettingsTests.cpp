@@ -4,10 +4,15 @@
 
 #include <csignal>
 
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QTimer>
+
 #include "Desktop/RunningQuellio.h"
 #include "Support/Core/ChildProcess.h"
 #include "Support/Core/Wait.h"
 #include "Support/EditorWindow.h"
+#include "Support/MessageBus.h"
 #include "Support/UserInput.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
 #include "TovrelCore/Store/TovrelStore.h"
@@ -193,6 +198,73 @@ TEST(DesktopSettings, OpenAtLoginAndAnIgnoredApplicationTakeEffectAtOnce) {
     ASSERT_TRUE(quellio.copyUntilStored("copied in the editor"));
     EXPECT_TRUE(std::ranges::none_of(quellio.clips(),
                                      [](const StoredClip& clip) { return clip.plainText == "copied in notes"; }));
+
+    quellio.process().signal(SIGTERM);
+    EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();
+}
+
+TEST(DesktopSettings, TheBackupIsWrittenAndReadWhereTheDesktopsOwnFileChooserSays) {
+    const QuellioHome home;
+    writeFile(home.defaultsFile(), R"({"app.quellio.Quellio.settings.v1":"{\"hasCompletedOnboarding\":true}"})");
+    // Names that are not UTF-8 come from the chooser as the escapes of their bytes.
+    const fs::path saved = home.folder / "Saved by caf\xE9.json";
+    const fs::path chosen = home.folder / "Chosen by caf\xE9.json";
+    {
+        TovrelStore source(home.folder / "Source");
+        source.createManualTextItem("restored from the chosen file");
+        writeFile(chosen, source.exportBackupData());
+    }
+    const auto uriOf = [](const fs::path& file) {
+        return "file://" + QByteArray::fromStdString(file.native()).toPercentEncoding("/");
+    };
+    MessageBus bus;
+    std::vector<QDBusMessage> calls;
+    bus.serve("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", [&](const QDBusMessage& call) {
+        // The portal of this bus has no settings to tell.
+        if (call.interface() != "org.freedesktop.portal.FileChooser") return QVariantList{};
+        calls.push_back(call);
+        const QVariantMap options = qdbus_cast<QVariantMap>(call.arguments().value(2));
+        const QString handle = "/org/freedesktop/portal/desktop/request/" + call.service().mid(1).replace('.', '_') +
+                               "/" + options.value("handle_token").toString();
+        const QString uri = uriOf(call.member() == "SaveFile" ? saved : chosen);
+        QTimer::singleShot(50, [&bus, handle, uri] {
+            bus.sendSignal(handle, "org.freedesktop.portal.Request", "Response",
+                           {0u, QVariantMap{{"uris", QStringList{uri}}}});
+        });
+        return QVariantList{QVariant::fromValue(QDBusObjectPath(handle))};
+    });
+    ChildProcess holder({builtProgram("peer-DesktopClient").string(), "hold-stavel-shortcut"},
+                        {.environment = home.environment()});
+    ASSERT_TRUE(waitUntil([&] { return holder.output().find("held 0") != std::string::npos; })) << holder.errors();
+    RunningQuellio quellio(home, {}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+    ASSERT_TRUE(waitUntil([&] { return logged(quellio, "Settings window shown tab=Shortcuts"); })) << quellio.errors();
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "settings"; }));
+    ASSERT_TRUE(quellio.copyUntilStored("kept in the saved file"));
+
+    // From the General tab's button to the Backup tab's, then past "Reveal" and the two buttons to the menu.
+    userInput::press("space");
+    pressTimes("Tab", 3);
+    userInput::press("space");
+    pressTimes("Tab", 4);
+    userInput::press("space");
+    userInput::press("Down");
+    userInput::press("Return");
+    ASSERT_TRUE(waitUntil([&] { return readFile(saved).find("kept in the saved file") != std::string::npos; }))
+        << quellio.errors();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].member(), "SaveFile");
+    EXPECT_THAT(calls[0].arguments().value(0).toString().toStdString(), testing::StartsWith("x11:"))
+        << "the chooser stands over the settings window";
+
+    userInput::press("shift+Tab");
+    userInput::press("space");
+    ASSERT_TRUE(waitUntil([] { return settledWindowRole() == "alert"; })) << "Replace Local History with Backup?";
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].member(), "OpenFile");
+    // Past "Cancel" to "Import & Replace", which Return does not answer.
+    pressTimes("Tab", 2);
+    userInput::press("space");
+    EXPECT_TRUE(quellio.waitForClip("restored from the chosen file")) << quellio.errors();
 
     quellio.process().signal(SIGTERM);
     EXPECT_EQ(quellio.waitForExit(), 0) << quellio.errors();

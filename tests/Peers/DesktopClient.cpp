@@ -4,6 +4,8 @@
 //   peer-DesktopClient reveal <file>
 //   peer-DesktopClient hold-stavel-shortcut   holds Super+Shift+V as another application would, until it is told to
 //   quit
+//   peer-DesktopClient choose-file open|save   asks the desktop's file chooser for a backup file, and prints
+//   "chosen PATH", "cancelled" or "unavailable"
 //   peer-DesktopClient cover X Y WIDTH HEIGHT   maps a magenta window over that area that never takes the keyboard,
 //   as a notification would, and prints "covering" once it is on screen; until it is told to quit
 
@@ -14,6 +16,7 @@
 
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
 #include "TovrelPlatform/Applications/FrontApplication.h"
+#include "TovrelPlatform/Files/FileChooser.h"
 #include "TovrelPlatform/Files/Workspace.h"
 #include "TovrelPlatform/Keys/HotKeys.h"
 #include "TovrelPlatform/Keys/KeyCodes.h"
@@ -68,6 +71,23 @@ int main(int argc, char** argv) {
         cover.show();
         waitForDisplayServer();
         std::cout << "covering" << std::endl;
+        return QApplication::exec();
+    } else if (arguments[0] == "choose-file") {
+        const fileChooser::Request request{.title = "Import Backup",
+                                           .isSave = arguments.at(1) == "save",
+                                           .proposedName = "Quellio-Backup.json",
+                                           .folder = "/tmp",
+                                           .filters = {{"Backups", {"*.json", "*.quelliobackup"}}}};
+        fileChooser::choose(
+            request,
+            [](std::optional<std::filesystem::path> file) {
+                std::cout << (file ? "chosen " + file->native() : "cancelled") << std::endl;
+                QApplication::quit();
+            },
+            [] {
+                std::cout << "unavailable" << std::endl;
+                QApplication::quit();
+            });
         return QApplication::exec();
     } else if (arguments[0] == "hold-stavel-shortcut") {
         const hotKeys::Registration held =

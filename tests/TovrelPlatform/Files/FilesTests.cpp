@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QTimer>
+
 #include "Support/EventLoop.h"
 #include "Support/MessageBus.h"
 #include "TovrelPlatform/Files/UserDefaults.h"
@@ -127,6 +131,60 @@ TEST(Workspace, RevealsInTheFileManagerOrElseOpensTheFolder) {
     EXPECT_TRUE(waitUntil([&] { return shown == QStringList{"file:///my%20files;/$(a).txt"}; }));
     const ChildProcess latin1 = reveal(bus.address(), "/caf\xE9/a.txt");
     EXPECT_TRUE(waitUntil([&] { return shown == QStringList{"file:///caf%E9/a.txt"}; })) << "a name that is no UTF-8";
+}
+
+TEST(FileChooser, AsksThePortalOfTheSessionWhereThereIsOneTakesOnlyItsAnswerAndElseSaysSo) {
+    MessageBus bus;
+    const auto choose = [&](const std::string& kind) {
+        return ChildProcess({builtProgram("peer-DesktopClient"), "choose-file", kind},
+                            {.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}}});
+    };
+    {
+        const ChildProcess client = choose("open");
+        EXPECT_TRUE(waitUntil([&] { return client.output() == "unavailable\n"; })) << client.errors();
+    }
+
+    std::vector<QDBusMessage> calls;
+    std::vector<QVariantList> answers = {
+        {0u, QVariantMap{{"uris", QStringList{"file:///home/caf%E9/My%20Backup.json"}}}},
+        {1u, QVariantMap{}},
+    };
+    bus.serve("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", [&](const QDBusMessage& call) {
+        calls.push_back(call);
+        const QVariantMap options = qdbus_cast<QVariantMap>(call.arguments().value(2));
+        const QString handle = "/org/freedesktop/portal/desktop/request/" + call.service().mid(1).replace('.', '_') +
+                               "/" + options.value("handle_token").toString();
+        QVariantList answer = answers.at(calls.size() - 1);
+        // Another client of the bus answers first, in the portal's place.
+        QDBusMessage forged = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
+        forged.setArguments({0u, QVariantMap{{"uris", QStringList{"file:///forged.json"}}}});
+        QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "forger").send(forged);
+        // The answer comes once the person has chosen, after the reply.
+        QTimer::singleShot(100, [&bus, handle, answer] {
+            bus.sendSignal(handle, "org.freedesktop.portal.Request", "Response", answer);
+        });
+        return QVariantList{QVariant::fromValue(QDBusObjectPath(handle))};
+    });
+    {
+        const ChildProcess client = choose("open");
+        EXPECT_TRUE(waitUntil([&] { return client.output() == "chosen /home/caf\xE9/My Backup.json\n"; }))
+            << client.output() << client.errors();
+    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].interface(), "org.freedesktop.portal.FileChooser");
+    EXPECT_EQ(calls[0].member(), "OpenFile");
+    EXPECT_EQ(calls[0].signature(), "ssa{sv}");
+    EXPECT_EQ(calls[0].arguments().value(1).toString(), "Import Backup");
+    const QVariantMap options = qdbus_cast<QVariantMap>(calls[0].arguments().value(2));
+    EXPECT_TRUE(options.contains("filters"));
+    EXPECT_FALSE(options.contains("current_name")) << "an open proposes no name";
+
+    const ChildProcess cancelled = choose("save");
+    EXPECT_TRUE(waitUntil([&] { return cancelled.output() == "cancelled\n"; })) << cancelled.errors();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].member(), "SaveFile");
+    EXPECT_EQ(qdbus_cast<QVariantMap>(calls[1].arguments().value(2)).value("current_name").toString(),
+              "Quellio-Backup.json");
 }
 
 }  // namespace

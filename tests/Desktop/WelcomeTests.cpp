@@ -30,6 +30,12 @@ TEST(DesktopWelcome, TheFirstLaunchWelcomesAChosenPresetWorksAtOnceAndTheNextLau
             return quellio.errors().find("Registered hotkey role=activateStavel shortcut=Ctrl+Shift+V") !=
                    std::string::npos;
         })) << quellio.errors();
+        // The launch notice, still on screen, names the shortcut that works now.
+        EXPECT_TRUE(waitUntil([&] {
+            return quellio.errors().find(
+                       "Launch notice: Quellio is running. There is no system tray: press Ctrl+Shift+V to open it.") !=
+                   std::string::npos;
+        })) << quellio.errors();
 
         userInput::press("Return");
         ASSERT_TRUE(waitUntil([&] { return countOf(quellio.errors(), "Stavel show") == 1; })) << quellio.errors();

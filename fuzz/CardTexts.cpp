@@ -1,5 +1,6 @@
-// Makes the titles and card texts of a clip from copied text, a file path and recognised text. The first byte picks
-// a kind of clip and a length; the fields are the text, a path and the recognised text.
+// Makes the titles and card texts of a clip from copied text, a file path and recognised text, and the escaped form
+// of each for a log line. The first byte picks a kind of clip and a length; the fields are the text, a path and the
+// recognised text.
 
 #include <algorithm>
 
@@ -23,6 +24,22 @@ void checkClassifier(std::string_view text) {
     if (const std::optional<std::string> url = ColorCodeClassifier::looksLikeStandaloneURL(text)) {
         fuzz::require(ColorCodeClassifier::looksLikeStandaloneURL(*url) == url, "a recognised address stays as it is");
     }
+}
+
+/// A unit that can end a line, drive a terminal or turn the rest of a line around.
+bool isLineControl(char16_t unit) {
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || unit == 0x2028 || unit == 0x2029 ||
+           (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
+}
+
+void checkEscaped(std::string_view text) {
+    const std::string escaped = text::withControlsEscaped(text);
+    fuzz::require(text::isValidUtf8(escaped), "an escaped text is valid text");
+    fuzz::require(std::ranges::none_of(text::toUtf16(escaped), isLineControl),
+                  "an escaped text holds nothing that ends or turns a line");
+    const bool isPlain = text::isValidUtf8(text) && text.find('\\') == std::string_view::npos &&
+                         std::ranges::none_of(text::toUtf16(text), isLineControl);
+    fuzz::require(!isPlain || escaped == text, "a text with nothing to escape stays as it is");
 }
 
 void checkTitles(const ClipItem& clip, std::string_view path, std::int64_t length, bool isValidText) {
@@ -64,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   .hexColor = std::string(text)};
     if (auto path = FilePath::fromBytes(fields[1])) clip.filePaths = {std::move(*path)};
     checkTitles(clip, fields[1], length, std::ranges::all_of(fields, text::isValidUtf8));
+    for (const std::string_view field : fields) checkEscaped(field);
     return 0;
 }

@@ -9,10 +9,13 @@
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/SQLite/Transaction.h"
 #include "TovrelCore/Store/ClipRows.h"
+#include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/ImageFiles.h"
+#include "TovrelCore/Store/PinboardRows.h"
 #include "TovrelCore/Store/StagedFiles.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/UndoRecord.h"
+#include "TovrelCore/Store/UndoStack.h"
 
 namespace quellio {
 namespace {
@@ -111,30 +114,48 @@ void TovrelStore::importBackupData(std::string_view document) {
 }
 
 void TovrelStore::importStagedBackup(const StagedBackup& staged) {
+    runHere(beginImport(staged));
+}
+
+std::shared_ptr<HistoryChange> TovrelStore::beginImport(const StagedBackup& staged) {
+    if (isChangingOnWorker()) throw TovrelStoreError::statementFailed("Another change of the history is under way");
     imageFiles().validate();
-    Database& database = this->database();
+    std::shared_ptr<HistoryChange> change(new HistoryChange(HistoryChange::Kind::import, databaseURL(), imageFiles()));
+    change->staged_ = staged;
+    // The record that the import pushes makes room for itself by dropping the oldest, whose images may then go.
+    change->keptForUndo_ = undoStack_->referencedImageFilenames(undoStack_->isFull() ? 1 : 0);
+    startChange(*change);
+    return change;
+}
+
+void HistoryChange::import(Database& database, const std::function<void(double)>& progress) {
+    const StagedBackup& staged = *staged_;
+    images_.validate();
     database.run("ATTACH DATABASE ? AS staged;", staged.database.string());
     {
         const StagedAttachment attachment{database};
-        UndoRecord before{.pinboards = statesBefore(fetchAllPinboards(), staged.pinboards),
-                          .items = statesBefore(fetchAllItems()),
-                          .addedItems = addedItemIDs(database)};
+        *record_ = UndoRecord{.pinboards = statesBefore(PinboardRows::all(database), staged.pinboards),
+                              .items = statesBefore(ClipRows::decodeAll(database.prepare(
+                                  ClipRows::select("ORDER BY created_at DESC", /*includeRichPayloads=*/true)))),
+                              .addedItems = addedItemIDs(database)};
+        progress(0.15);
         const std::string copy = copyStagedClipsSQL(database);
         StagedFiles images;
-        moveStagedImages(staged, imageFiles(), images);
+        moveStagedImages(staged, images_, images);
+        progress(0.3);
         // The pinboards that the clips name were checked when the backup was read.
         const ForeignKeyChecksOff unchecked(database);
-        commitUndoable(std::move(before), [&] {
-            execute("DELETE FROM main.clip_items; DELETE FROM main.pinboards;");
-            for (const Pinboard& pinboard : staged.pinboards) upsertPinboard(pinboard);
-            execute(copy);
-        });
+        Transaction transaction(database);
+        database.execute("DELETE FROM main.clip_items; DELETE FROM main.pinboards;");
+        for (const Pinboard& pinboard : staged.pinboards) PinboardRows::upsert(database, pinboard);
+        database.execute(copy);
+        transaction.commit();
+        isCommitted_ = true;
         images.keep();
     }
-    pruneIgnoringFailure();
-    returnFreePages();
-    // The text that the import replaced must not stay readable in the log, even where a reader held it just now.
-    wipeReplacedTextFromLog();
+    for (const auto& [id, state] : record_->items) {
+        if (state && state->imageFilename) keptForUndo_.push_back(*state->imageFilename);
+    }
 }
 
 void TovrelStore::importEncryptedBackupData(std::string_view envelope, std::string_view passphrase) {

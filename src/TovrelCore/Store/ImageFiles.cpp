@@ -63,10 +63,13 @@ std::optional<std::filesystem::path> safeLocation(const PinnedDirectory& folder,
     }
 }
 
-void sweepThumbnails(const std::filesystem::path& folder, const CaseInsensitiveNames& live, Sweep& sweep) {
+void sweepThumbnails(const std::filesystem::path& folder, const CaseInsensitiveNames& live, Sweep& sweep,
+                     const std::function<bool(const std::string&)>& spares) {
     for (const ListedFile& file : filesIn(folder)) {
         const std::optional<std::string> imageName = imageFilenameFromThumbnail(file.name);
-        if (imageName && !live.contains(*imageName)) sweep.remove(folder / file.name);
+        if (imageName && !live.contains(*imageName) && !(spares && spares(*imageName))) {
+            sweep.remove(folder / file.name);
+        }
     }
 }
 
@@ -131,8 +134,8 @@ void ImageFiles::tightenExistingImagePermissions() const {
     }
 }
 
-std::size_t ImageFiles::prune(const std::vector<std::string>& liveNames,
-                              const std::vector<std::string>& undoNames) const {
+std::size_t ImageFiles::prune(const std::vector<std::string>& liveNames, const std::vector<std::string>& undoNames,
+                              const std::function<bool(const std::string&)>& spares) const {
     CaseInsensitiveNames live;
     live.add(liveNames);
     CaseInsensitiveNames undoable;
@@ -141,10 +144,12 @@ std::size_t ImageFiles::prune(const std::vector<std::string>& liveNames,
     Sweep sweep;
     const std::filesystem::path& folder = images_.validatedPath();
     for (const std::string& name : imageNames()) {
-        if (!live.contains(name) && !undoable.contains(name)) sweep.remove(folder / name);
+        if (!live.contains(name) && !undoable.contains(name) && !(spares && spares(name))) {
+            sweep.remove(folder / name);
+        }
     }
     try {
-        if (!thumbnails_.isMissing()) sweepThumbnails(thumbnails_.validatedPath(), live, sweep);
+        if (!thumbnails_.isMissing()) sweepThumbnails(thumbnails_.validatedPath(), live, sweep, spares);
     } catch (const TovrelStoreError&) {
         sweep.throwFirstFailure();
         throw;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,8 +41,10 @@ public:
     void tightenExistingImagePermissions() const;
 
     /// Keeps the images named in either list, ignoring case, but only the thumbnails of the live ones: the others can
-    /// be made again. Goes on after a failed removal and throws it at the end. Returns the number of files removed.
-    std::size_t prune(const std::vector<std::string>& liveNames, const std::vector<std::string>& undoNames) const;
+    /// be made again; nor the images that `spares`, asked once the folder has been listed, and their thumbnails. Goes
+    /// on after a failed removal and throws it at the end. Returns the number of files removed.
+    std::size_t prune(const std::vector<std::string>& liveNames, const std::vector<std::string>& undoNames,
+                      const std::function<bool(const std::string&)>& spares = {}) const;
 
 private:
     PinnedDirectory images_;

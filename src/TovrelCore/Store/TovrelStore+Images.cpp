@@ -2,6 +2,7 @@
 
 #include "TovrelCore/Base/FileAccess.h"
 #include "TovrelCore/SQLite/Database.h"
+#include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/ImageFiles.h"
 #include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/StorageGuards.h"
@@ -20,6 +21,7 @@ std::optional<std::filesystem::path> TovrelStore::thumbnailURL(std::string_view 
 
 std::string TovrelStore::saveImageData(std::string_view data, std::optional<std::string> filename) {
     std::string name = filename ? std::move(*filename) : Uuid::random().string() + ".png";
+    noteSavedImage(name);  // before it exists, so that no prune under way can miss it
     writePrivateAtomicFile(data, imageFiles().requiredImageURL(name), "image");
     return name;
 }
@@ -27,6 +29,7 @@ std::string TovrelStore::saveImageData(std::string_view data, std::optional<std:
 std::string TovrelStore::saveImageDataIfAbsent(std::string_view data, const std::string& filename) {
     if (isValidImageFilename(filename)) rejectSymbolicLink(imagesDirectory() / filename);
     const std::filesystem::path file = imageFiles().requiredImageURL(filename);
+    noteSavedImage(filename);  // also when it exists already: no row may name it yet
     // An empty file is what a power cut during an unsynced write left behind; it holds no image and is replaced.
     struct stat status {};
     const bool isAbsent = ::lstat(file.c_str(), &status) != 0;
@@ -39,6 +42,7 @@ std::string TovrelStore::saveImageDataIfAbsent(std::string_view data, const std:
 }
 
 std::filesystem::path TovrelStore::saveThumbnailData(std::string_view data, const std::string& forImageFilename) {
+    noteSavedImage(forImageFilename);
     return imageFiles().saveThumbnail(data, forImageFilename);
 }
 

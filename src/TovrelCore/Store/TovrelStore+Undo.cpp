@@ -3,6 +3,7 @@
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/SQLite/Transaction.h"
 #include "TovrelCore/Store/ClipRows.h"
+#include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/PinboardRows.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelCore/Store/UndoStack.h"
@@ -44,17 +45,34 @@ std::vector<Uuid> TovrelStore::clipsTheNextUndoRestores() const {
 
 bool TovrelStore::undo() {
     if (!canUndo()) return false;
-    const bool removedMany = !undoStack_->newest().addedItems.empty();
-    {
-        // An import's clips go in bulk; the pinboards that the others name are written back before them.
-        std::optional<ForeignKeyChecksOff> bulk;
-        if (removedMany) bulk.emplace(database());
-        inTransaction([this] { writeBack(database(), undoStack_->newest()); });
+    if (std::shared_ptr<HistoryChange> change = beginLargeUndo()) {
+        runHere(change);
+        return true;
     }
-    undoStack_->pop();                   // only now: an undo that failed can be tried again
-    if (removedMany) returnFreePages();  // an import undone leaves the whole of it free, in the log and in the file
-    tidyAfterRemovingClips();            // it overwrites an edit's text, and removes what was made or imported
+    inTransaction([this] { writeBack(database(), undoStack_->newest()); });
+    undoStack_->pop();         // only now: an undo that failed can be tried again
+    tidyAfterRemovingClips();  // it overwrites an edit's text, and removes what was made
     return true;
+}
+
+// An import's clips go in bulk.
+std::shared_ptr<HistoryChange> TovrelStore::beginLargeUndo() {
+    if (isChangingOnWorker()) throw TovrelStoreError::statementFailed("Another change of the history is under way");
+    if (!canUndo() || undoStack_->newest().addedItems.empty()) return nullptr;
+    std::shared_ptr<HistoryChange> change(new HistoryChange(HistoryChange::Kind::undo, databaseURL(), imageFiles()));
+    *change->record_ = undoStack_->takeNewest();
+    change->keptForUndo_ = undoStack_->referencedImageFilenames();
+    startChange(*change);
+    return change;
+}
+
+void HistoryChange::undo(Database& database) {
+    // The pinboards that the others name are written back before them.
+    const ForeignKeyChecksOff bulk(database);
+    Transaction transaction(database);
+    writeBack(database, *record_);
+    transaction.commit();
+    isCommitted_ = true;
 }
 
 void TovrelStore::commitUndoable(UndoRecord before, const std::function<void()>& writes) {
@@ -62,11 +80,11 @@ void TovrelStore::commitUndoable(UndoRecord before, const std::function<void()>&
     pushUndoRecord(std::move(before));
 }
 
-void TovrelStore::pushUndoRecord(UndoRecord record) {
+void TovrelStore::pushUndoRecord(UndoRecord record, bool prunedAlready) {
     if (record.empty()) return;
     const std::optional<UndoRecord> dropped = undoStack_->push(std::move(record));
     // The prune reads the whole table, which an ordinary edit must not pay for.
-    if (dropped && mayKeepImageAlive(*dropped)) pruneIgnoringFailure();
+    if (dropped && !prunedAlready && mayKeepImageAlive(*dropped)) pruneIgnoringFailure();
 }
 
 bool TovrelStore::mayKeepImageAlive(const UndoRecord& record) const {

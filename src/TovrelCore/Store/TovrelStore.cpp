@@ -31,6 +31,8 @@ TovrelStore::TovrelStore(std::filesystem::path baseDirectory, bool pruneOrphanIm
       undoStack_(std::make_unique<UndoStack>()) {
     try {
         openFolder();
+        // Only now: the lock has just been taken, so no import of this process or another can be staging them.
+        removeLeftoverStagedBackups(baseDirectory_);
     } catch (const SQLiteError& error) {
         if (error.reportsDamage()) throw TovrelStoreError::corruptedDatabase(error.detail());
         throw;
@@ -47,7 +49,6 @@ void TovrelStore::openFolder() {
     createPrivateDirectory(baseDirectory_);
     lock_ = std::make_unique<StoreLock>(baseDirectory_);
     TovrelStoreRecovery::removeLeftoverVerificationCopies(baseDirectory_);
-    removeLeftoverStagedBackups(baseDirectory_);
     for (const char* name : StorageLayout::kDatabaseSidecars) rejectSymbolicLink(baseDirectory_ / name);
     imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
     openDatabase();
@@ -77,7 +78,8 @@ bool TovrelStore::isDatabaseInPlace() const {
 }
 
 std::optional<std::size_t> TovrelStore::restoreIfRemoved() {
-    if (!database_ || !imageFiles_) return std::nullopt;
+    // A worker writes into the folder meanwhile; what it finds is for after it.
+    if (!database_ || !imageFiles_ || isChangingOnWorker()) return std::nullopt;
     if (isDatabaseInPlace()) {
         if (!imageFiles_->isMissingAFolder()) return std::nullopt;
         imageFiles_ = std::make_unique<ImageFiles>(baseDirectory_);
@@ -171,9 +173,21 @@ std::vector<ClipItem> TovrelStore::fetchAllItems(bool includeRichPayloads) const
 }
 
 ClipList TovrelStore::fetchClipList() const {
+    return clipListOf(database());
+}
+
+ClipList TovrelStore::clipListOf(Database& database, const std::function<void(double)>& progress,
+                                 std::size_t expectedCount) {
+    constexpr std::size_t kRowsPerReport = 4096;
     std::vector<ClipRef> clips;
-    Statement rows = database().prepare(ClipRows::select(kNewestFirst, /*includeRichPayloads=*/false));
-    while (rows.step()) clips.push_back(makeClipRef(ClipRows::decode(rows)));
+    clips.reserve(expectedCount);
+    Statement rows = database.prepare(ClipRows::select(kNewestFirst, /*includeRichPayloads=*/false));
+    while (rows.step()) {
+        clips.push_back(makeClipRef(ClipRows::decode(rows)));
+        if (progress && expectedCount > 0 && clips.size() % kRowsPerReport == 0) {
+            progress(std::min(1.0, static_cast<double>(clips.size()) / static_cast<double>(expectedCount)));
+        }
+    }
     return makeClipList(std::move(clips));
 }
 
@@ -273,24 +287,27 @@ void TovrelStore::releaseCachedPages() {
 }
 
 void TovrelStore::returnFreePages() {
-    if (!database_) return;
+    if (database_) returnFreePages(*database_);
+}
+
+void TovrelStore::returnFreePages(Database& database) {
     constexpr std::int64_t kIncrementalAutoVacuum = 2;
     constexpr std::int64_t kWorthReturningBytes = 4 << 20;
     try {
-        const std::int64_t pageSize = database_->queryInteger("PRAGMA page_size;").value_or(4096);
-        const std::int64_t freePages = database_->queryInteger("PRAGMA freelist_count;").value_or(0);
-        const std::int64_t pages = database_->queryInteger("PRAGMA page_count;").value_or(0);
+        const std::int64_t pageSize = database.queryInteger("PRAGMA page_size;").value_or(4096);
+        const std::int64_t freePages = database.queryInteger("PRAGMA freelist_count;").value_or(0);
+        const std::int64_t pages = database.queryInteger("PRAGMA page_count;").value_or(0);
         if (freePages * pageSize >= kWorthReturningBytes) {
-            if (database_->queryInteger("PRAGMA auto_vacuum;") == kIncrementalAutoVacuum) {
-                database_->execute("PRAGMA incremental_vacuum;");
+            if (database.queryInteger("PRAGMA auto_vacuum;") == kIncrementalAutoVacuum) {
+                database.execute("PRAGMA incremental_vacuum;");
             } else if (freePages * 2 >= pages) {
                 // Rewrites what is still in use, which is no more than what was freed, and converts the file so that
                 // later removals are given back a few pages at a time.
-                database_->execute("PRAGMA auto_vacuum=INCREMENTAL; VACUUM;");
+                database.execute("PRAGMA auto_vacuum=INCREMENTAL; VACUUM;");
             }
         }
-        checkpointWAL(WALCheckpointMode::truncate);
-        releaseCachedPages();
+        database.run("PRAGMA wal_checkpoint(TRUNCATE);");
+        database.execute("PRAGMA shrink_memory;");
     } catch (const TovrelStoreError&) {
         // The pages stay free inside the file, and later changes use them.
     }

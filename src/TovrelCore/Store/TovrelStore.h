@@ -23,6 +23,8 @@
 namespace quellio {
 
 class Database;
+class HistoryChange;
+class ImagesSavedMeanwhile;
 class ImageFiles;
 class StoreLock;
 class UndoStack;
@@ -154,6 +156,16 @@ public:
     /// The same for a backup that a worker has read and checked. Then gives the pages that the old history leaves
     /// free back to the file system, as its undo does with what the import brought.
     void importStagedBackup(const StagedBackup& staged);
+    /// The forms of `importStagedBackup` and of an `undo` that takes an import back which run on a worker, with a
+    /// connection of their own (`HistoryChange`). One at a time; until it is finished the store takes no other change.
+    std::shared_ptr<HistoryChange> beginImport(const StagedBackup& staged);
+    /// Nothing when the next undo is quick enough for `undo`, or there is none. The record leaves the stack meanwhile.
+    std::shared_ptr<HistoryChange> beginLargeUndo();
+    /// Back on the store's thread once the worker has run the change, or failed: makes an import that was committed
+    /// undoable, or gives an undo that was not back to the stack.
+    void finish(HistoryChange& change);
+    /// Between a `begin` and its `finish`.
+    bool isChangingOnWorker() const { return changeOnWorker_ != nullptr; }
     /// Adds, as one undoable change, the pinboards and clips whose ids the store does not hold yet.
     PinboardMergeCounts mergeImportedPinboards(const std::vector<Pinboard>& pinboards,
                                                const std::vector<ClipItem>& items, const ImageAssets& imageAssets);
@@ -176,6 +188,17 @@ public:
     void returnFreePages();
 
 private:
+    friend class HistoryChange;
+
+    static ClipList clipListOf(Database& database, const std::function<void(double)>& progress = {},
+                               std::size_t expectedCount = 0);
+    static void returnFreePages(Database& database);
+    /// Runs a change begun on this thread to its end here.
+    void runHere(const std::shared_ptr<HistoryChange>& change);
+    /// Makes it the change under way.
+    void startChange(HistoryChange& change);
+    void noteSavedImage(const std::string& name);
+
     /// Both throw once the store is closed.
     Database& database() const;
     const ImageFiles& imageFiles() const;
@@ -193,7 +216,8 @@ private:
     void commitUndoable(UndoRecord before, const std::function<void()>& writes);
     /// Applies `edit` to those of the clips that exist, as one undoable change.
     void editItems(const std::vector<Uuid>& ids, const std::function<void(ClipItem&)>& edit);
-    void pushUndoRecord(UndoRecord record);
+    /// Unless `prunedAlready`, prunes when it drops a record that may have kept an image.
+    void pushUndoRecord(UndoRecord record, bool prunedAlready = false);
     bool mayKeepImageAlive(const UndoRecord& record) const;
     /// Its failure is thrown with `changeWasCommitted`.
     void pruneAfterCommit();
@@ -212,6 +236,8 @@ private:
     std::unique_ptr<ImageFiles> imageFiles_;
     std::unique_ptr<UndoStack> undoStack_;
     std::unique_ptr<WALTruncator> logTruncator_;  // made when first needed, and gone before the database
+    const HistoryChange* changeOnWorker_ = nullptr;
+    std::shared_ptr<ImagesSavedMeanwhile> imagesSavedMeanwhile_;  // while a change runs on a worker
     std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };
 

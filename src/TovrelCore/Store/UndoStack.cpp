@@ -1,5 +1,7 @@
 #include "TovrelCore/Store/UndoStack.h"
 
+#include <ranges>
+
 namespace quellio {
 
 std::optional<UndoRecord> UndoStack::push(UndoRecord record) {
@@ -26,9 +28,9 @@ void UndoStack::forgetImages(const std::function<bool(const std::string&)>& isGo
     }
 }
 
-std::vector<std::string> UndoStack::referencedImageFilenames() const {
+std::vector<std::string> UndoStack::referencedImageFilenames(std::size_t skippingOldest) const {
     std::vector<std::string> names;
-    for (const UndoRecord& record : records_) {
+    for (const UndoRecord& record : records_ | std::views::drop(skippingOldest)) {
         for (const auto& [id, state] : record.items) {
             if (state && state->imageFilename) names.push_back(*state->imageFilename);
         }

@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <thread>
+
 #include "HistoryFixture.h"
 #include "Support/Core/Printers.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
@@ -12,6 +14,7 @@
 #include "TovrelCore/Base/Json.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Base/UrlParts.h"
+#include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/StorageGuards.h"
 
 namespace quellio {
@@ -396,6 +399,50 @@ TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
         EXPECT_TRUE(std::filesystem::exists(*target.store.imageURL(*item.imageFilename))) << *item.imageFilename;
     }
     EXPECT_EQ(contentsOf(target.store).items.size(), source.store.fetchAllItems().size());
+}
+
+TEST(Snapshot, AStagingUnderWaySurvivesTheDataFolderMadeAgain) {
+    HistoryFixture source;
+    source.fill();
+    const Bytes backup = source.store.exportBackupData();
+    MemorySource document(backup);
+    HistoryFixture target;
+    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    // The database goes behind the store's back while the backup waits beside it for its confirmation.
+    std::filesystem::remove(target.store.databaseURL());
+    ASSERT_TRUE(target.store.restoreIfRemoved());
+    EXPECT_TRUE(std::filesystem::exists(staged.database));
+    EXPECT_TRUE(std::filesystem::exists(staged.imagesFolder));
+    target.store.importStagedBackup(staged);
+    EXPECT_EQ(contentsOf(target.store).items.size(), source.store.fetchAllItems().size());
+}
+
+TEST(Snapshot, AnImportOnAWorkerKeepsAPictureSavedMeanwhileAndHandsOverTheNewHistory) {
+    HistoryFixture source;
+    source.fill();
+    const Bytes backup = source.store.exportBackupData();
+    MemorySource document(backup);
+    HistoryFixture target;
+    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    const std::shared_ptr<HistoryChange> change = target.store.beginImport(staged);
+    EXPECT_TRUE(target.store.isChangingOnWorker());
+    EXPECT_THROW(target.store.beginImport(staged), TovrelStoreError) << "one at a time";
+    // A copy taken meanwhile saves its picture before its row can be written.
+    const std::string picture = target.store.saveImageData("png bytes");
+    std::thread([&] { change->run(); }).join();
+    target.store.finish(*change);
+    EXPECT_FALSE(target.store.isChangingOnWorker());
+    EXPECT_TRUE(std::filesystem::exists(*target.store.imageURL(picture)));
+    EXPECT_EQ(change->clips->size(), source.store.fetchAllItems().size());
+    EXPECT_EQ(change->pinboards, target.store.fetchAllPinboards());
+
+    // Its undo runs the same way, and a failed one can be tried again.
+    const std::shared_ptr<HistoryChange> undo = target.store.beginLargeUndo();
+    ASSERT_NE(undo, nullptr);
+    std::thread([&] { undo->run(); }).join();
+    target.store.finish(*undo);
+    EXPECT_EQ(undo->clips->size(), 0u);
+    EXPECT_FALSE(target.store.canUndo());
 }
 
 TEST(Snapshot, AStagingDatabaseThatACrashLeftGoesWhenTheStoreOpensAgain) {

@@ -251,4 +251,11 @@ std::optional<std::string> importStagedBackup(const StagedBackup& backup, AppMod
         model.store().baseDirectory());
 }
 
+void importStagedBackup(const StagedBackup& backup, AppModel& model, Completion done) {
+    model.replaceHistory(
+        backup, [done = std::move(done), directory = model.store().baseDirectory()](std::exception_ptr failure) {
+            done(failure ? failureOf([&] { std::rethrow_exception(failure); }, directory) : std::nullopt);
+        });
+}
+
 }  // namespace quellio::BackupFileService

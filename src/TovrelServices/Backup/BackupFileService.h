@@ -77,6 +77,9 @@ void readBackup(BackupInspection backup, std::optional<std::string> passphrase, 
 /// Replaces the history with the staged backup as one undoable change; then the exported clip files go, the model
 /// reloads, and the memory that the old history held is given back. Returns what failed, or nothing.
 std::optional<std::string> importStagedBackup(const StagedBackup& backup, AppModel& model);
+/// The same on a worker (`AppModel::replaceHistory`), while the panel goes on with the history as it was. `done` gets
+/// what failed, or nothing, on the main thread, unless the model has gone.
+void importStagedBackup(const StagedBackup& backup, AppModel& model, Completion done);
 
 }  // namespace BackupFileService
 

@@ -17,6 +17,16 @@ constexpr double kLongestPauseStepSeconds = 30;
 }  // namespace
 
 ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
+    if (isChangingHistory()) {
+        // Shown at once, and stored on top of the new history once that is in place.
+        state_->heldCaptures.push_back(item);
+        ClipItem shown = item;
+        shown.rtfData.reset();
+        shown.htmlString.reset();
+        if (state_->clips.merge({std::move(shown)})) didChangeItems();
+        ensureValidSelection();
+        return itemByID(item.id);
+    }
     restoreStoreIfRemoved();
     ClipItem stored;
     try {
@@ -77,6 +87,10 @@ bool AppModel::restoreStoreIfRemoved() {
 }
 
 void AppModel::updateItemOCR(Uuid id, std::string ocrText) {
+    if (isChangingHistory()) {
+        state_->heldOCRTexts.emplace_back(id, std::move(ocrText));
+        return;
+    }
     try {
         store().updateItemOCRText(id, ocrText);
     } catch (const std::exception&) {

@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QTransform>
 
+#include "TovrelCore/Store/FailureReason.h"
+#include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
+#include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
 
 namespace quellio {
@@ -113,16 +116,34 @@ void AppModel::deleteItems(std::set<Uuid> ids) {
 }
 
 void AppModel::undoLastStoreAction() {
+    if (refuseWhileHistoryChanges()) return;
     std::vector<std::pair<Uuid, ClipRef>> restored;  // with each clip as it is before the undo
+    std::shared_ptr<HistoryChange> large;
     bool wasUndone = false;
     const auto undo = [&] {
         for (const Uuid id : store().clipsTheNextUndoRestores()) restored.emplace_back(id, itemByID(id));
-        wasUndone = store().undo();
+        // An import undone brings a whole history back, which is written and read on a worker.
+        large = store().beginLargeUndo();
+        wasUndone = large || store().undo();
     };
     if (!tryRemovingFromStore("Undo failed: ", undo) || !wasUndone) return;
+    if (large) {
+        showToast("Undoing…");
+        return runHistoryChange(std::move(large), [this, restored](std::exception_ptr failure) {
+            if (!failure) {
+                selectRestored(restored);
+                return showToast("Undone");
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                showToast(toldFailure(kCaptureLog, "Undo failed: ", error));
+            }
+        });
+    }
     reload();
     selectRestored(restored);
-    returnFreedMemoryOnceViewsFollow();  // an undone import leaves the whole of its history behind
+    returnFreedMemoryOnceViewsFollow();
     showToast("Undone");
 }
 

@@ -42,6 +42,7 @@ std::optional<Pinboard> AppModel::pinboardByID(Uuid id) const {
 
 void AppModel::reload() {
     refreshAccessibilityAccess();
+    if (isChangingHistory()) return;  // the change hands over the whole history when it is done
     const bool wasRead = tryStore(kReadFailurePrefix, [this] {
         state_->assign(state_->pinboards, store().fetchAllPinboards());
         if (state_->clips.replaceAll(store().fetchClipList())) didChangeItems();
@@ -90,6 +91,7 @@ void AppModel::repairAfterLoading() {
 }
 
 bool AppModel::tryStore(std::string_view failurePrefix, const std::function<void()>& operation) {
+    if (refuseWhileHistoryChanges()) return false;
     restoreStoreIfRemoved();
     try {
         operation();
@@ -133,6 +135,7 @@ void AppModel::applyStartupRetention() {
 }
 
 void AppModel::applyRetentionIfDue(Date now) {
+    if (isChangingHistory()) return;  // due again once it is done
     const std::optional<Date> last = state_->lastRetentionCheckAt;
     const double interval = std::max(0.0, state_->dependencies.retentionCheckInterval);
     if (!last || now < *last || now - *last >= interval) applyRetentionNow(now);

@@ -31,7 +31,9 @@
 namespace quellio {
 
 class DirectPasteService;
+class HistoryChange;
 class TovrelStore;
+struct StagedBackup;
 class UsageRecorder;
 class UserDefaults;
 struct AppVersionInfo;
@@ -107,6 +109,19 @@ public:
     /// follow on a later turn of the event loop, have let go of it too.
     void returnFreedMemoryOnceViewsFollow();
     const std::vector<std::string>& startupDiagnostics() const;
+
+    // A change of the whole history, on a worker
+
+    /// Whether the history is being replaced on a worker, by an import or its undo. Meanwhile the panel shows the
+    /// history as it was and pastes from it, a copy taken is shown at once and stored on top of the new history once
+    /// that is in place, and any other change is refused with a toast.
+    bool isChangingHistory() const;
+    /// How far that change has come, from 0 to 1, while it runs.
+    std::optional<double> historyChangeProgress() const;
+    /// Replaces the history with the staged backup as one undoable change, on a worker; then the exported clip files
+    /// go and the new history is taken over whole. `done` gets what failed, or null, on the main thread, unless the
+    /// model has gone.
+    void replaceHistory(const StagedBackup& staged, std::function<void(std::exception_ptr)> done);
 
     // Settings
 
@@ -387,6 +402,12 @@ private:
     void applyRetentionIfDue(Date now);
     void purgeExports();
     void startRotation(Uuid id);
+    /// Runs the change on a worker and takes over the history that it leaves. Hands `done` the error, if any.
+    void runHistoryChange(std::shared_ptr<HistoryChange> change, std::function<void(std::exception_ptr)> done);
+    /// Stores what was held back while the history changed.
+    void storeHeldChanges();
+    /// Says that the history is still changing, for a command that has to wait for it.
+    bool refuseWhileHistoryChanges();
     /// Selects the clips that an undo brought back or moved back, so that the next key acts on them and not on a
     /// neighbour. Each comes with the clip as it was before the undo, null where it was gone.
     void selectRestored(const std::vector<std::pair<Uuid, ClipRef>>& restored);

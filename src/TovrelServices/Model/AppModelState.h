@@ -112,6 +112,13 @@ struct AppModel::State {
     DelayedCall toastEnd;
 
     DelayedCall memoryReturn;
+
+    std::shared_ptr<HistoryChange> historyChange;
+    std::optional<double> historyChangeProgress;
+    /// Copies taken, and text recognised, while the history changed, to be stored once it is done.
+    std::vector<ClipItem> heldCaptures;
+    std::vector<std::pair<Uuid, std::string>> heldOCRTexts;
+    TaskScope historyChanges;
 };
 
 }  // namespace quellio

@@ -214,34 +214,47 @@ void SettingsBackupCoordinator::confirmPendingPlaintextImport(AppModel& model) {
     if (!pendingPlaintextImport_ || !pendingPlaintextImport_->staged) return;
     PendingBackup pending = std::move(*pendingPlaintextImport_);
     pendingPlaintextImport_.reset();
+    // The history is replaced on a worker, and nothing else may start meanwhile.
+    isBusyWithBackup_ = true;
     changed();
-    const std::optional<std::string> failure = BackupFileService::importStagedBackup(*pending.staged, model);
-    if (failure) return setFailure("Import failed: " + BackupFileService::withFile(*failure, pending.file()));
-    setStatus("Imported backup from " + fileName(pending.file()));
+    BackupFileService::importStagedBackup(
+        *pending.staged, model,
+        [this, token = tasks_.token(), file = pending.file()](std::optional<std::string> failure) {
+            if (token.expired()) return;
+            isBusyWithBackup_ = false;
+            if (failure) return setFailure("Import failed: " + BackupFileService::withFile(*failure, file));
+            setStatus("Imported backup from " + fileName(file));
+        });
 }
 
 void SettingsBackupCoordinator::performEncryptedImport(AppModel& model) {
     if (!pendingEncryptedImport_ || importPassphrase_.empty() || isBusyWithBackup_) return;
     std::string passphrase = importPassphrase_;
     encryptedImportError_.reset();
+    const auto finish = [this, token = tasks_.token()](std::optional<std::string> failure) {
+        if (token.expired()) return;
+        isBusyWithBackup_ = false;
+        if (failure) {
+            kLog.notice("Encrypted backup import failed: ",
+                        BackupFileService::withFile(*failure, pendingEncryptedImport_->file()));
+            // The sheet stays for another try.
+            encryptedImportError_ = *failure;
+            return changed();
+        }
+        kLog.info("Imported an encrypted backup");
+        const std::string name = fileName(pendingEncryptedImport_->file());
+        pendingEncryptedImport_.reset();
+        encryptedImportError_.reset();
+        setStatus("Imported encrypted backup from " + name);
+    };
     read(pendingEncryptedImport_->inspection, std::move(passphrase), model.store(),
-         [this, &model](BackupFileService::Staging staging) {
+         [this, &model, finish](BackupFileService::Staging staging) {
              wipe(importPassphrase_);
              auto* staged = std::get_if<StagedBackup>(&staging);
-             const std::optional<std::string> failure =
-                 staged ? BackupFileService::importStagedBackup(*staged, model) : std::get<std::string>(staging);
-             if (failure) {
-                 kLog.notice("Encrypted backup import failed: ",
-                             BackupFileService::withFile(*failure, pendingEncryptedImport_->file()));
-                 // The sheet stays for another try.
-                 encryptedImportError_ = *failure;
-                 return changed();
-             }
-             kLog.info("Imported an encrypted backup");
-             const std::string name = fileName(pendingEncryptedImport_->file());
-             pendingEncryptedImport_.reset();
-             encryptedImportError_.reset();
-             setStatus("Imported encrypted backup from " + name);
+             if (!staged) return finish(std::get<std::string>(staging));
+             isBusyWithBackup_ = true;
+             changed();
+             BackupFileService::importStagedBackup(*staged, model, finish);
          });
 }
 

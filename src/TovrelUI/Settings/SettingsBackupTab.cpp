@@ -72,15 +72,17 @@ SettingsBackupTab::SettingsBackupTab(AppModel& model, SettingsBackupCoordinator&
 void SettingsBackupTab::refresh() {
     storedClips_->setText(TovrelL10n::storedClipsSummary(static_cast<std::int64_t>(model_.items()->size()),
                                                          static_cast<std::int64_t>(model_.pinboards().size())));
-    const bool isBusy = backup_.isBusyWithBackup();
+    // An import's undo replaces the history too, and may have begun from the panel.
+    const std::optional<double> replacing = model_.historyChangeProgress();
+    const bool isBusy = backup_.isBusyWithBackup() || replacing;
     for (PushButton* control : {exportEncrypted_, import_, more_}) control->setEnabled(!isBusy);
     progress_->setVisible(isBusy);
-    const std::optional<double>& reading = backup_.readingProgress();
-    reading_->setVisible(reading.has_value());
-    if (reading) {
-        readingBar_->setFraction(*reading);
-        readingLine_->setText(settingsText("Reading and checking the backup…") +
-                              QString(" %1%").arg(static_cast<int>(*reading * 100)));
+    const std::optional<double> progress = replacing ? replacing : backup_.readingProgress();
+    reading_->setVisible(progress.has_value());
+    if (progress) {
+        readingBar_->setFraction(*progress);
+        readingLine_->setText(settingsText(replacing ? "Replacing the history…" : "Reading and checking the backup…") +
+                              QString(" %1%").arg(static_cast<int>(*progress * 100)));
     }
     // A failure reads as one: in red, after the warning sign, where a finished backup is a grey note.
     const bool isFailure = backup_.backupStatusIsFailure();

@@ -6,6 +6,7 @@
 #include "Support/Core/Wait.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/SQLite/Database.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Files/SecureDirectoryFS.h"
@@ -275,6 +276,16 @@ protected:
         return BackupFileService::importStagedBackup(std::get<StagedBackup>(*staging), model());
     }
 
+    /// Read and checked, waiting for the confirmation.
+    StagedBackup staged(const fs::path& file) {
+        std::optional<BackupFileService::Staging> staging;
+        BackupFileService::readBackup(
+            BackupFileService::inspectBackupFile(file), std::nullopt, store, scope, [](double) {},
+            [&](BackupFileService::Staging outcome) { staging = std::move(outcome); });
+        EXPECT_TRUE(waitUntil([&] { return staging.has_value(); }));
+        return std::get<StagedBackup>(std::move(*staging));
+    }
+
     fs::path backupFile(const std::string& name, std::string_view bytes) {
         const fs::path file = folder / name;
         writeFile(file, bytes);
@@ -306,6 +317,43 @@ TEST_F(BackupImportTest, AnImportReplacesWhatTheModelShowsAndPurgesExportedFiles
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     EXPECT_THAT(namesIn(store.baseDirectory()), testing::Each(testing::Not(testing::StartsWith("."))))
         << "the staging database goes once the import has taken what it held";
+}
+
+// Another program holds the database's write lock, so that the worker waits in the middle of its change for as long as
+// the test needs: the main thread must go on meanwhile.
+TEST_F(BackupImportTest, TheHistoryIsReplacedAndTheImportUndoneOnAWorkerWhileCopiesGoOnBeingKept) {
+    capture("old");
+    const StagedBackup backup = staged(backupFile("backup.json", backupOf({"restored one", "restored two"})));
+    Database blocker(store.databaseURL().string(), Database::Access::readWrite);
+    blocker.execute("BEGIN IMMEDIATE;");
+
+    std::optional<std::optional<std::string>> outcome;
+    BackupFileService::importStagedBackup(backup, model(),
+                                          [&](std::optional<std::string> failure) { outcome = failure; });
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_TRUE(model().isChangingHistory());
+    capture("copied while replacing");
+    EXPECT_THAT(visibleTexts(), ElementsAre("copied while replacing", "old")) << "shown at once";
+    model().deleteItems({model().items()->back()->id});
+    EXPECT_EQ(model().toastMessage(), "Quellio is still replacing the history. Try again in a moment.");
+    blocker.execute("COMMIT;");
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, std::nullopt);
+    EXPECT_FALSE(model().isChangingHistory());
+    EXPECT_THAT(visibleTexts(), ElementsAre("copied while replacing", "restored two", "restored one"));
+
+    // The undo of the import, begun from the panel's key, goes the same way.
+    blocker.execute("BEGIN IMMEDIATE;");
+    model().undoLastStoreAction();
+    EXPECT_TRUE(model().isChangingHistory());
+    capture("copied while undoing");
+    blocker.execute("COMMIT;");
+    ASSERT_TRUE(waitUntil([&] { return !model().isChangingHistory(); }));
+    EXPECT_EQ(model().toastMessage(), "Undone");
+    const auto afterUndo = ElementsAre("copied while undoing", "copied while replacing", "old");
+    EXPECT_THAT(visibleTexts(), afterUndo) << "the undo takes away only what the import brought";
+    model().reload();
+    EXPECT_THAT(visibleTexts(), afterUndo) << "as the store holds it";
 }
 
 TEST_F(BackupImportTest, AnEncryptedBackupNeedsAPassphraseOfAtLeastOneCharacter) {

@@ -238,6 +238,7 @@ TEST_F(ModelEditing, AnUndoSelectsWhatItBroughtBack) {
     store.importBackupData(other.exportBackupData());
     model().reload();
     model().undoLastStoreAction();
+    ASSERT_TRUE(waitUntil([&] { return !model().isChangingHistory(); })) << "it runs on a worker";
     EXPECT_THAT(selectedTexts(), ElementsAreArray(history));
 }
 

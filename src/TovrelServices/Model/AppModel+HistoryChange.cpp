@@ -1,0 +1,118 @@
+#include "TovrelCore/Store/HistoryChange.h"
+#include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Memory/ProcessMemory.h"
+#include "TovrelServices/Capture/CaptureLog.h"
+#include "TovrelServices/Model/AppModelState.h"
+
+// Replacing the whole history on a worker, while the panel goes on with the history as it was.
+
+namespace quellio {
+namespace {
+
+constexpr const char* kStillChanging = "Quellio is still replacing the history. Try again in a moment.";
+
+/// What the worker hands back: the history to take over, built there whole, or what failed.
+struct ChangedHistory {
+    std::shared_ptr<LoadedClips> clips;
+    std::exception_ptr failure;
+};
+
+/// Lets go of the old history on a worker once the views, which follow on a later turn of the event loop, have let go
+/// of it too, so that the main thread never frees hundreds of thousands of clips; then gives the memory back.
+void retireOnWorker(DelayedCall& later, std::shared_ptr<LoadedClips> old) {
+    constexpr double kViewsFollowSeconds = 0.5;
+    later.start(kViewsFollowSeconds, [old = std::move(old)]() mutable {
+        startOnWorker([old = std::move(old)]() mutable {
+            old.reset();
+            processMemory::returnFreedMemory();
+        });
+    });
+}
+
+}  // namespace
+
+bool AppModel::isChangingHistory() const {
+    return state_->historyChange != nullptr;
+}
+
+std::optional<double> AppModel::historyChangeProgress() const {
+    return state_->historyChangeProgress;
+}
+
+bool AppModel::refuseWhileHistoryChanges() {
+    if (!isChangingHistory()) return false;
+    showToast(kStillChanging);
+    return true;
+}
+
+void AppModel::replaceHistory(const StagedBackup& staged, std::function<void(std::exception_ptr)> done) {
+    std::shared_ptr<HistoryChange> change;
+    try {
+        if (isChangingHistory()) throw std::runtime_error(kStillChanging);
+        change = store().beginImport(staged);
+    } catch (const std::exception&) {
+        return done(std::current_exception());
+    }
+    runHistoryChange(std::move(change), std::move(done));
+}
+
+void AppModel::runHistoryChange(std::shared_ptr<HistoryChange> change, std::function<void(std::exception_ptr)> done) {
+    state_->historyChange = change;
+    state_->assign(state_->historyChangeProgress, 0.0);
+    // A percent at a time, so that the event loop is not flooded.
+    auto reported = std::make_shared<std::atomic<int>>(0);
+    auto progress = [token = state_->historyChanges.token(), reported, this](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (reported->exchange(percent) == percent) return;
+        postToMainThread([token, this, fraction] {
+            if (!token.expired() && isChangingHistory()) state_->assign(state_->historyChangeProgress, fraction);
+        });
+    };
+    runInBackground(
+        state_->historyChanges,
+        [change, progress = std::move(progress)]() mutable {
+            ChangedHistory outcome;
+            try {
+                change->run(progress);
+                outcome.clips = std::make_shared<LoadedClips>();
+                outcome.clips->replaceAll(change->clips);
+                change->clips = makeClipList();
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+            change.reset();  // the main thread lets go of it last
+            return outcome;
+        },
+        [this, change, done = std::move(done)](ChangedHistory outcome) mutable {
+            store().finish(*change);
+            state_->historyChange.reset();
+            state_->assign(state_->historyChangeProgress, std::nullopt);
+            if (outcome.failure && change->isCommitted()) {
+                // What came after the change failed, such as reading the new history: it is read here instead.
+                state_->hasLoadedStoreState = false;
+                reload();
+            } else if (!outcome.failure) {
+                // The old history goes to the worker in exchange.
+                std::swap(state_->clips, *outcome.clips);
+                state_->assign(state_->pinboards, std::move(change->pinboards));
+                state_->hasLoadedStoreState = true;
+                didChangeItems();
+                repairAfterLoading();
+                purgeExports();
+                retireOnWorker(state_->memoryReturn, std::move(outcome.clips));
+            }
+            // With the staged backup's files, whose removal takes a while.
+            startOnWorker([change = std::move(change)]() mutable { change.reset(); });
+            storeHeldChanges();
+            done(outcome.failure);
+        });
+}
+
+void AppModel::storeHeldChanges() {
+    const std::vector<ClipItem> captures = std::exchange(state_->heldCaptures, {});
+    const std::vector<std::pair<Uuid, std::string>> texts = std::exchange(state_->heldOCRTexts, {});
+    for (const ClipItem& capture : captures) handleCapturedItem(capture);
+    for (const auto& [id, text] : texts) updateItemOCR(id, text);
+}
+
+}  // namespace quellio

@@ -64,6 +64,7 @@ constexpr const char* kUsage =
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
     "       quellio-bench loupe --mebibytes M --rounds R\n"
     "       quellio-bench import --items N [--history H]\n"
+    "       quellio-bench backup --items N --to FILE\n"
     "       quellio-bench populate --items N [--replace]\n";
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -154,7 +155,10 @@ ordered_json importReport(const StavelImportBenchDriver::Report& report) {
             {"replaceMs", report.replaceMs},
             {"totalMs", report.totalMs},
             {"longestStallMs", report.longestStallMs},
+            {"readStallMs", report.readStallMs},
+            {"replaceStallMs", report.replaceStallMs},
             {"undoMs", report.undoMs},
+            {"undoStallMs", report.undoStallMs},
             {"residentBeforeBytes", report.residentBeforeBytes},
             {"peakResidentBytes", report.peakResidentBytes},
             {"footprintBeforeBytes", report.footprintBeforeBytes},
@@ -218,6 +222,10 @@ ordered_json run(const Arguments& arguments) {
     if (arguments.command == "import") {
         return importReport(
             StavelImportBenchDriver::run(items, static_cast<std::size_t>(arguments.number("history", 1000))));
+    }
+    if (arguments.command == "backup" && arguments.values.contains("to")) {
+        const std::filesystem::path file = arguments.text("to", "");
+        return {{"itemCount", items}, {"backupBytes", StavelImportBenchDriver::writeBackup(file, items)}};
     }
     if (arguments.command == "populate") return populate(items, arguments.replace);
     throw std::invalid_argument(kUsage);

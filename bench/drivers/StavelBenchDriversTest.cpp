@@ -206,7 +206,10 @@ TEST(StavelBenchDrivers, ImportReplacesTheHistoryAndItsUndoBringsItBack) {
     EXPECT_GT(report.readMs, 0);
     EXPECT_GT(report.replaceMs, 0);
     EXPECT_GE(report.totalMs, report.readMs + report.replaceMs);
-    EXPECT_GE(report.longestStallMs, report.replaceMs) << "the replacing holds the main thread";
+    EXPECT_GE(report.longestStallMs, std::max(report.readStallMs, report.replaceStallMs));
+    for (const double stall : {report.readStallMs, report.replaceStallMs, report.undoStallMs}) EXPECT_GT(stall, 0);
+    EXPECT_LE(report.replaceStallMs, report.replaceMs + 1) << "each step's stall is measured over that step";
+    EXPECT_GT(report.undoMs, 0);
     EXPECT_GE(report.peakResidentBytes, report.residentBeforeBytes);
     EXPECT_GT(report.databaseBytesAfterImport, report.databaseBytesBefore);
     EXPECT_GT(report.footprintAfterUndoBytes, 0U);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,19 +76,9 @@ std::uint64_t databaseBytes(const TovrelStore& store) {
     return total;
 }
 
-/// The backup of another synthetic history, as the program would write it.
-fs::path writeBackup(const fs::path& folder, std::size_t itemCount) {
-    const fs::path file = folder / "Quellio-Backup.json";
-    {
-        TovrelStore source(folder / "Source");
-        SyntheticLargeHistory::populate(source, itemCount, makePNG(), referenceDate, kHistorySeed + 1);
-        const Bytes document = source.exportBackupData();
-        if (const auto failure = createPrivateFile(file, document)) throw BenchError(kDomain, 1, "cannot write");
-        source.close();
-    }
-    fs::remove_all(folder / "Source");
-    processMemory::returnFreedMemory();
-    return file;
+/// Runs the event loop until `isDone`.
+void runEventLoopUntil(const std::function<bool()>& isDone) {
+    while (!isDone()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 /// The Backup tab's road: the file read and checked on a worker, then the history replaced once it is confirmed.
@@ -95,22 +86,50 @@ void importBackup(AppModel& model, TovrelStore& store, const fs::path& file, Rep
     const BackupInspection inspection = BackupFileService::inspectBackupFile(file);
     TaskScope scope;
     std::optional<BackupFileService::Staging> staging;
-    report.readMs = millisecondsOf([&] {
-        BackupFileService::readBackup(
-            inspection, std::nullopt, store, scope, [](double) {},
-            [&](BackupFileService::Staging outcome) { staging = std::move(outcome); });
-        while (!staging) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    });
+    {
+        StallProbe probe;
+        report.readMs = millisecondsOf([&] {
+            BackupFileService::readBackup(
+                inspection, std::nullopt, store, scope, [](double) {},
+                [&](BackupFileService::Staging outcome) { staging = std::move(outcome); });
+            runEventLoopUntil([&] { return staging.has_value(); });
+        });
+        report.readStallMs = probe.longestMs();
+    }
     if (const auto* failure = std::get_if<std::string>(&*staging)) throw BenchError(kDomain, 2, *failure);
+    StallProbe probe;
+    std::optional<std::optional<std::string>> outcome;
     report.replaceMs = millisecondsOf([&] {
-        if (const auto failure = BackupFileService::importStagedBackup(std::get<StagedBackup>(*staging), model)) {
-            throw BenchError(kDomain, 3, *failure);
-        }
+        BackupFileService::importStagedBackup(std::get<StagedBackup>(*staging), model,
+                                              [&](std::optional<std::string> failure) { outcome = failure; });
         staging.reset();
+        runEventLoopUntil([&] { return outcome.has_value(); });
+        // The views take the new history in on the next turn.
+        QCoreApplication::processEvents();
     });
+    report.replaceStallMs = probe.longestMs();
+    if (*outcome) throw BenchError(kDomain, 3, **outcome);
 }
 
 }  // namespace
+
+std::uint64_t writeBackup(const fs::path& file, std::size_t itemCount) {
+    const fs::path source = file.parent_path() / (".quellio-bench-source-" + Uuid::random().string());
+    try {
+        TovrelStore store(source);
+        SyntheticLargeHistory::populate(store, itemCount, makePNG(), referenceDate, kHistorySeed + 1);
+        const Bytes document = store.exportBackupData();
+        if (const auto failure = createPrivateFile(file, document)) throw BenchError(kDomain, 1, "cannot write");
+        store.close();
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(source, ignored);
+        throw;
+    }
+    fs::remove_all(source);
+    processMemory::returnFreedMemory();
+    return fs::file_size(file);
+}
 
 Report run(std::size_t itemCount, std::size_t historyCount) {
     Report report{.itemCount = itemCount};
@@ -118,8 +137,8 @@ Report run(std::size_t itemCount, std::size_t historyCount) {
         fs::path(QDir::tempPath().toStdString()) / ("quellio-importbench-" + Uuid::random().string());
     fs::create_directories(folder);
     try {
-        const fs::path file = writeBackup(folder, itemCount);
-        report.backupBytes = fs::file_size(file);
+        const fs::path file = folder / "Quellio-Backup.json";
+        report.backupBytes = writeBackup(file, itemCount);
         withModel(historyCount, [&](AppModel& model, TovrelStore& store) {
             runEventLoopFor(0.2);
             processMemory::returnFreedMemory();
@@ -131,13 +150,22 @@ Report run(std::size_t itemCount, std::size_t historyCount) {
                 StallProbe probe;
                 report.totalMs = millisecondsOf([&] { importBackup(model, store, file, report); });
                 runEventLoopFor(kSettleSeconds);
-                report.longestStallMs = probe.longestMs();
+                // The probes of the steps tick on timers of their own, and may see a gap a little longer.
+                report.longestStallMs = std::max({probe.longestMs(), report.readStallMs, report.replaceStallMs});
             }
             report.importedCount = model.items()->size();
             report.footprintAfterImportBytes = footprintBytes();
             report.databaseBytesAfterImport = databaseBytes(store);
-            report.undoMs = millisecondsOf([&] { model.undoLastStoreAction(); });
-            runEventLoopFor(kSettleSeconds);
+            {
+                StallProbe probe;
+                report.undoMs = millisecondsOf([&] {
+                    model.undoLastStoreAction();
+                    runEventLoopUntil([&] { return !model.isChangingHistory(); });
+                    QCoreApplication::processEvents();
+                });
+                runEventLoopFor(kSettleSeconds);
+                report.undoStallMs = probe.longestMs();
+            }
             report.footprintAfterUndoBytes = footprintBytes();
             report.databaseBytesAfterUndo = databaseBytes(store);
             report.peakResidentBytes = statusBytes({"VmHWM:"});

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 /// A JSON backup of a large synthetic history imported the way the Backup tab does it, into a model that holds a
 /// small history of its own, and then undone: how long each step takes, how long the main thread went without
@@ -20,6 +21,11 @@ struct Report {
     double totalMs = 0;
     /// The longest time between two turns of the event loop, over reading and replacing.
     double longestStallMs = 0;
+    /// The same over each step alone: the reading, the replacing until the new history is shown, and the undo.
+    double readStallMs = 0;
+    double replaceStallMs = 0;
+    double undoStallMs = 0;
+    /// From the undo asked for to the old history shown again.
     double undoMs = 0;
     /// RssAnon + RssShmem + VmSwap, before the import, after it and after its undo.
     std::uint64_t footprintBeforeBytes = 0;
@@ -33,6 +39,10 @@ struct Report {
     std::uint64_t databaseBytesAfterImport = 0;
     std::uint64_t databaseBytesAfterUndo = 0;
 };
+
+/// Writes the JSON backup of the history that `run` imports, as the program would, and returns its size. Throws
+/// `BenchError`, also where the file exists.
+std::uint64_t writeBackup(const std::filesystem::path& file, std::size_t itemCount);
 
 /// Throws `BenchError`.
 Report run(std::size_t itemCount, std::size_t historyCount = 1000);

@@ -64,6 +64,7 @@ private:
 
     Kind kind_;
     std::atomic<bool> isCommitted_ = false;
+    bool isFinished_ = false;  // on the store's thread
     std::filesystem::path database_;
     ImageFiles images_;
     std::shared_ptr<ImagesSavedMeanwhile> savedMeanwhile_ = std::make_shared<ImagesSavedMeanwhile>();

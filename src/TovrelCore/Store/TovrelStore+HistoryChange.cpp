@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelCore/Store/HistoryChange.h"
@@ -88,14 +90,14 @@ void TovrelStore::finish(HistoryChange& change) {
         changeOnWorker_ = nullptr;
         imagesSavedMeanwhile_.reset();
     }
-    if (!change.record_) return;
+    if (std::exchange(change.isFinished_, true)) return;
     const bool isCommitted = change.isCommitted();
     if (change.kind_ == HistoryChange::Kind::import) {
         if (isCommitted) pushUndoRecord(std::move(*change.record_), /*prunedAlready=*/true);
     } else if (!isCommitted) {
         undoStack_->push(std::move(*change.record_));  // it can be tried again
     }
-    change.record_.reset();
+    // What an undo wrote back stays with the change, which is let go of where it cannot hold up this thread.
     if (!isCommitted) return;
     releaseCachedPages();
     // The text that the change replaced must not stay readable in the log, even where a reader held it just now.

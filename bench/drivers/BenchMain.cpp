@@ -65,6 +65,7 @@ constexpr const char* kUsage =
     "       quellio-bench loupe --mebibytes M --rounds R\n"
     "       quellio-bench import --items N [--history H]\n"
     "       quellio-bench backup --items N --to FILE\n"
+    "       quellio-bench long --items N\n"
     "       quellio-bench populate --items N [--replace]\n";
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -226,6 +227,14 @@ ordered_json run(const Arguments& arguments) {
     if (arguments.command == "backup" && arguments.values.contains("to")) {
         const std::filesystem::path file = arguments.text("to", "");
         return {{"itemCount", items}, {"backupBytes", StavelImportBenchDriver::writeBackup(file, items)}};
+    }
+    if (arguments.command == "long") {
+        ordered_json report = {{"itemCount", items}};
+        for (const auto& operation : StavelImportBenchDriver::runLongOperations(items)) {
+            report[std::string(operation.name) + "Ms"] = operation.ms;
+            report[std::string(operation.name) + "StallMs"] = operation.stallMs;
+        }
+        return report;
     }
     if (arguments.command == "populate") return populate(items, arguments.replace);
     throw std::invalid_argument(kUsage);

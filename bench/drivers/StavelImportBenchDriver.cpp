@@ -20,6 +20,7 @@
 #include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Backup/BackupFileService.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelServices/Model/LoadedClips.h"
 
 namespace quellio::StavelImportBenchDriver {
 namespace {
@@ -112,6 +113,49 @@ void importBackup(AppModel& model, TovrelStore& store, const fs::path& file, Rep
 }
 
 }  // namespace
+
+std::vector<LongOperation> runLongOperations(std::size_t itemCount) {
+    const fs::path folder = fs::path(QDir::tempPath().toStdString()) / ("quellio-longbench-" + Uuid::random().string());
+    fs::create_directories(folder);
+    const auto measured = [&](const char* name, const std::function<void(AppModel&, TovrelStore&)>& operation) {
+        LongOperation result{.name = name};
+        withModel(itemCount, [&](AppModel& model, TovrelStore& store) {
+            runEventLoopFor(0.2);
+            StallProbe probe;
+            result.ms = millisecondsOf([&] { operation(model, store); });
+            runEventLoopFor(kSettleSeconds);
+            result.stallMs = probe.longestMs();
+        });
+        return result;
+    };
+    std::vector<LongOperation> results;
+    try {
+        results.push_back(
+            measured("eraseHistory", [](AppModel& model, TovrelStore&) { model.eraseUnpinnedHistory(); }));
+        // A day's history kept, a year after the newest clip: all but the pinned ones go.
+        results.push_back(measured("retention", [](AppModel& model, TovrelStore&) {
+            model.updateSettings([](TovrelSettings& settings) { settings.keepHistory = RetentionPeriod::oneDay; });
+            constexpr double kYear = 365 * 24 * 3600.0;
+            model.applyRetentionNow(referenceDate + kYear);
+        }));
+        results.push_back(measured("exportBackup", [&](AppModel&, TovrelStore& store) {
+            BackupFileService::exportPlaintextBackup(store, folder / "Quellio-Backup.json");
+        }));
+        // What the launch does once the store is open: the whole history read and indexed for the panel.
+        results.push_back(measured("load", [](AppModel&, TovrelStore& store) {
+            store.releaseCachedPages();
+            LoadedClips loaded;
+            loaded.replaceAll(store.fetchClipList());
+        }));
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return results;
+}
 
 std::uint64_t writeBackup(const fs::path& file, std::size_t itemCount) {
     const fs::path source = file.parent_path() / (".quellio-bench-source-" + Uuid::random().string());

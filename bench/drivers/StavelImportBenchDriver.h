@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 /// A JSON backup of a large synthetic history imported the way the Backup tab does it, into a model that holds a
 /// small history of its own, and then undone: how long each step takes, how long the main thread went without
@@ -39,6 +40,15 @@ struct Report {
     std::uint64_t databaseBytesAfterImport = 0;
     std::uint64_t databaseBytesAfterUndo = 0;
 };
+
+/// The other operations on the whole history, each on a model over a history of its own: how long each takes, and the
+/// longest time that the main thread went without turning its event loop over it.
+struct LongOperation {
+    const char* name = "";
+    double ms = 0;
+    double stallMs = 0;
+};
+std::vector<LongOperation> runLongOperations(std::size_t itemCount);
 
 /// Writes the JSON backup of the history that `run` imports, as the program would, and returns its size. Throws
 /// `BenchError`, also where the file exists.

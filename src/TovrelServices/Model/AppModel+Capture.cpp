@@ -18,12 +18,10 @@ constexpr double kLongestPauseStepSeconds = 30;
 
 ClipRef AppModel::handleCapturedItem(const ClipItem& item, Date now) {
     if (isChangingHistory()) {
-        // Shown at once, and stored on top of the new history once that is in place.
+        // Shown at once, and stored on top of the new history once that is in place. Until then it keeps its rich
+        // text, which a paste would otherwise look for in the store in vain.
         state_->heldCaptures.push_back(item);
-        ClipItem shown = item;
-        shown.rtfData.reset();
-        shown.htmlString.reset();
-        if (state_->clips.merge({std::move(shown)})) didChangeItems();
+        if (state_->clips.merge({item})) didChangeItems();
         ensureValidSelection();
         return itemByID(item.id);
     }

@@ -8,9 +8,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TovrelCore/Backup/StagedBackup.h"
+#include "TovrelCore/Base/Date.h"
+#include "TovrelCore/Base/Uuid.h"
 #include "TovrelCore/Clips/ClipItem.h"
 #include "TovrelCore/Clips/Pinboard.h"
 #include "TovrelCore/Store/ImageFiles.h"
@@ -33,7 +36,8 @@ private:
 };
 
 /// A change of the whole history that takes too long for the thread that uses the store: the import of a staged
-/// backup, or the undo of one. The store begins it (`TovrelStore::beginImport`, `beginLargeUndo`), a worker runs it
+/// backup, the undo of one, Erase History or a retention pass. The store begins it (`TovrelStore::beginImport`,
+/// `beginLargeUndo`, `beginErase`, `beginRetention`), a worker runs it
 /// over a connection of its own while the store's connection goes on reading the history as it was, and the store
 /// finishes it (`TovrelStore::finish`). Until then the store takes no other change.
 class HistoryChange {
@@ -49,16 +53,22 @@ public:
 
     /// Whether the change is in the database, even where `run` failed later.
     bool isCommitted() const { return isCommitted_; }
+    /// After `run`: how many clips Erase History or the retention pass removed.
+    std::size_t removedCount() const { return removedCount_; }
 
 private:
     friend class TovrelStore;
-    enum class Kind { import, undo };
+    enum class Kind { import, undo, erase, retention };
 
     HistoryChange(Kind kind, std::filesystem::path database, ImageFiles images)
         : kind_(kind), database_(std::move(database)), images_(std::move(images)) {}
 
     void import(Database& database, const std::function<void(double)>& progress);
     void undo(Database& database);
+    /// Erase History or the retention pass.
+    void remove(Database& database);
+    /// Whether an undo record may no longer bring this clip back once the removal is done.
+    bool takesFromUndo(Uuid id) const;
     /// Removes the images that neither a row nor an undo record names, but for those saved meanwhile.
     void prune(Database& database) const;
 
@@ -74,6 +84,12 @@ private:
     std::shared_ptr<UndoRecord> record_ = std::make_shared<UndoRecord>();
     /// The images that the undo records that stay afterwards name.
     std::vector<std::string> keptForUndo_{};
+    /// For a removal: the images that the undo records name, with their clips, of which `keptForUndo_` takes those
+    /// that stay; the retention's cut-off; the clips that stay pinned (Erase History) or that expired (retention).
+    std::vector<std::pair<Uuid, std::string>> undoImages_{};
+    std::optional<Date> cutoff_{};
+    std::set<Uuid> removal_{};
+    std::size_t removedCount_ = 0;
 };
 
 }  // namespace quellio

@@ -42,9 +42,11 @@ void HistoryChange::run(const std::function<void(double)>& progress) {
     if (kind_ == Kind::import) {
         import(database, stepOf(progress, 0, 1));
         expectedCount = staged_->itemCount;
-    } else {
+    } else if (kind_ == Kind::undo) {
         undo(database);
         expectedCount = record_->items.size();
+    } else {
+        remove(database);
     }
     stepOf(progress, 0, 1)(0.6);
     prune(database);
@@ -94,8 +96,10 @@ void TovrelStore::finish(HistoryChange& change) {
     const bool isCommitted = change.isCommitted();
     if (change.kind_ == HistoryChange::Kind::import) {
         if (isCommitted) pushUndoRecord(std::move(*change.record_), /*prunedAlready=*/true);
-    } else if (!isCommitted) {
-        undoStack_->push(std::move(*change.record_));  // it can be tried again
+    } else if (change.kind_ == HistoryChange::Kind::undo) {
+        if (!isCommitted) undoStack_->push(std::move(*change.record_));  // it can be tried again
+    } else if (isCommitted) {
+        undoStack_->scrubReferences([&change](Uuid id) { return change.takesFromUndo(id); });
     }
     // What an undo wrote back stays with the change, which is let go of where it cannot hold up this thread.
     if (!isCommitted) return;

@@ -161,6 +161,10 @@ public:
     std::shared_ptr<HistoryChange> beginImport(const StagedBackup& staged);
     /// Nothing when the next undo is quick enough for `undo`, or there is none. The record leaves the stack meanwhile.
     std::shared_ptr<HistoryChange> beginLargeUndo();
+    /// The forms of `eraseUnpinnedHistory` and `applyRetention` that run on a worker; the latter gives nothing when the
+    /// period keeps everything. The undo records forget the clips removed when the change is finished.
+    std::shared_ptr<HistoryChange> beginErase();
+    std::shared_ptr<HistoryChange> beginRetention(RetentionPeriod period, Date relativeTo);
     /// Back on the store's thread once the worker has run the change, or failed: makes an import that was committed
     /// undoable, or gives an undo that was not back to the stack.
     void finish(HistoryChange& change);
@@ -197,6 +201,8 @@ private:
     void runHere(const std::shared_ptr<HistoryChange>& change);
     /// Makes it the change under way.
     void startChange(HistoryChange& change);
+    /// The retention pass up to the cut-off, or Erase History without one.
+    std::shared_ptr<HistoryChange> beginRemoval(std::optional<Date> retentionCutoff);
     void noteSavedImage(const std::string& name);
 
     /// Both throw once the store is closed.

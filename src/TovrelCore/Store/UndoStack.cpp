@@ -38,4 +38,14 @@ std::vector<std::string> UndoStack::referencedImageFilenames(std::size_t skippin
     return names;
 }
 
+std::vector<std::pair<Uuid, std::string>> UndoStack::referencedImages() const {
+    std::vector<std::pair<Uuid, std::string>> images;
+    for (const UndoRecord& record : records_) {
+        for (const auto& [id, state] : record.items) {
+            if (state && state->imageFilename) images.emplace_back(id, *state->imageFilename);
+        }
+    }
+    return images;
+}
+
 }  // namespace quellio

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TovrelCore/Store/UndoRecord.h"
@@ -37,6 +38,8 @@ public:
     void forgetImages(const std::function<bool(const std::string&)>& isGone);
     /// The images that an undo would need, leaving out the oldest records.
     std::vector<std::string> referencedImageFilenames(std::size_t skippingOldest = 0) const;
+    /// The same with the clip of each.
+    std::vector<std::pair<Uuid, std::string>> referencedImages() const;
 
 private:
     std::deque<UndoRecord> records_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <QImage>
 #include <QTransform>
@@ -148,11 +150,21 @@ void AppModel::undoLastStoreAction() {
 }
 
 void AppModel::eraseUnpinnedHistory() {
+    const auto erased = [this](std::size_t count) {
+        showToast(text::concat("Erased ", count, " history item", count == 1 ? "" : "s", " (Pinboards kept)"));
+    };
+    const auto isUnpinned = [](const ClipRef& clip) { return !clip->isPinned(); };
+    if (!isChangingHistory() &&
+        std::cmp_greater_equal(std::ranges::count_if(*items(), isUnpinned), kManyClipsToRemove)) {
+        return removeOnWorker(&TovrelStore::beginErase, "Erase failed: ", [erased](const HistoryChange& change) {
+            erased(change.removedCount());
+        });
+    }
     std::size_t count = 0;
     if (!tryRemovingFromStore("Erase failed: ", [&] { count = store().eraseUnpinnedHistory(); })) return;
     purgeExports();
     reload();
-    showToast(text::concat("Erased ", count, " history item", count == 1 ? "" : "s", " (Pinboards kept)"));
+    erased(count);
 }
 
 }  // namespace quellio

@@ -1,3 +1,4 @@
+#include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Memory/ProcessMemory.h"
@@ -101,11 +102,28 @@ void AppModel::runHistoryChange(std::shared_ptr<HistoryChange> change, std::func
                 purgeExports();
                 retireOnWorker(state_->memoryReturn, std::move(outcome.clips));
             }
-            // With the staged backup's files, whose removal takes a while.
-            startOnWorker([change = std::move(change)]() mutable { change.reset(); });
             storeHeldChanges();
             done(outcome.failure);
+            // With the staged backup's files, or the clips that a removal took, whose release takes a while.
+            startOnWorker([change = std::move(change)]() mutable { change.reset(); });
         });
+}
+
+void AppModel::removeOnWorker(const std::function<std::shared_ptr<HistoryChange>(TovrelStore&)>& begin,
+                              std::string failurePrefix, std::function<void(const HistoryChange&)> succeeded) {
+    std::shared_ptr<HistoryChange> change;
+    if (!tryRemovingFromStore(failurePrefix, [&] { change = begin(store()); }) || !change) return;
+    HistoryChange* running = change.get();  // alive until `done` has returned
+    runHistoryChange(std::move(change), [this, running, failurePrefix = std::move(failurePrefix),
+                                         succeeded = std::move(succeeded)](std::exception_ptr failure) {
+        if (running->isCommitted()) succeeded(*running);
+        if (!failure) return;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            showToast(toldFailure(kCaptureLog, failurePrefix, error));
+        }
+    });
 }
 
 void AppModel::storeHeldChanges() {

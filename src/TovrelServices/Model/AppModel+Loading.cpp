@@ -143,6 +143,16 @@ void AppModel::applyRetentionIfDue(Date now) {
 
 void AppModel::applyRetentionNow(Date relativeTo) {
     const RetentionPeriod period = settings().keepHistory;
+    const std::optional<Date> expiresBefore = cutoffDate(period, relativeTo, Calendar::current());
+    if (!isChangingHistory() && expiresBefore &&
+        state_->clips.unpinnedIDsOlderThan(*expiresBefore).size() >= kManyClipsToRemove) {
+        const auto begin = [period, relativeTo](TovrelStore& store) {
+            return store.beginRetention(period, relativeTo);
+        };
+        return removeOnWorker(begin, "Retention update failed: ", [this, relativeTo](const HistoryChange&) {
+            state_->lastRetentionCheckAt = relativeTo;
+        });
+    }
     std::size_t removedCount = 0;
     const auto removeExpired = [&] { removedCount = store().applyRetention(period, relativeTo); };
     if (!tryRemovingFromStore("Retention update failed: ", removeExpired)) return;

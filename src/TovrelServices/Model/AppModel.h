@@ -55,6 +55,9 @@ public:
     static constexpr const char* kLegacySettingsKey = "com.vantreux.tovrel.settings.v1";
     static constexpr const char* kLegacyDefaultsSuiteName = "com.vantreux.tovrel";
     static constexpr const char* kSplitRelaunchDoneKey = "app.quellio.directPaste.splitRelaunchDone";
+    /// From this many clips on, Erase History and a retention pass run on a worker, as an import does, while the panel
+    /// goes on with the history as it was.
+    static constexpr std::size_t kManyClipsToRemove = 1000;
 
     /// The store, the defaults and the paste service must outlive the model.
     struct Dependencies {
@@ -404,6 +407,10 @@ private:
     void startRotation(Uuid id);
     /// Runs the change on a worker and takes over the history that it leaves. Hands `done` the error, if any.
     void runHistoryChange(std::shared_ptr<HistoryChange> change, std::function<void(std::exception_ptr)> done);
+    /// Erase History or a retention pass that `begin` starts, run on a worker; `succeeded` is told once it is in the
+    /// store, before the toast of what failed after it, if anything.
+    void removeOnWorker(const std::function<std::shared_ptr<HistoryChange>(TovrelStore&)>& begin,
+                        std::string failurePrefix, std::function<void(const HistoryChange&)> succeeded);
     /// Stores what was held back while the history changed.
     void storeHeldChanges();
     /// Says that the history is still changing, for a command that has to wait for it.

@@ -10,6 +10,7 @@
 #include "Support/TestImages.h"
 #include "TovrelCore/Base/Text.h"
 #include "TovrelCore/Clips/TypedText.h"
+#include "TovrelCore/SQLite/Database.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Images/ImageCoding.h"
 
@@ -337,6 +338,51 @@ TEST_F(ModelEditing, ARemovedClipLeavesNoTraceInTheDatabaseFiles) {
             ASSERT_NE(model().itemByID(clip->id), nullptr);
             EXPECT_EQ(model().itemByID(clip->id)->plainText, secret);
         }
+    }
+}
+
+// Another program holds the database's write lock, so that the worker waits in the middle of the removal for as long as
+// the test needs: the main thread must go on meanwhile.
+TEST_F(ModelEditing, ARemovalOfManyClipsRunsOnAWorkerKeepingACopyTakenMeanwhile) {
+    model().updateSettings([](TovrelSettings& settings) { settings.keepHistory = RetentionPeriod::oneWeek; });
+    const Date nextYear = Date::now() + 365 * 24 * 60 * 60;
+    struct Case {
+        const char* command;
+        std::function<void()> remove;
+        bool forgetsWhatWasDeleted;
+    };
+    const Case cases[] = {
+        {"Erase History", [this] { model().eraseUnpinnedHistory(); }, true},
+        {"Retention", [this, nextYear] { model().applyRetentionNow(nextYear); }, false},
+    };
+    for (const auto& [command, remove, forgetsWhatWasDeleted] : cases) {
+        SCOPED_TRACE(command);
+        for (std::size_t index = 0; index < AppModel::kManyClipsToRemove; ++index) {
+            store.saveCapturedItem(clipFromTypedText(text::concat(command, " ", index)));
+        }
+        model().reload();
+        const ClipRef deleted = capture("deleted before");
+        model().deleteItems({deleted->id});
+        std::size_t pinnedCount = 0;
+        for (const ClipRef& clip : *model().items()) pinnedCount += clip->isPinned() ? 1 : 0;
+
+        Database blocker(store.databaseURL().string(), Database::Access::readWrite);
+        blocker.execute("BEGIN IMMEDIATE;");
+        remove();
+        EXPECT_TRUE(model().isChangingHistory());
+        capture(text::concat("copied during ", command));
+        EXPECT_EQ(visibleTexts().front(), text::concat("copied during ", command)) << "shown at once";
+        model().deleteItems({model().items()->back()->id});
+        EXPECT_EQ(model().toastMessage(), "Quellio is still replacing the history. Try again in a moment.");
+        blocker.execute("COMMIT;");
+        ASSERT_TRUE(waitUntil([&] { return !model().isChangingHistory(); }));
+
+        EXPECT_EQ(visibleTexts().front(), text::concat("copied during ", command)) << "stored where a copy goes";
+        EXPECT_EQ(model().items()->size(), pinnedCount + 1);
+        expectModelToMirrorStore();
+        while (store.canUndo()) model().undoLastStoreAction();
+        EXPECT_EQ(model().itemByID(deleted->id) == nullptr, forgetsWhatWasDeleted)
+            << "after an erase nothing comes back";
     }
 }
 

@@ -100,6 +100,21 @@ Bytes TovrelStore::exportBackupData() const {
     return exportSnapshot().toJson();
 }
 
+std::function<Bytes()> TovrelStore::backupDataExport() const {
+    return [database = databaseURL(), images = imageFiles()] {
+        Database connection(database.string(), Database::Access::readOnly);
+        connection.setCheckpointsOnClose(false);  // the store's connection checkpoints when it closes
+        TovrelSnapshot snapshot;
+        connection.execute("BEGIN;");  // both tables as they stood at one moment
+        snapshot.items = ClipRows::decodeAll(connection.prepare(ClipRows::select("ORDER BY created_at DESC")));
+        snapshot.pinboards = PinboardRows::all(connection);
+        connection.execute("COMMIT;");
+        snapshot.exportedAt = Date::now();
+        snapshot.imageAssets = readReferencedImages(snapshot.items, images);
+        return snapshot.toJson();
+    };
+}
+
 Bytes TovrelStore::exportEncryptedBackupData(std::string_view passphrase, std::uint32_t iterations) const {
     return EncryptedBackupEnvelope::encrypt(exportBackupData(), passphrase, iterations);
 }

@@ -148,6 +148,8 @@ public:
     TovrelSnapshot exportSnapshot() const;
     /// The whole history, images included, as one JSON document.
     Bytes exportBackupData() const;
+    /// `exportBackupData` in a form that runs on a worker while the store goes on, over a connection of its own.
+    std::function<Bytes()> backupDataExport() const;
     Bytes exportEncryptedBackupData(std::string_view passphrase, std::uint32_t iterations) const;
     /// Replaces the whole history with the document's, as one undoable change. Also throws `EncryptedBackupError`,
     /// and the JSON reader's error for bytes that are no backup.

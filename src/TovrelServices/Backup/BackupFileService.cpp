@@ -211,12 +211,21 @@ void exportPlaintextBackup(const TovrelStore& store, const std::filesystem::path
     writePrivateBackup(store.exportBackupData(), file);
 }
 
+void exportPlaintextBackup(const TovrelStore& store, const std::filesystem::path& file, const TaskScope& scope,
+                           Completion completion) {
+    runInBackground(
+        scope,
+        [document = store.backupDataExport(), file] {
+            return failureOf([&] { writePrivateBackup(document(), file); });
+        },
+        std::move(completion));
+}
+
 void exportEncryptedBackup(const TovrelStore& store, const std::filesystem::path& file, std::string passphrase,
                            std::uint32_t iterations, const TaskScope& scope, Completion completion) {
-    Bytes document;
-    if (auto failure = failureOf([&] { document = store.exportBackupData(); })) return completion(std::move(failure));
-    auto seal = [document = std::move(document), passphrase = std::move(passphrase), iterations] {
-        return EncryptedBackupEnvelope::encrypt(document, passphrase, iterations);
+    // The document is made on the worker too: a large history takes seconds to read and encode.
+    auto seal = [document = store.backupDataExport(), passphrase = std::move(passphrase), iterations] {
+        return EncryptedBackupEnvelope::encrypt(document(), passphrase, iterations);
     };
     auto write = [file](const Bytes& envelope) { writePrivateBackup(envelope, file); };
     runCipher(scope, std::move(seal), std::move(write), std::move(completion));

@@ -58,10 +58,13 @@ BackupInspection inspectBackupFile(const std::filesystem::path& file);
 void writePrivateBackup(std::string_view bytes, const std::filesystem::path& file);
 void exportPlaintextBackup(const TovrelStore& store, const std::filesystem::path& file);
 
-/// Gets the description of what failed, or nothing on success. It is called before the operation returns when no
-/// cipher had to run, and not at all once the scope, which must not outlive the store or the model, has ended.
+/// Gets the description of what failed, or nothing on success, on the main thread. It is not called once the scope,
+/// which must not outlive the store or the model, has ended.
 using Completion = std::function<void(std::optional<std::string> failure)>;
 
+/// The same on a worker, which reads the store over a connection of its own (`TovrelStore::backupDataExport`).
+void exportPlaintextBackup(const TovrelStore& store, const std::filesystem::path& file, const TaskScope& scope,
+                           Completion completion);
 void exportEncryptedBackup(const TovrelStore& store, const std::filesystem::path& file, std::string passphrase,
                            std::uint32_t iterations, const TaskScope& scope, Completion completion);
 /// How far the reading has come, from 0 to 1. On the main thread.

@@ -117,12 +117,13 @@ void SettingsBackupCoordinator::exportPlaintextBackup(const TovrelStore& store) 
                                    .nameFilters = {jsonFilter()}};
     panels_.save(panelParent_, request, [this, &store, token = tasks_.token()](std::optional<fs::path> file) {
         if (!file || token.expired()) return;
-        try {
-            BackupFileService::exportPlaintextBackup(store, *file);
-            setStatus("Exported JSON backup to " + fileName(*file));
-        } catch (const std::exception& error) {
-            setFailure("Export failed: " + BackupFileService::withFile(BackupFileService::failureText(error), *file));
-        }
+        // Made and written on a worker. The controls stay enabled meanwhile, so that the keyboard stays on the one
+        // it was on.
+        BackupFileService::exportPlaintextBackup(
+            store, *file, tasks_, [this, file = *file](std::optional<std::string> failure) {
+                if (failure) return setFailure("Export failed: " + BackupFileService::withFile(*failure, file));
+                setStatus("Exported JSON backup to " + fileName(file));
+            });
     });
 }
 

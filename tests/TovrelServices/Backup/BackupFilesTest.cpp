@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <QImage>
+
 #include "Support/Core/FileSizeLimit.h"
 #include "Support/Core/TemporaryFolder.h"
 #include "Support/Core/Wait.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Backup/TovrelSnapshot.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelPlatform/Async/Background.h"
 #include "TovrelServices/Backup/BackupFileService.h"
@@ -425,6 +428,27 @@ TEST_F(BackupImportTest, ExportsAnEncryptedBackupThatOpensAgain) {
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(BackupFileService::inspectBackupFile(file).kind, BackupInspection::Kind::encrypted);
     EXPECT_THAT(EncryptedBackupEnvelope::decrypt(readFile(file), "secret"), testing::HasSubstr("\"kept\""));
+}
+
+TEST_F(BackupImportTest, AJsonExportIsMadeAndWrittenOnAWorkerAsTheStoreMakesIt) {
+    capture("kept");
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    captureImage(picture);
+    addPinboard("Board", {model().items()->front()});
+    const fs::path file = folder / "Quellio-Backup.json";
+    std::optional<std::optional<std::string>> result;
+    BackupFileService::exportPlaintextBackup(store, file, scope,
+                                             [&](std::optional<std::string> failure) { result = failure; });
+    EXPECT_FALSE(result.has_value()) << "the main thread goes on meanwhile";
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::nullopt);
+    EXPECT_EQ(modeOf(file), 0600u);
+    const std::string written = readFile(file);
+    TovrelSnapshot expected = store.exportSnapshot();
+    expected.exportedAt = TovrelSnapshot::fromJson(written).exportedAt;
+    EXPECT_EQ(written, expected.toJson());
+    EXPECT_EQ(expected.imageAssets.size(), 1u);
 }
 
 TEST(BackupFailures, KeepTheirOwnWordsButTellTheStoresAndTheSystemsPlainly) {

@@ -144,6 +144,7 @@ TEST_F(BackupTab, AFailedExportReadsAsAFailure) {
     fs::create_directory(folder / "Backup.json");
     nextFile = folder / "Backup.json";
     backup().exportPlaintextBackup(model().store());
+    ASSERT_TRUE(waitUntil([&] { return !status().empty(); })) << "written on a worker";
     EXPECT_EQ(status(),
               "Export failed: The location is not accessible, or is a link or a folder instead of a file. File: " +
                   (folder / "Backup.json").string());
@@ -170,8 +171,9 @@ TEST_F(BackupTab, EveryFailureNamesItsFileInOneLineAndIsLogged) {
     for (const auto& each : cases) {
         nextFile = each.file;
         const std::size_t logged = LogStore::shared().entries().size();
+        const std::string before = status();
         each.act();
-        ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup(); }));
+        ASSERT_TRUE(waitUntil([&] { return !backup().isBusyWithBackup() && status() != before; }));
         EXPECT_EQ(status(), each.told);
         EXPECT_TRUE(tab().showsStatusAsFailure());
         const std::vector<LogEntry> entries = LogStore::shared().entries();
@@ -185,6 +187,7 @@ TEST_F(BackupTab, FilesHandedOverThatAreNoEncryptedBackupsAreRefusedInPlainWords
     const fs::path json = folder / "Backup.json";
     nextFile = json;
     backup().exportPlaintextBackup(model().store());
+    ASSERT_TRUE(waitUntil([&] { return !status().empty(); })) << "written on a worker";
     EXPECT_EQ(status(), "Exported JSON backup to Backup.json");
     EXPECT_FALSE(tab().showsStatusAsFailure());
 

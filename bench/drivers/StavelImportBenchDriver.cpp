@@ -122,7 +122,12 @@ std::vector<LongOperation> runLongOperations(std::size_t itemCount) {
         withModel(itemCount, [&](AppModel& model, TovrelStore& store) {
             runEventLoopFor(0.2);
             StallProbe probe;
-            result.ms = millisecondsOf([&] { operation(model, store); });
+            // Until the views have the history that a change on a worker leaves.
+            result.ms = millisecondsOf([&] {
+                operation(model, store);
+                runEventLoopUntil([&] { return !model.isChangingHistory(); });
+                QCoreApplication::processEvents();
+            });
             runEventLoopFor(kSettleSeconds);
             result.stallMs = probe.longestMs();
         });
@@ -139,7 +144,13 @@ std::vector<LongOperation> runLongOperations(std::size_t itemCount) {
             model.applyRetentionNow(referenceDate + kYear);
         }));
         results.push_back(measured("exportBackup", [&](AppModel&, TovrelStore& store) {
-            BackupFileService::exportPlaintextBackup(store, folder / "Quellio-Backup.json");
+            // The Backup tab's road: made and written on a worker.
+            TaskScope scope;
+            std::optional<std::optional<std::string>> outcome;
+            BackupFileService::exportPlaintextBackup(store, folder / "Quellio-Backup.json", scope,
+                                                     [&](std::optional<std::string> failure) { outcome = failure; });
+            runEventLoopUntil([&] { return outcome.has_value(); });
+            if (*outcome) throw BenchError(kDomain, 4, **outcome);
         }));
         // What the launch does once the store is open: the whole history read and indexed for the panel.
         results.push_back(measured("load", [](AppModel&, TovrelStore& store) {

@@ -77,6 +77,20 @@ std::uint64_t databaseBytes(const TovrelStore& store) {
     return total;
 }
 
+/// Runs `use` on a folder of its own, which goes afterwards whatever happens.
+void inTemporaryFolder(const std::string& name, const std::function<void(const fs::path&)>& use) {
+    const fs::path folder = fs::path(QDir::tempPath().toStdString()) / (name + "-" + Uuid::random().string());
+    fs::create_directories(folder);
+    struct Removal {
+        const fs::path& folder;
+        ~Removal() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } removal{folder};
+    use(folder);
+}
+
 /// Runs the event loop until `isDone`.
 void runEventLoopUntil(const std::function<bool()>& isDone) {
     while (!isDone()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -115,26 +129,24 @@ void importBackup(AppModel& model, TovrelStore& store, const fs::path& file, Rep
 }  // namespace
 
 std::vector<LongOperation> runLongOperations(std::size_t itemCount) {
-    const fs::path folder = fs::path(QDir::tempPath().toStdString()) / ("quellio-longbench-" + Uuid::random().string());
-    fs::create_directories(folder);
-    const auto measured = [&](const char* name, const std::function<void(AppModel&, TovrelStore&)>& operation) {
-        LongOperation result{.name = name};
-        withModel(itemCount, [&](AppModel& model, TovrelStore& store) {
-            runEventLoopFor(0.2);
-            StallProbe probe;
-            // Until the views have the history that a change on a worker leaves.
-            result.ms = millisecondsOf([&] {
-                operation(model, store);
-                runEventLoopUntil([&] { return !model.isChangingHistory(); });
-                QCoreApplication::processEvents();
-            });
-            runEventLoopFor(kSettleSeconds);
-            result.stallMs = probe.longestMs();
-        });
-        return result;
-    };
     std::vector<LongOperation> results;
-    try {
+    inTemporaryFolder("quellio-longbench", [&](const fs::path& folder) {
+        const auto measured = [&](const char* name, const std::function<void(AppModel&, TovrelStore&)>& operation) {
+            LongOperation result{.name = name};
+            withModel(itemCount, [&](AppModel& model, TovrelStore& store) {
+                runEventLoopFor(0.2);
+                StallProbe probe;
+                // Until the views have the history that a change on a worker leaves.
+                result.ms = millisecondsOf([&] {
+                    operation(model, store);
+                    runEventLoopUntil([&] { return !model.isChangingHistory(); });
+                    QCoreApplication::processEvents();
+                });
+                runEventLoopFor(kSettleSeconds);
+                result.stallMs = probe.longestMs();
+            });
+            return result;
+        };
         results.push_back(
             measured("eraseHistory", [](AppModel& model, TovrelStore&) { model.eraseUnpinnedHistory(); }));
         // A day's history kept, a year after the newest clip: all but the pinned ones go.
@@ -158,13 +170,7 @@ std::vector<LongOperation> runLongOperations(std::size_t itemCount) {
             LoadedClips loaded;
             loaded.replaceAll(store.fetchClipList());
         }));
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        throw;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    });
     return results;
 }
 
@@ -188,10 +194,7 @@ std::uint64_t writeBackup(const fs::path& file, std::size_t itemCount) {
 
 Report run(std::size_t itemCount, std::size_t historyCount) {
     Report report{.itemCount = itemCount};
-    const fs::path folder =
-        fs::path(QDir::tempPath().toStdString()) / ("quellio-importbench-" + Uuid::random().string());
-    fs::create_directories(folder);
-    try {
+    inTemporaryFolder("quellio-importbench", [&](const fs::path& folder) {
         const fs::path file = folder / "Quellio-Backup.json";
         report.backupBytes = writeBackup(file, itemCount);
         withModel(historyCount, [&](AppModel& model, TovrelStore& store) {
@@ -226,13 +229,7 @@ Report run(std::size_t itemCount, std::size_t historyCount) {
             report.peakResidentBytes = statusBytes({"VmHWM:"});
             if (model.items()->size() != historyCount) throw BenchError(kDomain, 4, "the undo left another history");
         });
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        throw;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    });
     return report;
 }
 

@@ -383,13 +383,24 @@ TEST(Snapshot, AnImportAndItsUndoGiveTheRoomOfTheHistoryThatWentBackToTheFileSys
     EXPECT_LT(databaseBytes(history.store), small + kMiB);
 }
 
-TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
+/// A filled history's backup, read and staged beside another store as a worker stages it, waiting for the
+/// confirmation.
+struct StagedHistory {
     HistoryFixture source;
-    source.fill();
-    const Bytes backup = source.store.exportBackupData();
-    MemorySource document(backup);
     HistoryFixture target;
-    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    StagedBackup staged;
+
+    StagedHistory() {
+        source.fill();
+        const Bytes backup = source.store.exportBackupData();
+        MemorySource document(backup);
+        staged = stageBackup(document, target.store.baseDirectory());
+    }
+};
+
+TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
+    StagedHistory history;
+    auto& [source, target, staged] = history;
     ASSERT_GT(staged.imageCount, 0u);
     // As the program's retention or a deletion would, while a worker reads the backup.
     target.store.pruneUnreferencedImages();
@@ -402,12 +413,8 @@ TEST(Snapshot, APruneWhileABackupIsBeingStagedLeavesItsImagesAlone) {
 }
 
 TEST(Snapshot, AStagingUnderWaySurvivesTheDataFolderMadeAgain) {
-    HistoryFixture source;
-    source.fill();
-    const Bytes backup = source.store.exportBackupData();
-    MemorySource document(backup);
-    HistoryFixture target;
-    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    StagedHistory history;
+    auto& [source, target, staged] = history;
     // The database goes behind the store's back while the backup waits beside it for its confirmation.
     std::filesystem::remove(target.store.databaseURL());
     ASSERT_TRUE(target.store.restoreIfRemoved());
@@ -418,12 +425,8 @@ TEST(Snapshot, AStagingUnderWaySurvivesTheDataFolderMadeAgain) {
 }
 
 TEST(Snapshot, AnImportOnAWorkerKeepsAPictureSavedMeanwhileAndHandsOverTheNewHistory) {
-    HistoryFixture source;
-    source.fill();
-    const Bytes backup = source.store.exportBackupData();
-    MemorySource document(backup);
-    HistoryFixture target;
-    const StagedBackup staged = stageBackup(document, target.store.baseDirectory());
+    StagedHistory history;
+    auto& [source, target, staged] = history;
     const std::shared_ptr<HistoryChange> change = target.store.beginImport(staged);
     EXPECT_TRUE(target.store.isChangingOnWorker());
     EXPECT_THROW(target.store.beginImport(staged), TovrelStoreError) << "one at a time";
@@ -436,7 +439,7 @@ TEST(Snapshot, AnImportOnAWorkerKeepsAPictureSavedMeanwhileAndHandsOverTheNewHis
     EXPECT_EQ(change->clips->size(), source.store.fetchAllItems().size());
     EXPECT_EQ(change->pinboards, target.store.fetchAllPinboards());
 
-    // Its undo runs the same way, and a failed one can be tried again.
+    // Its undo runs the same way.
     const std::shared_ptr<HistoryChange> undo = target.store.beginLargeUndo();
     ASSERT_NE(undo, nullptr);
     std::thread([&] { undo->run(); }).join();

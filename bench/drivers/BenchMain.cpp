@@ -1,5 +1,5 @@
 // The developer benchmarks, one JSON object on standard output for each run:
-//   quellio-bench search --items N --typed TEXT --rounds R
+//   quellio-bench search --items N --typed WORD[,WORD...] --rounds R
 //   quellio-bench open --items N --opens K [--key-opens L] [--change]
 //   quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]
 //   quellio-bench loupe --mebibytes M --rounds R
@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -59,7 +60,7 @@ struct Arguments {
 };
 
 constexpr const char* kUsage =
-    "usage: quellio-bench search --items N --typed TEXT --rounds R\n"
+    "usage: quellio-bench search --items N --typed WORD[,WORD...] --rounds R\n"
     "       quellio-bench open --items N --opens K [--key-opens L] [--change]\n"
     "       quellio-bench memory --items N [--previews P] [--ocr I] [--idle S]\n"
     "       quellio-bench loupe --mebibytes M --rounds R\n"
@@ -94,10 +95,34 @@ ordered_json stagesOf(const std::vector<StavelSearchBenchDriver::Stage>& stages)
     return list;
 }
 
+/// The words of a list separated by commas; empty ones are left out.
+std::vector<std::string> wordsOf(const std::string& list) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (end > start) words.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
-    return {{"itemCount", report.itemCount},     {"typed", report.typed},
-            {"rounds", report.rounds},           {"matchesAfterTyping", report.matchesAfterTyping},
-            {"stages", stagesOf(report.stages)}, {"resultFingerprint", report.resultFingerprint}};
+    ordered_json words = ordered_json::array();
+    for (const auto& word : report.words) {
+        words.push_back({{"typed", word.typed},
+                         {"keystrokeP95Ms", word.keystrokeP95Ms},
+                         {"matchesAfterTyping", word.matchesAfterTyping},
+                         {"resultFingerprint", word.resultFingerprint}});
+    }
+    return {{"itemCount", report.itemCount},
+            {"typed", report.typed},
+            {"rounds", report.rounds},
+            {"matchesAfterTyping", report.matchesAfterTyping},
+            {"stages", stagesOf(report.stages)},
+            {"resultFingerprint", report.resultFingerprint},
+            {"words", words},
+            {"keystrokeP95MedianOverWordsMs", report.keystrokeP95MedianOverWordsMs}};
 }
 
 ordered_json loupeReport(const StavelLoupeBenchDriver::Report& report) {
@@ -200,7 +225,7 @@ ordered_json run(const Arguments& arguments) {
     const auto items = static_cast<std::size_t>(arguments.number("items", 10'000));
     if (arguments.command == "search") {
         return searchReport(StavelSearchBenchDriver::runSearchKeystrokes(
-            items, arguments.text("typed", "budget"), static_cast<int>(arguments.number("rounds", 3))));
+            items, wordsOf(arguments.text("typed", "budget")), static_cast<int>(arguments.number("rounds", 3))));
     }
     if (arguments.command == "open") {
         const auto opens = static_cast<int>(arguments.number("opens", 30));

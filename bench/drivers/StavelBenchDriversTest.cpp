@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QByteArray>
@@ -130,20 +131,38 @@ TEST(StavelBenchModel, SeesTheStripCatchUpWithASearchThatEndsInABlank) {
 
 TEST(StavelBenchDrivers, SearchFindsThePlantedWordAndTimesEveryStage) {
     const auto summary = SyntheticLargeHistory::makeItems(300, referenceDate, kHistorySeed).summary;
-    const auto report = StavelSearchBenchDriver::runSearchKeystrokes(300, "budget", 2);
+    const auto report = StavelSearchBenchDriver::runSearchKeystrokes(300, {"budget"}, 2);
     EXPECT_EQ(report.itemCount, 300);
+    EXPECT_EQ(report.typed, "budget");
     EXPECT_EQ(report.matchesAfterTyping, summary.budgetHits);
     EXPECT_TRUE(report.resultFingerprint.starts_with(std::to_string(summary.budgetHits) + ":"));
+    ASSERT_EQ(report.words.size(), 1u);
+    EXPECT_EQ(report.words[0].resultFingerprint, report.resultFingerprint);
+    EXPECT_EQ(report.keystrokeP95MedianOverWordsMs, report.words[0].keystrokeP95Ms);
     EXPECT_EQ(
         stageNames(report.stages),
         (std::vector<std::string>{"model_filter", "model_strip_entries", "model_quick_filters", "model_selection_check",
                                   "stavel_keystroke", "stavel_keystroke_query", "stavel_keystroke_strip_update",
                                   "stavel_keystroke_paint", "stavel_clear_search"}));
 
-    const auto none = StavelSearchBenchDriver::runSearchKeystrokes(20, "budget", 0);
+    const auto none = StavelSearchBenchDriver::runSearchKeystrokes(20, {"budget"}, 0);
     EXPECT_TRUE(none.stages.empty());
     EXPECT_EQ(none.matchesAfterTyping, 0);
     EXPECT_EQ(none.resultFingerprint, "");
+}
+
+TEST(StavelBenchDrivers, SearchTypesEachWordOnceAndReportsTheMedianOfTheirPercentiles) {
+    const auto summary = SyntheticLargeHistory::makeItems(300, referenceDate, kHistorySeed).summary;
+    const auto report = StavelSearchBenchDriver::runSearchKeystrokes(300, {"zephyr", "budget", "invoice"}, 1);
+    EXPECT_EQ(report.typed, "zephyr,budget,invoice");
+    ASSERT_EQ(report.words.size(), 3u);
+    EXPECT_EQ(report.words[0].matchesAfterTyping, summary.zephyrHits);
+    EXPECT_EQ(report.words[1].matchesAfterTyping, summary.budgetHits);
+    EXPECT_EQ(report.resultFingerprint, report.words[2].resultFingerprint);
+    std::vector<double> p95s;
+    for (const auto& word : report.words) p95s.push_back(word.keystrokeP95Ms);
+    std::ranges::sort(p95s);
+    EXPECT_EQ(report.keystrokeP95MedianOverWordsMs, p95s[1]);
 }
 
 TEST(StavelBenchDrivers, LoupeGoesToTheEndOfTheWholeLine) {

@@ -83,12 +83,6 @@ struct Run {
     }
 };
 
-void emptySharedCaches() {
-    ClipThumbnailService::shared().clearMemoryCache();
-    ClipCardRenderer::cache().removeAll();
-    BurstTileNSView::chromeCache().removeAll();
-}
-
 std::unique_ptr<AppModel> makeModel(Run& run, TovrelStore& store, std::size_t itemCount) {
     SyntheticLargeHistory::populate(store, itemCount, makePNG(), referenceDate, kHistorySeed);
     // The history is dated around a fixed day, which retention by the real clock would soon delete.
@@ -138,6 +132,12 @@ std::vector<StavelSearchBenchDriver::Stage> Samples::stages() const {
         result.push_back({.name = name, .medianMs = percentile(sorted, 0.5), .p95Ms = percentile(sorted, 0.95)});
     }
     return result;
+}
+
+void emptySharedCaches() {
+    ClipThumbnailService::shared().clearMemoryCache();
+    ClipCardRenderer::cache().removeAll();
+    BurstTileNSView::chromeCache().removeAll();
 }
 
 double percentile(const std::vector<double>& sorted, double fraction) {

@@ -76,6 +76,9 @@ struct Samples {
 /// empty.
 double percentile(const std::vector<double>& sorted, double fraction);
 
+/// Forgets every decoded picture and every drawn card face and tile, as a program just started knows none.
+void emptySharedCaches();
+
 /// While it lives, the model's paste service asks the desktop for the application in front, as the program's does.
 /// Otherwise it is told that there is none.
 class RealFrontApplication {

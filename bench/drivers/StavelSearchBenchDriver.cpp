@@ -1,5 +1,6 @@
 #include "StavelSearchBenchDriver.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QWidget>
@@ -26,10 +27,7 @@ void closeWindow(QWidget& window) {
     window.close();
 }
 
-Report measure(AppModel& model, const std::string& typed, int rounds) {
-    Samples samples;
-    const std::vector<std::string> prefixes = prefixesOf(typed);
-
+void typeIntoModel(AppModel& model, const std::vector<std::string>& prefixes, int rounds, Samples& samples) {
     for (int round = 0; round < rounds; ++round) {
         model.setSearchQuery({});
         (void)model.visibleItems();
@@ -45,8 +43,56 @@ Report measure(AppModel& model, const std::string& typed, int rounds) {
             samples.add("model_selection_check", millisecondsOf([&] { model.ensureValidSelection(); }));
         }
     }
-
     model.setSearchQuery({});
+}
+
+Word typeIntoOverlay(AppModel& model, QWidget& window, StavelCardStripNSView& strip, const std::string& typed,
+                     int rounds, Samples& samples) {
+    const std::vector<std::string> prefixes = prefixesOf(typed);
+    Word word{.typed = typed};
+    std::vector<double> keystrokes;
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& prefix : prefixes) {
+            // The whole keystroke, and its three parts: the query, the strip's update to its result, and the paint.
+            double query = 0;
+            double update = 0;
+            double paint = 0;
+            const double keystroke = millisecondsOf([&] {
+                query = millisecondsOf([&] {
+                    model.setSearchFocused(true);
+                    model.setSearchText(prefix);
+                    model.ensureValidSelection();
+                });
+                update = millisecondsOf([&] { waitForStripUpdate(strip, prefix); });
+                paint = millisecondsOf([] { displayIfNeeded(); });
+            });
+            keystrokes.push_back(keystroke);
+            samples.add("stavel_keystroke", keystroke);
+            samples.add("stavel_keystroke_query", query);
+            samples.add("stavel_keystroke_strip_update", update);
+            samples.add("stavel_keystroke_paint", paint);
+        }
+        word.matchesAfterTyping = static_cast<int>(model.visibleItems()->size());
+        word.resultFingerprint = fingerprint(*model.stripDisplayItems());
+        samples.add("stavel_clear_search", millisecondsOf([&] {
+                        model.setSearchQuery({});
+                        model.ensureValidSelection();
+                        waitForStrip(window, strip, "");
+                    }));
+    }
+    std::ranges::sort(keystrokes);
+    word.keystrokeP95Ms = percentile(keystrokes, 0.95);
+    return word;
+}
+
+Report measure(AppModel& model, const std::vector<std::string>& words, int rounds) {
+    Samples samples;
+    Report report{.itemCount = static_cast<int>(model.items()->size()), .rounds = rounds};
+    for (const std::string& word : words) {
+        report.typed += (report.typed.empty() ? "" : ",") + word;
+        typeIntoModel(model, prefixesOf(word), rounds, samples);
+    }
+
     const std::unique_ptr<QWidget> window = makeOffscreenStavelWindow(model);
     window->show();
     window->lower();
@@ -58,33 +104,18 @@ Report measure(AppModel& model, const std::string& typed, int rounds) {
     }
     waitForStrip(*window, *strip, "");
 
-    Report report{.itemCount = static_cast<int>(model.items()->size()), .typed = typed, .rounds = rounds};
-    for (int round = 0; round < rounds; ++round) {
-        for (const std::string& prefix : prefixes) {
-            // The whole keystroke, and its three parts: the query, the strip's update to its result, and the paint.
-            double query = 0;
-            double update = 0;
-            double paint = 0;
-            samples.add("stavel_keystroke", millisecondsOf([&] {
-                            query = millisecondsOf([&] {
-                                model.setSearchFocused(true);
-                                model.setSearchText(prefix);
-                                model.ensureValidSelection();
-                            });
-                            update = millisecondsOf([&] { waitForStripUpdate(*strip, prefix); });
-                            paint = millisecondsOf([] { displayIfNeeded(); });
-                        }));
-            samples.add("stavel_keystroke_query", query);
-            samples.add("stavel_keystroke_strip_update", update);
-            samples.add("stavel_keystroke_paint", paint);
-        }
-        report.matchesAfterTyping = static_cast<int>(model.visibleItems()->size());
-        report.resultFingerprint = fingerprint(*model.stripDisplayItems());
-        samples.add("stavel_clear_search", millisecondsOf([&] {
-                        model.setSearchQuery({});
-                        model.ensureValidSelection();
-                        waitForStrip(*window, *strip, "");
-                    }));
+    for (const std::string& typed : words) {
+        // Nothing drawn or decoded of what the word will find, as in a program just opened on the history.
+        emptySharedCaches();
+        report.words.push_back(typeIntoOverlay(model, *window, *strip, typed, rounds, samples));
+    }
+    if (!report.words.empty()) {
+        report.matchesAfterTyping = report.words.back().matchesAfterTyping;
+        report.resultFingerprint = report.words.back().resultFingerprint;
+        std::vector<double> p95s;
+        for (const Word& word : report.words) p95s.push_back(word.keystrokeP95Ms);
+        std::ranges::sort(p95s);
+        report.keystrokeP95MedianOverWordsMs = percentile(p95s, 0.5);
     }
     report.itemCount = static_cast<int>(model.items()->size());
     report.stages = samples.stages();
@@ -94,9 +125,9 @@ Report measure(AppModel& model, const std::string& typed, int rounds) {
 
 }  // namespace
 
-Report runSearchKeystrokes(std::size_t itemCount, const std::string& typed, int rounds) {
+Report runSearchKeystrokes(std::size_t itemCount, const std::vector<std::string>& words, int rounds) {
     Report report;
-    withModel(itemCount, [&](AppModel& model, TovrelStore&) { report = measure(model, typed, rounds); });
+    withModel(itemCount, [&](AppModel& model, TovrelStore&) { report = measure(model, words, rounds); });
     return report;
 }
 

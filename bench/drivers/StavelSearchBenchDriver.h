@@ -10,17 +10,34 @@
 /// stage, then in the real overlay from the change of the text until the strip has painted the result. Main thread.
 namespace quellio::StavelSearchBenchDriver {
 
-struct Report {
-    int itemCount = 0;
+/// One of the words typed.
+struct Word {
     std::string typed;
-    int rounds = 0;
-    /// After the whole text was typed in the last round.
+    /// The 95th percentile of its keystrokes with their repaint in the overlay, over all rounds.
+    double keystrokeP95Ms = 0;
+    /// After the whole word was typed in the last round.
     int matchesAfterTyping = 0;
-    std::vector<Stage> stages;
     std::string resultFingerprint;
 };
 
-/// Types `typed` one character at a time, `rounds` times over. Throws `BenchError`.
-Report runSearchKeystrokes(std::size_t itemCount, const std::string& typed, int rounds);
+struct Report {
+    int itemCount = 0;
+    /// The words, joined by commas.
+    std::string typed;
+    int rounds = 0;
+    /// Those of the last word.
+    int matchesAfterTyping = 0;
+    /// Of the keystrokes of every word.
+    std::vector<Stage> stages;
+    std::string resultFingerprint;
+    std::vector<Word> words;
+    /// The median over the words of each one's `keystrokeP95Ms`.
+    double keystrokeP95MedianOverWordsMs = 0;
+};
+
+/// Types each word one character at a time, `rounds` times over, into the model and then into the overlay, one word
+/// after the other; before each word the drawn card faces and decoded pictures are forgotten, so that its first
+/// round draws every face of its results anew, as a person who types a word once meets it. Throws `BenchError`.
+Report runSearchKeystrokes(std::size_t itemCount, const std::vector<std::string>& words, int rounds);
 
 }  // namespace quellio::StavelSearchBenchDriver

@@ -223,6 +223,12 @@ bool TovrelStore::hasLiveImageReference(std::string_view imageFilename) const {
     return database().prepare(sql, imageFilename).step();
 }
 
+bool TovrelStore::clipNamesImage(Uuid clipID, std::string_view imageFilename) const {
+    if (!isValidImageFilename(imageFilename)) return false;
+    const char* sql = "SELECT 1 FROM clip_items WHERE id = ? AND image_filename = ? COLLATE NOCASE;";
+    return database().prepare(sql, clipID, imageFilename).step();
+}
+
 std::int32_t TovrelStore::schemaVersion() const {
     return StoreSchema::version(database());
 }

@@ -91,8 +91,10 @@ public:
     std::optional<ClipRichPayload> fetchRichPayload(Uuid id) const;
     std::vector<Pinboard> fetchAllPinboards() const;
     bool hasItem(std::string_view withContentHash) const;
-    /// Whether a clip names this image, ignoring case.
+    /// Whether a clip names this image, ignoring case. It may read the whole history.
     bool hasLiveImageReference(std::string_view imageFilename) const;
+    /// Whether this clip is stored and names this image, ignoring case: one lookup by its id.
+    bool clipNamesImage(Uuid clipID, std::string_view imageFilename) const;
     std::int32_t schemaVersion() const;
 
     // Changes that cannot be undone.

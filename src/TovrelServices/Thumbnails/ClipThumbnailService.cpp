@@ -24,13 +24,16 @@ std::optional<ThumbnailFiles> filesOf(const std::string& filename, const TovrelS
     return ThumbnailFiles{.image = *image, .thumbnail = isKeptOnDisk ? store.thumbnailURL(filename) : std::nullopt};
 }
 
-void persist(const DecodedThumbnail& decoded, const std::string& filename,
-             const std::weak_ptr<TovrelStore>& weakStore) {
+/// `clipID` is the clip that the picture was asked for, when known: looking it up by its id is one step, while asking
+/// whether any clip names the picture may read the whole history.
+void persist(const DecodedThumbnail& decoded, const std::string& filename, const std::weak_ptr<TovrelStore>& weakStore,
+             std::optional<Uuid> clipID = std::nullopt) {
     const auto store = weakStore.lock();
     if (!store || !decoded.pngToPersist) return;
     try {
         // A clip that was deleted during the decode must leave no picture behind.
-        if (store->hasLiveImageReference(filename)) store->saveThumbnailData(*decoded.pngToPersist, filename);
+        const bool isNamed = clipID ? store->clipNamesImage(*clipID, filename) : store->hasLiveImageReference(filename);
+        if (isNamed) store->saveThumbnailData(*decoded.pngToPersist, filename);
     } catch (const std::runtime_error&) {
         // The file only saves time; the next cold decode tries again.
     }
@@ -50,13 +53,18 @@ struct ClipThumbnailService::Request {
 /// Takes one image at a time, each on a turn of its own of the event loop, so that a long history never holds it up.
 class ClipThumbnailService::Prewarmer {
 public:
-    Prewarmer(ClipThumbnailService& service, TovrelStore& store, int maxPixel, std::deque<std::string> filenames,
+    struct Image {
+        std::string filename;
+        Uuid clipID;
+    };
+
+    Prewarmer(ClipThumbnailService& service, TovrelStore& store, int maxPixel, std::deque<Image> images,
               int memoryCount, std::function<void()> whenDone)
         : service_(service),
           serviceLifetime_(service.lifetime_.token()),
           store_(store.weakReference()),
           maxPixel_(maxPixel),
-          filenames_(std::move(filenames)),
+          images_(std::move(images)),
           memoryCount_(memoryCount),
           whenDone_(std::move(whenDone)) {
         continueLater();
@@ -70,28 +78,32 @@ private:
     void step() {
         const auto store = store_.lock();
         if (!store || serviceLifetime_.expired()) return;
-        if (filenames_.empty()) {
+        if (images_.empty()) {
             if (whenDone_) std::exchange(whenDone_, {})();
             return;
         }
-        const std::string filename = std::move(filenames_.front());
-        filenames_.pop_front();
+        const Image image = std::move(images_.front());
+        images_.pop_front();
         if (memoryCount_ > 0) {
             --memoryCount_;
-            service_.loadStoredImage(filename, *store, maxPixel_, scope_, [this](const QImage&) { continueLater(); });
+            service_.loadStoredImage(image.filename, *store, maxPixel_, scope_,
+                                     [this](const QImage&) { continueLater(); });
         } else {
-            ensureThumbnailOnDisk(filename, *store);
+            ensureThumbnailOnDisk(image, *store);
         }
     }
 
-    void ensureThumbnailOnDisk(const std::string& filename, const TovrelStore& store) {
-        const auto files = filesOf(filename, store, maxPixel_);
+    // Thousands of pictures of a long history pass here, one on each of as many turns of the event loop, while the
+    // panel may open at any of them: asking whether any clip names each picture would read far into the history on
+    // the main thread, each time deeper.
+    void ensureThumbnailOnDisk(const Image& image, const TovrelStore& store) {
+        const auto files = filesOf(image.filename, store, maxPixel_);
         if (!files || !files->thumbnail || files->hasThumbnailFile()) return continueLater();
         const auto decode = [files, maxPixel = maxPixel_] { return decodeThumbnail(*files, maxPixel); };
         runInBackground(
             scope_, [decode] { return atBackgroundPriority(decode); },
-            [this, filename](std::optional<DecodedThumbnail> decoded) {
-                if (decoded) persist(*decoded, filename, store_);
+            [this, image](std::optional<DecodedThumbnail> decoded) {
+                if (decoded) persist(*decoded, image.filename, store_, image.clipID);
                 continueLater();
             });
     }
@@ -100,7 +112,7 @@ private:
     std::weak_ptr<void> serviceLifetime_;
     std::weak_ptr<TovrelStore> store_;
     int maxPixel_;
-    std::deque<std::string> filenames_;
+    std::deque<Image> images_;
     int memoryCount_;
     std::function<void()> whenDone_;
     DelayedCall nextStep_;
@@ -158,12 +170,12 @@ ClipThumbnailService::PrewarmTask ClipThumbnailService::prewarmStoredImages(cons
                                                                             bool persistAllRemainingToDisk,
                                                                             std::function<void()> whenDone) {
     const bool wantsRemaining = persistAllRemainingToDisk && maxPixel == kCardMaxPixel;
-    std::deque<std::string> filenames;
+    std::deque<Prewarmer::Image> images;
     for (const ClipRef& clip : *clips) {
-        if (!wantsRemaining && std::ssize(filenames) >= limit) break;
-        if (clip->kind == ClipKind::image && clip->imageFilename) filenames.push_back(*clip->imageFilename);
+        if (!wantsRemaining && std::ssize(images) >= limit) break;
+        if (clip->kind == ClipKind::image && clip->imageFilename) images.push_back({*clip->imageFilename, clip->id});
     }
-    return std::make_shared<Prewarmer>(*this, store, maxPixel, std::move(filenames), limit, std::move(whenDone));
+    return std::make_shared<Prewarmer>(*this, store, maxPixel, std::move(images), limit, std::move(whenDone));
 }
 
 void ClipThumbnailService::clearMemoryCache() {

@@ -197,8 +197,8 @@ void TovrelAppDelegate::applicationDidFinishLaunching() {
     pasteboard_->manageClipboard();
 
     updateChecks_.appDidLaunch(model_->settings().automaticUpdateChecks);
-    // Writing the missing thumbnail files asks the store of each image whether a clip still names it, and that reads
-    // the pages of the history again, in blocks spread over the heap.
+    // Writing the missing thumbnail files asks the store of each image whether its clip still names it, and that
+    // brings pages of the history into the store's cache, in blocks spread over the heap.
     thumbnailPrewarmTask_ = ClipThumbnailService::shared().prewarmStoredImages(
         model_->items(), *store_, kPrewarmedThumbnailCount, ClipThumbnailService::kCardMaxPixel, true, [this] {
             store_->releaseCachedPages();

@@ -72,6 +72,10 @@ TEST(StoreRows, KeepEveryFieldAsItWasGiven) {
     EXPECT_TRUE(store.hasItem(empty.contentHash));
     EXPECT_TRUE(store.hasLiveImageReference("SHOT.png"));
     EXPECT_FALSE(store.hasLiveImageReference("../shot.PNG"));
+    EXPECT_TRUE(store.clipNamesImage(full.id, "SHOT.png"));
+    EXPECT_FALSE(store.clipNamesImage(empty.id, "shot.PNG")) << "another clip names it";
+    EXPECT_FALSE(store.clipNamesImage(Uuid::random(), "shot.PNG"));
+    EXPECT_FALSE(store.clipNamesImage(full.id, "../shot.PNG"));
     runSQL(store.databaseURL(),
            "UPDATE clip_items SET plain_text = CAST(X'61FF62' AS TEXT) WHERE id = '" + empty.id.string() + "';");
     EXPECT_EQ(store.fetchItem(empty.id)->plainText, "a\uFFFDb") << "invalid UTF-8 is replaced, not refused";

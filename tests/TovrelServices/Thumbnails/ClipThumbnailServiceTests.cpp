@@ -3,6 +3,7 @@
 #include "Support/EventLoop.h"
 #include "Support/ModelFixture.h"
 #include "Support/TestImages.h"
+#include "TovrelCore/Store/StoreTestSupport.h"
 #include "TovrelServices/Thumbnails/ClipThumbnailService.h"
 #include "TovrelServices/Thumbnails/ThumbnailCache.h"
 
@@ -127,6 +128,22 @@ TEST_F(ClipThumbnailServiceTest, PrewarmingFillsMemoryWithTheFirstAndTheDiskWith
     EXPECT_TRUE(service.cachedStoredImage(older, store, kCard).isNull());
     drainEvents();
     EXPECT_EQ(passesDone, 1);
+}
+
+TEST_F(ClipThumbnailServiceTest, PrewarmingLeavesNoThumbnailOfAClipDeletedOrRenamedDuringItsDecode) {
+    const ClipRef deleted = captureImage(filledImage({5, 5}));
+    const ClipRef kept = captureImage(filledImage({6, 6}));
+    const ClipRef renamed = captureImage(filledImage({7, 7}));
+    const ClipList items = model().items();
+    bool done = false;
+    const auto task = service.prewarmStoredImages(items, store, 0, kCard, true, [&] { done = true; });
+    store.deleteItems({deleted->id});
+    StoreTest::runSQL(store.databaseURL(),
+                      "UPDATE clip_items SET image_filename = 'other.png' WHERE id = '" + renamed->id.string() + "';");
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(hasThumbnailFile(*deleted->imageFilename));
+    EXPECT_FALSE(hasThumbnailFile(*renamed->imageFilename));
+    EXPECT_TRUE(hasThumbnailFile(*kept->imageFilename));
 }
 
 TEST(ThumbnailCache, DropsTheLeastRecentlyUsedBeyondEitherLimit) {

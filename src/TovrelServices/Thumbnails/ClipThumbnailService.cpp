@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <utility>
 
 #include "TovrelCore/Base/Text.h"
+#include "TovrelCore/Store/PrivateFiles.h"
 #include "TovrelCore/Store/TovrelStore.h"
 #include "TovrelPlatform/Async/BackgroundPriority.h"
 #include "TovrelPlatform/Async/DelayedCall.h"
@@ -24,16 +26,13 @@ std::optional<ThumbnailFiles> filesOf(const std::string& filename, const TovrelS
     return ThumbnailFiles{.image = *image, .thumbnail = isKeptOnDisk ? store.thumbnailURL(filename) : std::nullopt};
 }
 
-/// `clipID` is the clip that the picture was asked for, when known: looking it up by its id is one step, while asking
-/// whether any clip names the picture may read the whole history.
-void persist(const DecodedThumbnail& decoded, const std::string& filename, const std::weak_ptr<TovrelStore>& weakStore,
-             std::optional<Uuid> clipID = std::nullopt) {
+void persist(const DecodedThumbnail& decoded, const std::string& filename,
+             const std::weak_ptr<TovrelStore>& weakStore) {
     const auto store = weakStore.lock();
     if (!store || !decoded.pngToPersist) return;
     try {
         // A clip that was deleted during the decode must leave no picture behind.
-        const bool isNamed = clipID ? store->clipNamesImage(*clipID, filename) : store->hasLiveImageReference(filename);
-        if (isNamed) store->saveThumbnailData(*decoded.pngToPersist, filename);
+        if (store->hasLiveImageReference(filename)) store->saveThumbnailData(*decoded.pngToPersist, filename);
     } catch (const std::runtime_error&) {
         // The file only saves time; the next cold decode tries again.
     }
@@ -94,8 +93,8 @@ private:
     }
 
     // Thousands of pictures of a long history pass here, one on each of as many turns of the event loop, while the
-    // panel may open at any of them: asking whether any clip names each picture would read far into the history on
-    // the main thread, each time deeper.
+    // panel may open at any of them. The main thread only looks the picture's clip up by its id: asking whether any
+    // clip names the picture would read far into the history, and the file's write and syncs wait on the disk.
     void ensureThumbnailOnDisk(const Image& image, const TovrelStore& store) {
         const auto files = filesOf(image.filename, store, maxPixel_);
         if (!files || !files->thumbnail || files->hasThumbnailFile()) return continueLater();
@@ -103,9 +102,42 @@ private:
         runInBackground(
             scope_, [decode] { return atBackgroundPriority(decode); },
             [this, image](std::optional<DecodedThumbnail> decoded) {
-                if (decoded) persist(*decoded, image.filename, store_, image.clipID);
+                if (!decoded || !decoded->pngToPersist) return continueLater();
+                write(image, std::move(*decoded->pngToPersist));
+            });
+    }
+
+    void write(const Image& image, Bytes png) {
+        const std::optional<std::filesystem::path> file = fileWhileNamed(image);
+        // A clip that was deleted during the decode must leave no picture behind.
+        if (!file) return continueLater();
+        auto writeFile = [file = *file, png = std::move(png)] {
+            try {
+                writePrivateAtomicFile(png, file, "thumbnail");
+                return true;
+            } catch (const std::runtime_error&) {
+                return false;  // the file only saves time; the next cold decode tries again
+            }
+        };
+        runInBackground(
+            scope_, [writeFile = std::move(writeFile)] { return atBackgroundPriority(writeFile); },
+            [this, image, file = *file](bool written) {
+                // Nor one deleted during the write.
+                std::error_code ignored;
+                if (written && !fileWhileNamed(image)) std::filesystem::remove(file, ignored);
                 continueLater();
             });
+    }
+
+    /// Where the picture's thumbnail belongs, while its clip is stored and names it.
+    std::optional<std::filesystem::path> fileWhileNamed(const Image& image) const {
+        const auto store = store_.lock();
+        try {
+            if (!store || !store->clipNamesImage(image.clipID, image.filename)) return std::nullopt;
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
+        return store->thumbnailURL(image.filename);
     }
 
     ClipThumbnailService& service_;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "TovrelServices/Model/AppModelCallbacks.h"
 
@@ -20,7 +21,16 @@ WelcomeWindow::WelcomeWindow(AppModel& model, std::function<void()> onOpenStavel
     // The window sizes itself: a layout constraint would lower the minimum below the fixed height again, and a window
     // manager offers resizing and maximising to any window whose height can change.
     content->setSizeConstraint(QLayout::SetNoConstraint);
-    setFixedSize(std::max(WelcomeView::kWidth, kMinimumSize.width()), pageHeight());
+    fixSize({std::max(WelcomeView::kWidth, kMinimumSize.width()), pageHeight()});
+}
+
+void WelcomeWindow::fixSize(QSize size) {
+    // Where the desktop is scaled, Qt asks the window manager for sizes in steps of a scaled point (2 pixels at 1.5)
+    // counted from the base size, which is otherwise zero: a height off that grid is rounded down, and the page loses
+    // its last row of pixels, which a wrapped text pays for with an ellipsis. Counted from the size itself, the grid
+    // holds it.
+    setBaseSize(size);
+    setFixedSize(size);
 }
 
 int WelcomeWindow::pageHeight() const {
@@ -36,7 +46,7 @@ void WelcomeWindow::placeIn(QRect visibleFrame) {
     // The window manager's frame is not known before the window is first shown.
     constexpr int kDecorationAllowance = 48;
     room_ = std::max(minimumSizeHint().height(), visibleFrame.height() - kDecorationAllowance);
-    setFixedHeight(std::min(height(), room_));
+    fixSize({width(), std::min(height(), room_)});
     QRect frame = geometry();
     frame.moveCenter(visibleFrame.center());
     move(frame.topLeft());
@@ -44,11 +54,13 @@ void WelcomeWindow::placeIn(QRect visibleFrame) {
 
 bool WelcomeWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    // A native window is made with the least and most size only; it takes the base size before it is mapped.
+    if (event->type() == QEvent::WinIdChange && windowHandle()) windowHandle()->setBaseSize(baseSize());
     // The shortcut banner comes and goes while the window is open; the window follows it, within the room it was
     // given, so that neither the button is pushed out nor a band is left where the banner was.
     if (event->type() == QEvent::LayoutRequest) {
         const int fitting = std::max(minimumSizeHint().height(), std::min(pageHeight(), room_));
-        if (fitting != height()) setFixedHeight(fitting);
+        if (fitting != height()) fixSize({width(), fitting});
     }
     return handled;
 }

@@ -32,6 +32,7 @@ protected:
 
 private:
     int pageHeight() const;
+    void fixSize(QSize size);
 
     WelcomeView* view_;
     /// The most height that the visible frame leaves, once the window has been placed.

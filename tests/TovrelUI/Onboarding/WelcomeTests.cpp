@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <xcb/xcb.h>
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -11,7 +12,9 @@
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Shortcuts/HotkeyRegistrationReport.h"
 #include "TovrelPlatform/Appearance/SystemAppearance.h"
+#include "TovrelPlatform/X11/XConnection.h"
 #include "TovrelServices/Model/AppModel.h"
+#include "TovrelUI/Kit/Controls/Label.h"
 #include "TovrelUI/Kit/Controls/PushButton.h"
 #include "TovrelUI/Kit/Controls/ShortcutPresetCard.h"
 #include "TovrelUI/Kit/Controls/Switch.h"
@@ -242,6 +245,53 @@ TEST_F(Welcome, TheWindowEndsWithItsPageAndFollowsTheBanner) {
     model().setHotkeyStatus({});
     settle();
     EXPECT_EQ(withoutFeed.height(), before) << "no band where the banner was";
+}
+
+TEST_F(Welcome, EveryTextOfThePageShowsWholeWhileTheBannerComesAndGoes) {
+    model().setHotkeyStatus({.failures = {{.binding = model().settings().shortcuts.activateStavel,
+                                           .osStatus = hotkeyStatus::kAlreadyTaken}}});
+    settle();
+    WelcomeWindow fresh(
+        model(), [] {}, [] {}, /*offersUpdateChecks=*/false);
+    // Where the desktop is scaled, Qt asks the window manager for sizes in steps of a scaled point: 2 pixels at 1.5, 3
+    // at 2.5. Here they are 3, on which neither height of this page lies; they reach the window manager once the
+    // window has been made.
+    fresh.winId();
+    fresh.setSizeIncrement(3, 3);
+    fresh.show();
+    const auto heightOnScreen = [&] {
+        const auto x = XConnection::open();
+        const auto geometry =
+            x->reply(xcb_get_geometry_reply, xcb_get_geometry(x->get(), static_cast<xcb_window_t>(fresh.winId())));
+        return geometry ? int(geometry->height) : 0;
+    };
+    const auto pageNeeds = [&] { return fresh.view().heightForWidth(WelcomeView::kWidth); };
+    const auto hasPageHeight = [&] {
+        drainEvents();
+        return heightOnScreen() == pageNeeds() && fresh.height() == pageNeeds();
+    };
+    const auto cutTexts = [&] {
+        std::vector<std::string> cut;
+        for (const Label* label : fresh.findChildren<Label*>()) {
+            if (label->isVisible() && label->wordWrap() && label->height() < label->heightForWidth(label->width())) {
+                cut.push_back(label->text().toStdString());
+            }
+        }
+        return cut;
+    };
+    ASSERT_TRUE(fresh.view().showsHotkeyBanner());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh)) << "the window manager has placed it";
+    EXPECT_TRUE(waitUntil(hasPageHeight)) << heightOnScreen() << " on screen for " << pageNeeds();
+    EXPECT_THAT(cutTexts(), testing::IsEmpty());
+
+    // As on the desktop: the Classic card is chosen, and its shortcut then works.
+    fresh.view().presetCard(GlobalShortcutPreset::classic).click();
+    settle();
+    model().setHotkeyStatus({});
+    settle();
+    ASSERT_FALSE(fresh.view().showsHotkeyBanner());
+    EXPECT_TRUE(waitUntil(hasPageHeight)) << heightOnScreen() << " on screen for " << pageNeeds();
+    EXPECT_THAT(cutTexts(), testing::IsEmpty());
 }
 
 TEST_F(Welcome, AScreenReaderFindsThePageTitleAndItsSectionsAsHeadings) {

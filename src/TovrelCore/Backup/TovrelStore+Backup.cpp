@@ -139,7 +139,7 @@ std::shared_ptr<HistoryChange> TovrelStore::beginImport(const StagedBackup& stag
     change->staged_ = staged;
     // The record that the import pushes makes room for itself by dropping the oldest, whose images may then go.
     change->keptForUndo_ = undoStack_->referencedImageFilenames(undoStack_->isFull() ? 1 : 0);
-    startChange(*change);
+    startChange(change);
     return change;
 }
 

@@ -73,6 +73,8 @@ private:
     void prune(Database& database) const;
 
     Kind kind_;
+    std::mutex running_;        // held by `run` throughout
+    bool isAbandoned_ = false;  // under `running_`: the store closed before it could run
     std::atomic<bool> isCommitted_ = false;
     bool isFinished_ = false;  // on the store's thread
     std::filesystem::path database_;

@@ -33,6 +33,8 @@ bool ImagesSavedMeanwhile::contains(const std::string& name) const {
 }
 
 void HistoryChange::run(const std::function<void(double)>& progress) {
+    const std::scoped_lock running(running_);
+    if (isAbandoned_) throw TovrelStoreError::statementFailed("Store is closed");
     Database database(database_.string(), Database::Access::readWrite);
     database.setCheckpointsOnClose(false);  // the store's connection stays open, and checkpoints when it closes
     database.setBusyTimeout(kWorkerBusyTimeout);
@@ -68,9 +70,18 @@ void HistoryChange::prune(Database& database) const {
     }
 }
 
-void TovrelStore::startChange(HistoryChange& change) {
-    changeOnWorker_ = &change;
-    imagesSavedMeanwhile_ = change.savedMeanwhile_;
+void TovrelStore::startChange(const std::shared_ptr<HistoryChange>& change) {
+    changeOnWorker_ = change;
+    imagesSavedMeanwhile_ = change->savedMeanwhile_;
+}
+
+void TovrelStore::awaitChangeOnWorker() {
+    const std::shared_ptr<HistoryChange> change = changeOnWorker_.lock();
+    if (!change) return;
+    const std::scoped_lock running(change->running_);
+    change->isAbandoned_ = true;  // when it has not begun yet
+    changeOnWorker_.reset();
+    imagesSavedMeanwhile_.reset();
 }
 
 void TovrelStore::noteSavedImage(const std::string& name) {
@@ -88,8 +99,8 @@ void TovrelStore::runHere(const std::shared_ptr<HistoryChange>& change) {
 }
 
 void TovrelStore::finish(HistoryChange& change) {
-    if (changeOnWorker_ == &change) {
-        changeOnWorker_ = nullptr;
+    if (changeOnWorker_.lock().get() == &change) {
+        changeOnWorker_.reset();
         imagesSavedMeanwhile_.reset();
     }
     if (std::exchange(change.isFinished_, true)) return;

@@ -62,7 +62,7 @@ std::shared_ptr<HistoryChange> TovrelStore::beginRemoval(std::optional<Date> ret
     std::shared_ptr<HistoryChange> change(new HistoryChange(kind, databaseURL(), imageFiles()));
     change->cutoff_ = retentionCutoff;
     change->undoImages_ = undoStack_->referencedImages();
-    startChange(*change);
+    startChange(change);
     return change;
 }
 

@@ -62,7 +62,7 @@ std::shared_ptr<HistoryChange> TovrelStore::beginLargeUndo() {
     std::shared_ptr<HistoryChange> change(new HistoryChange(HistoryChange::Kind::undo, databaseURL(), imageFiles()));
     *change->record_ = undoStack_->takeNewest();
     change->keptForUndo_ = undoStack_->referencedImageFilenames();
-    startChange(*change);
+    startChange(change);
     return change;
 }
 

@@ -131,6 +131,9 @@ void TovrelStore::tightenDatabaseFilePermissions() const {
 }
 
 void TovrelStore::close() {
+    // Until it commits, the pictures that a change on a worker has put in place are named by no row, and the prune
+    // would take them; nor may the checkpoint cut the log under it.
+    awaitChangeOnWorker();
     // A deleted picture must not wait on disk for the next launch once no undo can bring its clip back.
     const bool mayLeaveOrphans = prunesOrphanImages_ || !undoStack_->referencedImageFilenames().empty();
     undoStack_->clear();

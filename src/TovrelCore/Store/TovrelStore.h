@@ -61,7 +61,8 @@ public:
     TovrelStore& operator=(const TovrelStore&) = delete;
 
     /// Checkpoints the log, forgets the undo stack with the pictures that only it still named, and releases the lock.
-    /// Closing twice is harmless.
+    /// First waits for a change that a worker is running (`beginImport` and the like), or keeps it from beginning; it
+    /// is not finished then. Closing twice is harmless.
     void close();
 
     /// Makes the folder, the database and the Images and Thumbnails folders again when they have been removed (or the
@@ -173,7 +174,7 @@ public:
     /// undoable, or gives an undo that was not back to the stack.
     void finish(HistoryChange& change);
     /// Between a `begin` and its `finish`.
-    bool isChangingOnWorker() const { return changeOnWorker_ != nullptr; }
+    bool isChangingOnWorker() const { return !changeOnWorker_.expired(); }
     /// Adds, as one undoable change, the pinboards and clips whose ids the store does not hold yet.
     PinboardMergeCounts mergeImportedPinboards(const std::vector<Pinboard>& pinboards,
                                                const std::vector<ClipItem>& items, const ImageAssets& imageAssets);
@@ -204,7 +205,9 @@ private:
     /// Runs a change begun on this thread to its end here.
     void runHere(const std::shared_ptr<HistoryChange>& change);
     /// Makes it the change under way.
-    void startChange(HistoryChange& change);
+    void startChange(const std::shared_ptr<HistoryChange>& change);
+    /// Waits until the worker is done with the change under way, or keeps it from beginning, and forgets it.
+    void awaitChangeOnWorker();
     /// The retention pass up to the cut-off, or Erase History without one.
     std::shared_ptr<HistoryChange> beginRemoval(std::optional<Date> retentionCutoff);
     void noteSavedImage(const std::string& name);
@@ -246,7 +249,7 @@ private:
     std::unique_ptr<ImageFiles> imageFiles_;
     std::unique_ptr<UndoStack> undoStack_;
     std::unique_ptr<WALTruncator> logTruncator_;  // made when first needed, and gone before the database
-    const HistoryChange* changeOnWorker_ = nullptr;
+    std::weak_ptr<HistoryChange> changeOnWorker_;
     std::shared_ptr<ImagesSavedMeanwhile> imagesSavedMeanwhile_;  // while a change runs on a worker
     std::shared_ptr<TovrelStore> self_{this, [](TovrelStore*) {}};
 };

@@ -1,3 +1,5 @@
+#include <future>
+
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/TovrelStore.h"
@@ -69,22 +71,11 @@ void AppModel::runHistoryChange(std::shared_ptr<HistoryChange> change, std::func
             if (!token.expired() && isChangingHistory()) state_->assign(state_->historyChangeProgress, fraction);
         });
     };
-    runInBackground(
-        state_->historyChanges,
-        [change, progress = std::move(progress)]() mutable {
-            ChangedHistory outcome;
-            try {
-                change->run(progress);
-                outcome.clips = std::make_shared<LoadedClips>();
-                outcome.clips->replaceAll(change->clips);
-                change->clips = makeClipList();
-            } catch (...) {
-                outcome.failure = std::current_exception();
-            }
-            change.reset();  // the main thread lets go of it last
-            return outcome;
-        },
-        [this, change, done = std::move(done)](ChangedHistory outcome) mutable {
+    auto outcome = std::make_shared<std::promise<ChangedHistory>>();
+    auto finish = std::make_shared<std::function<void()>>(
+        [this, change, ready = std::make_shared<std::future<ChangedHistory>>(outcome->get_future()),
+         done = std::move(done)]() mutable {
+            ChangedHistory outcome = ready->get();
             store().finish(*change);
             state_->historyChange.reset();
             state_->assign(state_->historyChangeProgress, std::nullopt);
@@ -107,6 +98,41 @@ void AppModel::runHistoryChange(std::shared_ptr<HistoryChange> change, std::func
             // With the staged backup's files, or the clips that a removal took, whose release takes a while.
             startOnWorker([change = std::move(change)]() mutable { change.reset(); });
         });
+    state_->historyChangeFinish = finish;
+    // Run once begun, even if the model goes meanwhile: the store counts on its end. The worker holds copies only.
+    startOnWorker([change, progress = std::move(progress), outcome = std::move(outcome), this,
+                   token = state_->historyChanges.token(), finish = std::move(finish)]() mutable {
+        ChangedHistory changed;
+        try {
+            change->run(progress);
+            changed.clips = std::make_shared<LoadedClips>();
+            changed.clips->replaceAll(change->clips);
+            change->clips = makeClipList();
+        } catch (...) {
+            changed.failure = std::current_exception();
+        }
+        change.reset();  // the main thread lets go of it last
+        outcome->set_value(std::move(changed));
+        postToMainThread([this, token = std::move(token), finish = std::move(finish)] {
+            // Unless the quit has taken it over already.
+            if (!token.expired() && state_->historyChangeFinish == finish) finishHistoryChangeNow();
+        });
+    });
+}
+
+void AppModel::finishHistoryChangeNow() {
+    if (const std::shared_ptr<std::function<void()>> finish = std::exchange(state_->historyChangeFinish, nullptr)) {
+        (*finish)();
+    }
+}
+
+// The change is waited for and not stopped. Until it commits, an import moves the backup's pictures into place and the
+// old history is all still there, so a stop would have to undo each of its steps; once it has committed there is
+// nothing left to stop, and what it leaves must be handed over anyway. The wait lasts no longer than the change, a few
+// seconds for the largest history, and the held copies go on top of the history that it leaves, as they would have.
+void AppModel::finishHistoryChangeBeforeQuit() {
+    // The copies stored after it may start a retention pass of their own on a worker.
+    while (state_->historyChangeFinish) finishHistoryChangeNow();
 }
 
 void AppModel::removeOnWorker(const std::function<std::shared_ptr<HistoryChange>(TovrelStore&)>& begin,

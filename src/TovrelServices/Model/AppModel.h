@@ -125,6 +125,9 @@ public:
     /// go and the new history is taken over whole. `done` gets what failed, or null, on the main thread, unless the
     /// model has gone.
     void replaceHistory(const StagedBackup& staged, std::function<void(std::exception_ptr)> done);
+    /// As the program quits, before the store closes: waits for the change under way, without turning the event loop,
+    /// hands it over as usual and stores the copies held meanwhile. Does nothing when no change runs.
+    void finishHistoryChangeBeforeQuit();
 
     // Settings
 
@@ -413,6 +416,8 @@ private:
                         std::string failurePrefix, std::function<void(const HistoryChange&)> succeeded);
     /// Stores what was held back while the history changed.
     void storeHeldChanges();
+    /// Waits for the worker to be done with the change under way and takes over what it leaves, unless that is done.
+    void finishHistoryChangeNow();
     /// Says that the history is still changing, for a command that has to wait for it.
     bool refuseWhileHistoryChanges();
     /// Selects the clips that an undo brought back or moved back, so that the next key acts on them and not on a

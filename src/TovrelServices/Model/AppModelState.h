@@ -118,6 +118,8 @@ struct AppModel::State {
     /// Copies taken, and text recognised, while the history changed, to be stored once it is done.
     std::vector<ClipItem> heldCaptures;
     std::vector<std::pair<Uuid, std::string>> heldOCRTexts;
+    /// Takes over what the change under way leaves, waiting for the worker if it is not yet done. Once.
+    std::shared_ptr<std::function<void()>> historyChangeFinish;
     TaskScope historyChanges;
 };
 

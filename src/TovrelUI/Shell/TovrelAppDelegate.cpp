@@ -469,6 +469,7 @@ void TovrelAppDelegate::applicationWillTerminate() {
     statusItem_.reset();
     singleInstance_.reset();
     if (model_) {
+        model_->finishHistoryChangeBeforeQuit();  // before the store closes, and with the copies held meanwhile
         model_->saveSettingsIfUnsaved();
         directPaste_->fileExporter().purgeAllExports();
         store_->close();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 #include <QImage>
 
 #include "Support/Core/FileSizeLimit.h"
@@ -8,6 +10,7 @@
 #include "Support/Core/Wait.h"
 #include "Support/ModelFixture.h"
 #include "TovrelCore/Backup/EncryptedBackupEnvelope.h"
+#include "TovrelCore/Backup/HistoryFixture.h"
 #include "TovrelCore/Backup/TovrelSnapshot.h"
 #include "TovrelCore/SQLite/Database.h"
 #include "TovrelPlatform/Async/Background.h"
@@ -357,6 +360,51 @@ TEST_F(BackupImportTest, TheHistoryIsReplacedAndTheImportUndoneOnAWorkerWhileCop
     EXPECT_THAT(visibleTexts(), afterUndo) << "the undo takes away only what the import brought";
     model().reload();
     EXPECT_THAT(visibleTexts(), afterUndo) << "as the store holds it";
+}
+
+// The program quits while the worker, holding the backup's pictures in place but not yet the rows that name them, waits
+// for the lock that another program lets go of only once the quit has begun.
+TEST_F(BackupImportTest, AQuitDuringTheReplaceKeepsTheCopiesTakenMeanwhileAndEveryPictureThatARowNames) {
+    capture("old");
+    // An undo that could bring a picture back makes the closing store prune.
+    model().deleteItems({captureImage(QImage(4, 4, QImage::Format_RGB32))->id});
+    HistoryFixture source;
+    source.fill();
+    const StagedBackup backup = staged(backupFile("backup.json", source.store.exportBackupData()));
+    ASSERT_FALSE(backup.imageNames.empty());
+    Database blocker(store.databaseURL().string(), Database::Access::readWrite);
+    blocker.execute("BEGIN IMMEDIATE;");
+
+    BackupFileService::importStagedBackup(backup, model(), [](std::optional<std::string>) {});
+    ASSERT_TRUE(model().isChangingHistory());
+    QImage picture(6, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    captureImage(picture);
+    capture("copied while replacing");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(backup.imageNames,
+                                   [&](const std::string& name) { return fs::exists(*store.imageURL(name)); });
+    }));
+    std::thread otherProgram([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        blocker.execute("COMMIT;");
+    });
+    model().finishHistoryChangeBeforeQuit();
+    store.close();
+    otherProgram.join();
+
+    TovrelStore reopened(folder / "Store");
+    std::vector<std::string> texts;
+    std::size_t pictures = 0;
+    for (const ClipItem& item : reopened.fetchAllItems()) {
+        texts.push_back(item.plainText);
+        if (!item.imageFilename) continue;
+        ++pictures;
+        EXPECT_TRUE(fs::exists(*reopened.imageURL(*item.imageFilename))) << *item.imageFilename;
+    }
+    EXPECT_THAT(texts, testing::Contains("copied while replacing"));
+    EXPECT_THAT(texts, testing::Not(testing::Contains("old")));
+    EXPECT_EQ(pictures, backup.imageNames.size() + 1) << "the backup's and the one copied meanwhile";
 }
 
 TEST_F(BackupImportTest, AnEncryptedBackupNeedsAPassphraseOfAtLeastOneCharacter) {

@@ -1,6 +1,7 @@
 #include "TovrelCore/Store/UndoStack.h"
 
-#include <ranges>
+#include <algorithm>
+#include <cstddef>
 
 namespace quellio {
 
@@ -30,8 +31,9 @@ void UndoStack::forgetImages(const std::function<bool(const std::string&)>& isGo
 
 std::vector<std::string> UndoStack::referencedImageFilenames(std::size_t skippingOldest) const {
     std::vector<std::string> names;
-    for (const UndoRecord& record : records_ | std::views::drop(skippingOldest)) {
-        for (const auto& [id, state] : record.items) {
+    const auto newer = records_.begin() + static_cast<std::ptrdiff_t>(std::min(skippingOldest, records_.size()));
+    for (auto record = newer; record != records_.end(); ++record) {
+        for (const auto& [id, state] : record->items) {
             if (state && state->imageFilename) names.push_back(*state->imageFilename);
         }
     }

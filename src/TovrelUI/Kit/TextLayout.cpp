@@ -26,19 +26,7 @@ constexpr qreal kLikelyNarrowestUnit = 0.3;
 constexpr qreal kTabWidthPerSize = 2.4;
 constexpr qreal kWidthTolerance = 0.05;
 constexpr QChar kEllipsis = u'…';
-/// More UTF-16 units than any character that a person writes has, joined emoji included.
-constexpr int kLongestCharacter = 64;
 constexpr int kLongestColouredBlock = 1 << 16;
-
-bool isLineEnd(QChar character) {
-    const char16_t unit = character.unicode();
-    return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
-}
-
-bool isBreakingSpace(QChar character) {
-    const char16_t unit = character.unicode();
-    return character.isSpace() && unit != u'\u00A0' && unit != u'\u2007' && unit != u'\u202F';
-}
 
 bool wraps(LineBreak lineBreak) {
     return lineBreak == LineBreak::wordWrap || lineBreak == LineBreak::characterWrap;
@@ -114,6 +102,16 @@ int fittingLength(QTextLayout& paragraph, qreal width) {
 }
 
 }  // namespace
+
+bool isLineEnd(QChar character) {
+    const char16_t unit = character.unicode();
+    return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
+}
+
+bool isBreakingSpace(QChar character) {
+    const char16_t unit = character.unicode();
+    return character.isSpace() && unit != u'\u00A0' && unit != u'\u2007' && unit != u'\u202F';
+}
 
 /// The text being set, from which paragraphs are cut together with their spans.
 struct TextLayout::Source {

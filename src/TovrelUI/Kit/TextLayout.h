@@ -110,6 +110,13 @@ private:
     bool isTruncated_ = false;
 };
 
+/// More UTF-16 units than any character that a person writes has, joined emoji included.
+inline constexpr int kLongestCharacter = 64;
+/// Where a paragraph ends: the line feed and its kin, the next-line control, and the line and paragraph separators.
+bool isLineEnd(QChar character);
+/// The spaces that a line breaks after, those that Qt breaks at: every space but the ones that do not break.
+bool isBreakingSpace(QChar character);
+
 /// How `TextLayout` has Qt set text that wraps at `width`: the font and options that Qt shapes it with, and the width
 /// of its lines in that font's units. For working out where the lines of a long text break without setting all of it.
 struct WrapShaping {

@@ -17,20 +17,8 @@ namespace {
 constexpr qreal kWidestLine = 1e6;
 /// Set beyond where a line is likely to end, for a line that ends on a word or a character wider than guessed.
 constexpr int kUnitsBeyondTheLikelyLine = 16;
-/// More UTF-16 units than any character that a person writes has, joined emoji included.
-constexpr int kLongestCharacter = 64;
 /// How far a part of a paragraph worked out on a thread of its own may start from where it was cut.
 constexpr int kFarthestPartStart = 4096;
-
-bool isLineEnd(char16_t unit) {
-    return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' || unit == u'\u2029';
-}
-
-/// The spaces that a line breaks after: those that Qt breaks at, and the line ends that a paragraph shows as spaces.
-bool isBreakingSpace(QChar character) {
-    const char16_t unit = character.unicode();
-    return character.isSpace() && unit != u'\u00A0' && unit != u'\u2007' && unit != u'\u202F';
-}
 
 /// Positions in a line are sums of Qt's fixed-point advances, so they convert back exactly.
 std::int64_t fixedOf(qreal value) {
@@ -45,8 +33,7 @@ std::int64_t truncatedFixedOf(qreal value) {
 /// `text` set on one line as a line of the loupe's is painted: in the face and with the options that `TextLayout` sets
 /// it in, its line ends shown as spaces and its emoji in their colour face.
 std::unique_ptr<QTextLayout> oneLineOf(QString text, const WrapShaping& shaping) {
-    std::replace_if(
-        text.begin(), text.end(), [](QChar character) { return isLineEnd(character.unicode()); }, u' ');
+    std::replace_if(text.begin(), text.end(), isLineEnd, u' ');
     auto layout = std::make_unique<QTextLayout>(text, shaping.font);
     QTextOption option = shaping.option;
     option.setWrapMode(QTextOption::NoWrap);

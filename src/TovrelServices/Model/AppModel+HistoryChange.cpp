@@ -3,7 +3,6 @@
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/HistoryChange.h"
 #include "TovrelCore/Store/TovrelStore.h"
-#include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
 
@@ -19,18 +18,6 @@ struct ChangedHistory {
     std::shared_ptr<LoadedClips> clips;
     std::exception_ptr failure;
 };
-
-/// Lets go of the old history on a worker once the views, which follow on a later turn of the event loop, have let go
-/// of it too, so that the main thread never frees hundreds of thousands of clips; then gives the memory back.
-void retireOnWorker(DelayedCall& later, std::shared_ptr<LoadedClips> old) {
-    constexpr double kViewsFollowSeconds = 0.5;
-    later.start(kViewsFollowSeconds, [old = std::move(old)]() mutable {
-        startOnWorker([old = std::move(old)]() mutable {
-            old.reset();
-            processMemory::returnFreedMemory();
-        });
-    });
-}
 
 }  // namespace
 
@@ -91,7 +78,7 @@ void AppModel::runHistoryChange(std::shared_ptr<HistoryChange> change, std::func
                 didChangeItems();
                 repairAfterLoading();
                 purgeExports();
-                retireOnWorker(state_->memoryReturn, std::move(outcome.clips));
+                returnFreedMemoryOnceViewsFollow(std::move(outcome.clips));
             }
             storeHeldChanges();
             done(outcome.failure);

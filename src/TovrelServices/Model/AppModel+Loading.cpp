@@ -3,6 +3,7 @@
 #include "TovrelCore/Base/Calendar.h"
 #include "TovrelCore/Store/FailureReason.h"
 #include "TovrelCore/Store/TovrelStore.h"
+#include "TovrelPlatform/Async/Background.h"
 #include "TovrelPlatform/Memory/ProcessMemory.h"
 #include "TovrelServices/Capture/CaptureLog.h"
 #include "TovrelServices/Model/AppModelState.h"
@@ -52,9 +53,15 @@ void AppModel::reload() {
     repairAfterLoading();
 }
 
-void AppModel::returnFreedMemoryOnceViewsFollow() {
+void AppModel::returnFreedMemoryOnceViewsFollow(std::shared_ptr<void> retired) {
     constexpr double kViewsFollowSeconds = 0.5;
-    state_->memoryReturn.start(kViewsFollowSeconds, [] { processMemory::returnFreedMemory(); });
+    state_->memoryReturn.start(kViewsFollowSeconds, [retired = std::move(retired)]() mutable {
+        if (!retired) return processMemory::returnFreedMemory();
+        startOnWorker([retired = std::move(retired)]() mutable {
+            retired.reset();
+            processMemory::returnFreedMemory();
+        });
+    });
 }
 
 // What `reload` would give after a change of these clips alone, without the wait that a long history would cause.

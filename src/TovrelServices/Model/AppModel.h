@@ -109,8 +109,9 @@ public:
     /// Reads the whole store again and repairs what depends on it.
     void reload();
     /// After a whole history has gone: gives the system back the memory that it leaves free once the views, which
-    /// follow on a later turn of the event loop, have let go of it too.
-    void returnFreedMemoryOnceViewsFollow();
+    /// follow on a later turn of the event loop, have let go of it too. What is `retired` is let go of then, on a
+    /// worker, so that the main thread never frees hundreds of thousands of clips.
+    void returnFreedMemoryOnceViewsFollow(std::shared_ptr<void> retired = nullptr);
     const std::vector<std::string>& startupDiagnostics() const;
 
     // A change of the whole history, on a worker

@@ -14,8 +14,6 @@ constexpr Logger kLog("hotkeys");
 /// A window manager holds the keyboard for a moment as it moves the focus or shows its own switcher.
 constexpr std::chrono::milliseconds kRetryInterval{50};
 constexpr int kTries = 30;
-/// How long after a key or a click the grab may still be its doing.
-constexpr std::uint32_t kCausingInputAge = 5000;
 
 std::string_view grabStatusName(std::uint8_t status) {
     switch (status) {
@@ -32,9 +30,7 @@ std::string_view grabStatusName(std::uint8_t status) {
 xcb_timestamp_t timeOfTry(bool isFirst) {
     XConnection* clock = mainXConnection::get();
     const xcb_timestamp_t now = clock ? clock->serverTime() : XCB_CURRENT_TIME;
-    const std::optional<xcb_timestamp_t> cause = xInputTime::latest();
-    if (!isFirst || !cause || now == XCB_CURRENT_TIME || isEarlier(*cause, now - kCausingInputAge)) return now;
-    return *cause;
+    return isFirst ? xInputTime::timeOfAct(now, xInputTime::latest()) : now;
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace quellio {
 namespace {
 
 constexpr std::size_t kMaxTargetListBytes = 16 * 1024;
-/// How long after a key or a click a write may still be its doing.
-constexpr std::chrono::milliseconds kCausingInputAge{5000};
 constexpr Logger kLog("clipboard");
 
 void watchOwner(XConnection& x, xcb_atom_t selection) {
@@ -136,9 +134,7 @@ std::optional<int> X11Pasteboard::write(const std::vector<PasteboardItem>& items
 // Taken at the time of the key or click that asked for the write, so that a copy that another program made after it
 // wins, as it does when the two arrive in order. A write follows its cause at once: an older input was not its cause.
 xcb_timestamp_t X11Pasteboard::timeOfWrite(std::optional<xcb_timestamp_t> cause) {
-    const xcb_timestamp_t now = x_->serverTime();
-    if (!cause || isEarlier(*cause, now - kCausingInputAge.count()) || isEarlier(now, *cause)) return now;
-    return *cause;
+    return xInputTime::timeOfAct(x_->serverTime(), cause);
 }
 
 std::optional<int> X11Pasteboard::writeOverEmpty(int emptyChangeCount, const std::vector<PasteboardItem>& items) {

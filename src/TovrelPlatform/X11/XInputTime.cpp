@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "TovrelPlatform/X11/MainXConnection.h"
+#include "TovrelPlatform/X11/XConnection.h"
 
 namespace quellio::xInputTime {
 namespace {
@@ -69,6 +70,14 @@ void follow() {
 
 std::optional<xcb_timestamp_t> latest() {
     return latestTime;
+}
+
+xcb_timestamp_t timeOfAct(xcb_timestamp_t now, std::optional<xcb_timestamp_t> cause) {
+    constexpr xcb_timestamp_t kCausingInputAge = 5000;  // milliseconds
+    if (!cause || now == XCB_CURRENT_TIME || isEarlier(*cause, now - kCausingInputAge) || isEarlier(now, *cause)) {
+        return now;
+    }
+    return *cause;
 }
 
 }  // namespace quellio::xInputTime

@@ -15,4 +15,8 @@ void follow();
 /// before the first.
 std::optional<xcb_timestamp_t> latest();
 
+/// The time to give for an act that `cause` asked for, the server's time being `now`: the cause's own while it is
+/// recent (5 s at most, and not after `now`), since an older input was not its cause; else `now`. Any thread.
+xcb_timestamp_t timeOfAct(xcb_timestamp_t now, std::optional<xcb_timestamp_t> cause);
+
 }  // namespace quellio::xInputTime

@@ -112,6 +112,7 @@ ordered_json searchReport(const StavelSearchBenchDriver::Report& report) {
     for (const auto& word : report.words) {
         words.push_back({{"typed", word.typed},
                          {"keystrokeP95Ms", word.keystrokeP95Ms},
+                         {"firstRoundMs", word.firstRoundMs},
                          {"matchesAfterTyping", word.matchesAfterTyping},
                          {"resultFingerprint", word.resultFingerprint}});
     }

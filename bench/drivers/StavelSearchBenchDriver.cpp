@@ -67,6 +67,7 @@ Word typeIntoOverlay(AppModel& model, QWidget& window, StavelCardStripNSView& st
                 paint = millisecondsOf([] { displayIfNeeded(); });
             });
             keystrokes.push_back(keystroke);
+            if (round == 0) word.firstRoundMs.push_back({keystroke, query, update, paint});
             samples.add("stavel_keystroke", keystroke);
             samples.add("stavel_keystroke_query", query);
             samples.add("stavel_keystroke_strip_update", update);

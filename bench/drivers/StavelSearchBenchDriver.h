@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct Word {
     std::string typed;
     /// The 95th percentile of its keystrokes with their repaint in the overlay, over all rounds.
     double keystrokeP95Ms = 0;
+    /// Each keystroke of the first round in the order typed: the whole, the query, the strip's update and the paint.
+    std::vector<std::array<double, 4>> firstRoundMs;
     /// After the whole word was typed in the last round.
     int matchesAfterTyping = 0;
     std::string resultFingerprint;

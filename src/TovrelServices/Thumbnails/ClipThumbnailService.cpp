@@ -38,13 +38,63 @@ void persist(const DecodedThumbnail& decoded, const std::string& filename,
     }
 }
 
+/// A stored picture, and the clip that shows it when that is known.
+struct PictureOfClip {
+    std::string filename;
+    std::optional<Uuid> clipID;
+};
+
+/// Where the picture's thumbnail belongs, while its clip is stored and names it; without a clip, while any does.
+/// Asking by the clip's id reads one row, where asking for any clip reads the history down to the newest that does.
+std::optional<std::filesystem::path> thumbnailFileWhileNamed(const PictureOfClip& picture,
+                                                             const std::weak_ptr<TovrelStore>& weakStore) {
+    const auto store = weakStore.lock();
+    try {
+        if (!store) return std::nullopt;
+        const bool isNamed = picture.clipID ? store->clipNamesImage(*picture.clipID, picture.filename)
+                                            : store->hasLiveImageReference(picture.filename);
+        if (!isNamed) return std::nullopt;
+        return store->thumbnailURL(picture.filename);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+/// Writes a thumbnail file on a worker, since its write and syncs wait on the disk, and then `then` on the main thread.
+/// A clip that was deleted during the decode or the write leaves no picture behind.
+void writeThumbnailWhileNamed(PictureOfClip picture, Bytes png, const std::weak_ptr<TovrelStore>& store,
+                              const TaskScope& scope, std::function<void()> then) {
+    const std::optional<std::filesystem::path> file = thumbnailFileWhileNamed(picture, store);
+    if (!file) return then();
+    auto writeFile = [file = *file, png = std::move(png)] {
+        try {
+            writePrivateAtomicFile(png, file, "thumbnail");
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;  // the file only saves time; the next cold decode tries again
+        }
+    };
+    runInBackground(
+        scope, [writeFile = std::move(writeFile)] { return atBackgroundPriority(writeFile); },
+        [picture = std::move(picture), store, file = *file, then = std::move(then)](bool written) {
+            std::error_code ignored;
+            if (written && !thumbnailFileWhileNamed(picture, store)) std::filesystem::remove(file, ignored);
+            then();
+        });
+}
+
 }  // namespace
 
 struct ClipThumbnailService::Request {
-    Request(const std::string& imageFilename, TovrelStore& imageStore, int maxPixel)
-        : filename(imageFilename), store(imageStore.weakReference()), key(cacheKey(filename, imageStore, maxPixel)) {}
+    Request(const std::string& imageFilename, TovrelStore& imageStore, int maxPixel,
+            std::optional<Uuid> shownFor = std::nullopt)
+        : filename(imageFilename),
+          clipID(shownFor),
+          store(imageStore.weakReference()),
+          key(cacheKey(filename, imageStore, maxPixel)) {}
 
     std::string filename;
+    std::optional<Uuid> clipID;
     std::weak_ptr<TovrelStore> store;
     std::string key;
 };
@@ -93,8 +143,7 @@ private:
     }
 
     // Thousands of pictures of a long history pass here, one on each of as many turns of the event loop, while the
-    // panel may open at any of them. The main thread only looks the picture's clip up by its id: asking whether any
-    // clip names the picture would read far into the history, and the file's write and syncs wait on the disk.
+    // panel may open at any of them. The main thread only looks the picture's clip up by its id.
     void ensureThumbnailOnDisk(const Image& image, const TovrelStore& store) {
         const auto files = filesOf(image.filename, store, maxPixel_);
         if (!files || !files->thumbnail || files->hasThumbnailFile()) return continueLater();
@@ -103,41 +152,10 @@ private:
             scope_, [decode] { return atBackgroundPriority(decode); },
             [this, image](std::optional<DecodedThumbnail> decoded) {
                 if (!decoded || !decoded->pngToPersist) return continueLater();
-                write(image, std::move(*decoded->pngToPersist));
+                writeThumbnailWhileNamed({.filename = image.filename, .clipID = image.clipID},
+                                         std::move(*decoded->pngToPersist), store_, scope_,
+                                         [this] { continueLater(); });
             });
-    }
-
-    void write(const Image& image, Bytes png) {
-        const std::optional<std::filesystem::path> file = fileWhileNamed(image);
-        // A clip that was deleted during the decode must leave no picture behind.
-        if (!file) return continueLater();
-        auto writeFile = [file = *file, png = std::move(png)] {
-            try {
-                writePrivateAtomicFile(png, file, "thumbnail");
-                return true;
-            } catch (const std::runtime_error&) {
-                return false;  // the file only saves time; the next cold decode tries again
-            }
-        };
-        runInBackground(
-            scope_, [writeFile = std::move(writeFile)] { return atBackgroundPriority(writeFile); },
-            [this, image, file = *file](bool written) {
-                // Nor one deleted during the write.
-                std::error_code ignored;
-                if (written && !fileWhileNamed(image)) std::filesystem::remove(file, ignored);
-                continueLater();
-            });
-    }
-
-    /// Where the picture's thumbnail belongs, while its clip is stored and names it.
-    std::optional<std::filesystem::path> fileWhileNamed(const Image& image) const {
-        const auto store = store_.lock();
-        try {
-            if (!store || !store->clipNamesImage(image.clipID, image.filename)) return std::nullopt;
-        } catch (const std::runtime_error&) {
-            return std::nullopt;
-        }
-        return store->thumbnailURL(image.filename);
     }
 
     ClipThumbnailService& service_;
@@ -174,8 +192,9 @@ bool ClipThumbnailService::cachedStoredImageHasTransparency(const std::string& f
 }
 
 void ClipThumbnailService::loadStoredImage(const std::string& filename, TovrelStore& store, int maxPixel,
-                                           const TaskScope& scope, Completion completion) {
-    const Request request(filename, store, maxPixel);
+                                           const TaskScope& scope, Completion completion,
+                                           std::optional<Uuid> shownFor) {
+    const Request request(filename, store, maxPixel, shownFor);
     if (const QImage cached = cachedImage(request); !cached.isNull()) return completion(cached);
     const auto files = filesOf(filename, store, maxPixel);
     if (!files) return completion(QImage());
@@ -194,7 +213,10 @@ QImage ClipThumbnailService::loadStoredImageNow(const std::string& filename, Tov
     const Request request(filename, store, maxPixel);
     if (QImage cached = cachedImage(request); !cached.isNull()) return cached;
     const auto files = filesOf(filename, store, maxPixel);
-    return files ? accept(request, decodeThumbnail(*files, maxPixel)) : QImage();
+    if (!files) return {};
+    std::optional<DecodedThumbnail> decoded = decodeThumbnail(*files, maxPixel);
+    if (decoded) persist(*decoded, request.filename, request.store);
+    return accept(request, std::move(decoded));
 }
 
 ClipThumbnailService::PrewarmTask ClipThumbnailService::prewarmStoredImages(const ClipList& clips, TovrelStore& store,
@@ -228,13 +250,16 @@ QImage ClipThumbnailService::cachedImage(const Request& request) {
 
 QImage ClipThumbnailService::accept(const Request& request, std::optional<DecodedThumbnail> decoded) {
     if (!decoded) return {};
-    persist(*decoded, request.filename, request.store);
     ramCache_->insert(request.key, decoded->thumbnail);
     if (onLoadOriginForTesting) onLoadOriginForTesting(request.filename, decoded->origin);
     return decoded->thumbnail.image;
 }
 
 void ClipThumbnailService::finishSharedDecode(const Request& request, std::optional<DecodedThumbnail> decoded) {
+    if (decoded && decoded->pngToPersist) {
+        writeThumbnailWhileNamed({.filename = request.filename, .clipID = request.clipID},
+                                 std::move(*decoded->pngToPersist), request.store, lifetime_, [] {});
+    }
     const QImage image = accept(request, std::move(decoded));
     const auto finished = inFlight_.extract(request.key);
     for (const Completion& completion : finished.mapped()) completion(image);

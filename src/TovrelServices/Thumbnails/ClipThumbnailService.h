@@ -46,11 +46,12 @@ public:
     bool cachedStoredImageHasTransparency(const std::string& filename, const TovrelStore& store, int maxPixel) const;
 
     /// Calls `completion` once, unless `scope` ends first: before returning when the answer is at hand, else from the
-    /// event loop. Equal requests share one decode, which fills the caches even if nobody waits for it any more.
+    /// event loop. Equal requests share one decode, which fills the caches even if nobody waits for it any more. A card
+    /// thumbnail decoded anew is written to disk on a worker while its clip, `shownFor` if given, still names it.
     void loadStoredImage(const std::string& filename, TovrelStore& store, int maxPixel, const TaskScope& scope,
-                         Completion completion);
+                         Completion completion, std::optional<Uuid> shownFor = std::nullopt);
 
-    /// Decodes on the calling thread.
+    /// Decodes, and writes a card thumbnail decoded anew, on the calling thread.
     QImage loadStoredImageNow(const std::string& filename, TovrelStore& store, int maxPixel);
 
     /// Loads the first `limit` images into memory, then optionally writes the missing thumbnail files of the rest.

@@ -70,7 +70,7 @@ private:
 }  // namespace
 
 std::optional<ThumbnailSource> ThumbnailSource::of(const ClipItem& clip) {
-    if (clip.kind == ClipKind::image && clip.imageFilename) return stored(*clip.imageFilename);
+    if (clip.kind == ClipKind::image && clip.imageFilename) return stored(*clip.imageFilename, clip.id);
     if (clip.kind != ClipKind::file) return std::nullopt;
     return file(clip.filePaths.empty() ? clip.plainText.substr(0, kLongestPath) : clip.filePaths.front().bytes());
 }
@@ -86,7 +86,8 @@ void ClipThumbnails::load(const ThumbnailSource& source, TovrelStore& store, int
     if (source.kind == ThumbnailSource::Kind::file) {
         FilePreviewRAMCache::shared().load(source.location, maxPixel, scope, std::move(completion));
     } else {
-        ClipThumbnailService::shared().loadStoredImage(source.location, store, maxPixel, scope, std::move(completion));
+        ClipThumbnailService::shared().loadStoredImage(source.location, store, maxPixel, scope, std::move(completion),
+                                                       source.clipID);
     }
 }
 

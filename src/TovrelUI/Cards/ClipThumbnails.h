@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include "TovrelCore/Base/Uuid.h"
+
 namespace quellio {
 
 class TaskScope;
@@ -19,8 +21,12 @@ struct ThumbnailSource {
     Kind kind = Kind::stored;
     /// A name in the store's image folder, or the path of a file.
     std::string location;
+    /// The clip whose stored picture it is, when known: its card thumbnail is kept on disk while the clip names it.
+    std::optional<Uuid> clipID;
 
-    static ThumbnailSource stored(std::string filename) { return {Kind::stored, std::move(filename)}; }
+    static ThumbnailSource stored(std::string filename, std::optional<Uuid> clipID = std::nullopt) {
+        return {Kind::stored, std::move(filename), clipID};
+    }
     static ThumbnailSource file(std::string path) { return {Kind::file, std::move(path)}; }
     /// What a clip's card pictures: its stored image, its first file, or nothing.
     static std::optional<ThumbnailSource> of(const ClipItem& clip);

@@ -114,7 +114,7 @@ void LoupePreviewColumn::showText(const ClipItem& clip, std::string_view searchQ
 
 void LoupePreviewColumn::showImage(const ClipItem& clip) {
     if (!clip.imageFilename) return;
-    const ThumbnailSource source = ThumbnailSource::stored(*clip.imageFilename);
+    const ThumbnailSource source = ThumbnailSource::stored(*clip.imageFilename, clip.id);
     thumbnailPadding_ = kImagePadding;
     const LoupeLook look = look_;
     const auto draw = [look](QPainter& painter, const QRectF& bounds, const QImage& image) {

@@ -197,7 +197,7 @@ QWidget* PreviewItemSheet::body(const ClipItem& clip) {
             auto* stack = column(12);
             if (clip.imageFilename) {
                 stack->addWidget(
-                    mediaView(ThumbnailSource::stored(*clip.imageFilename), store, kLargestImagePixel, false));
+                    mediaView(ThumbnailSource::stored(*clip.imageFilename, clip.id), store, kLargestImagePixel, false));
             }
             if (clip.ocrText && !clip.ocrText->empty()) {
                 auto* heading = row(4, {new SymbolView({"text.viewfinder", 10.5}, SystemColors::secondaryLabel),

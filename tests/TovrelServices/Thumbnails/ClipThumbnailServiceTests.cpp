@@ -48,6 +48,7 @@ TEST_F(ClipThumbnailServiceTest, OnlyTheCardSizeIsKeptOnDiskAndADamagedFileIsRep
 
     EXPECT_EQ(ClipThumbnailService::sizeInPoints(load(name)), QSize(320, 160));
     load(name);
+    ASSERT_TRUE(waitUntil([&] { return hasThumbnailFile(name); }));  // written on a worker
     service.clearMemoryCache();
     load(name);
     writeFile(store.thumbnailURL(name).value(), "damaged");
@@ -77,6 +78,27 @@ TEST_F(ClipThumbnailServiceTest, AClipDeletedDuringTheDecodeLeavesNoThumbnail) {
     ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
     EXPECT_FALSE(answers.front().isNull());
     EXPECT_FALSE(hasThumbnailFile(*clip->imageFilename));
+}
+
+TEST_F(ClipThumbnailServiceTest, ACardThumbnailIsKeptOnDiskOnlyWhileItsClipStillNamesThePicture) {
+    const ClipRef deleted = captureImage(filledImage({5, 5}));
+    const ClipRef kept = captureImage(filledImage({6, 6}));
+    const ClipRef renamed = captureImage(filledImage({7, 7}));
+    for (const ClipRef& clip : {deleted, kept, renamed}) {
+        service.loadStoredImage(
+            *clip->imageFilename, store, kCard, scope, [this](const QImage& image) { answers.push_back(image); },
+            clip->id);
+    }
+    store.deleteItems({deleted->id});
+    StoreTest::runSQL(store.databaseURL(),
+                      "UPDATE clip_items SET image_filename = 'other.png' WHERE id = '" + renamed->id.string() + "';");
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+    for (const QImage& answer : answers) EXPECT_FALSE(answer.isNull());
+    ASSERT_TRUE(waitUntil([&] { return hasThumbnailFile(*kept->imageFilename); }));
+    waitForWorkers();
+    drainEvents();
+    EXPECT_FALSE(hasThumbnailFile(*deleted->imageFilename));
+    EXPECT_FALSE(hasThumbnailFile(*renamed->imageFilename));
 }
 
 TEST_F(ClipThumbnailServiceTest, ADecodeMayOutliveItsStore) {

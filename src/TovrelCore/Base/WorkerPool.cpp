@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::size_t kMostSharedThreads = 11;
 
+/// Set on the pools' threads, and on a thread while it runs parts: a part that runs parts again runs them itself, as
+/// its pool would otherwise wait for it.
+thread_local bool tInsideAJob = false;
+
 }  // namespace
 
 struct WorkerPool::Run {
@@ -39,16 +43,25 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostSharedThreads + 1) - 1);
+    static WorkerPool& pool =
+        *new WorkerPool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostSharedThreads + 1) - 1);
     return pool;
 }
 
+std::size_t WorkerPool::partsFor(std::size_t count, std::size_t leastPerPart) const {
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(leastPerPart, 1), 1, threads_.size() + 1);
+}
+
 void WorkerPool::run(std::size_t parts, const std::function<void(std::size_t)>& job) {
-    if (parts <= 1 || threads_.empty()) {
+    if (parts <= 1 || threads_.empty() || tInsideAJob) {
         for (std::size_t part = 0; part < parts; ++part) job(part);
         return;
     }
     const std::scoped_lock turn(turn_);
+    tInsideAJob = true;
+    const struct Leave {
+        ~Leave() { tInsideAJob = false; }
+    } leave;
     Run run{.job = job, .parts = parts};
     {
         const std::scoped_lock lock(mutex_);
@@ -78,6 +91,7 @@ void WorkerPool::work(Run& run) {
 }
 
 void WorkerPool::serve() {
+    tInsideAJob = true;
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     while (true) {

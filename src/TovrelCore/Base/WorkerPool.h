@@ -19,15 +19,19 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    /// One thread fewer than the processor has cores, the calling thread being the other one; a few at most.
+    /// One thread fewer than the processor has cores, the calling thread being the other one; a dozen at most. Never
+    /// destroyed, so that a list let go of while the program ends still finds it.
     static WorkerPool& shared();
 
     /// The threads besides the calling one.
     std::size_t threadCount() const { return threads_.size(); }
+    /// How many parts `count` elements are best split into when each part should have `leastPerPart` of them: one
+    /// for each thread at most, the calling one included.
+    std::size_t partsFor(std::size_t count, std::size_t leastPerPart) const;
 
     /// Calls `job(part)` once for each part in [0, parts), spread over the pool and the calling thread, which takes
     /// parts as well; returns once they are all done, rethrowing the first exception that a part threw. Calls from
-    /// several threads take turns. A job must not run the same pool.
+    /// several threads take turns. Called from within a job, of this pool or another, it runs the parts itself.
     void run(std::size_t parts, const std::function<void(std::size_t part)>& job);
 
 private:

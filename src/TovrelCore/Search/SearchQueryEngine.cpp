@@ -16,7 +16,6 @@ namespace {
 /// Clips lie scattered over the heap, and waiting for memory would otherwise be most of a keystroke.
 constexpr std::size_t kPrefetchDistance = 8;
 constexpr std::size_t kClipsForOneThread = 8'192;
-constexpr std::size_t kMostSearchThreads = 12;
 
 /// Everything of a query but its quick filter, with the work done that is the same for every clip.
 class CompiledQuery {
@@ -108,8 +107,7 @@ PartResult filterPart(const CompiledQuery& compiled, const Haystacks& haystacks,
 /// texts and raising the counts of those that match, scattered over memory, is most of a keystroke, and the waits of
 /// several threads overlap.
 std::size_t partsFor(std::size_t clips) {
-    const std::size_t threads = WorkerPool::shared().threadCount() + 1;
-    return std::clamp<std::size_t>(clips / kClipsForOneThread, 1, std::min(threads, kMostSearchThreads));
+    return WorkerPool::shared().partsFor(clips, kClipsForOneThread);
 }
 
 }  // namespace

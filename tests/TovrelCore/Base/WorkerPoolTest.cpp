@@ -29,6 +29,11 @@ TEST(WorkerPool, RunsEveryPartOnceForCallersOnSeveralThreads) {
         for (const std::atomic<int>& count : ofCaller) EXPECT_EQ(count.load(), kRuns);
     }
 
+    // A part that runs parts again, as letting go of a long list within a job does, runs them itself.
+    std::atomic<int> nested = 0;
+    pool.run(4, [&](std::size_t) { pool.run(3, [&](std::size_t) { ++nested; }); });
+    EXPECT_EQ(nested.load(), 12);
+
     int alone = 0;
     WorkerPool(0).run(4, [&](std::size_t) { ++alone; });
     EXPECT_EQ(alone, 4);

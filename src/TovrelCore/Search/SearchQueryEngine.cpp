@@ -15,7 +15,7 @@ namespace {
 
 /// Clips lie scattered over the heap, and waiting for memory would otherwise be most of a keystroke.
 constexpr std::size_t kPrefetchDistance = 8;
-constexpr std::size_t kClipsForOneThread = 8'192;
+constexpr std::size_t kClipsForOneThread = 2'048;
 
 /// Everything of a query but its quick filter, with the work done that is the same for every clip.
 class CompiledQuery {
@@ -103,9 +103,9 @@ PartResult filterPart(const CompiledQuery& compiled, const Haystacks& haystacks,
     return result;
 }
 
-/// How many parts a search of `clips` clips is split into: one below some ten thousand. Above, reading the clips'
-/// texts and raising the counts of those that match, scattered over memory, is most of a keystroke, and the waits of
-/// several threads overlap.
+/// How many parts a search of `clips` clips is split into: one below a few thousand. Above, reading the clips' texts
+/// and raising the counts of those that match, scattered over memory, is most of a keystroke, and the waits of several
+/// threads overlap.
 std::size_t partsFor(std::size_t clips) {
     return WorkerPool::shared().partsFor(clips, kClipsForOneThread);
 }

@@ -9,7 +9,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
+
+#include "TovrelCore/Base/WorkerPool.h"
 
 namespace quellio {
 
@@ -31,7 +34,8 @@ void prefetchUseCount(const std::shared_ptr<T>& pointer) {
 ///
 /// Only the first list made in front of another shares its block; any other copies. Safe to use from several threads.
 /// `PointerOf` gives the `std::shared_ptr` that an element holds, or one of them, so that a long list is let go of
-/// quickly (see `prefetchUseCount`).
+/// quickly (see `prefetchUseCount`). A long list is let go of on the shared `WorkerPool` as well: each of its elements
+/// lowers a count somewhere in memory, and a search at each keystroke lets go of the previous keystroke's list.
 template <typename Element, typename PointerOf = std::identity>
 class PrependableList {
 public:
@@ -47,7 +51,13 @@ public:
 
     PrependableList() = default;
     explicit PrependableList(std::vector<Element> elements) {
-        *this = generated(elements.size(), [&](std::size_t index) -> Element { return std::move(elements[index]); });
+        if constexpr (std::is_nothrow_move_constructible_v<Element>) {
+            *this = generatedInParallel(
+                elements.size(), [&](std::size_t index) noexcept { return Element(std::move(elements[index])); });
+        } else {
+            *this =
+                generated(elements.size(), [&](std::size_t index) -> Element { return std::move(elements[index]); });
+        }
     }
 
     /// A list of `count` elements, the one at `index` made by `elementAt(index)`, last first; without a vector in
@@ -63,6 +73,28 @@ public:
             std::construct_at(list.block_->slots + room + index - 1, elementAt(index - 1));
             list.block_->firstConstructed.store(room + index - 1, std::memory_order_relaxed);
         }
+        list.first_ = room;
+        return list;
+    }
+
+    /// The same, a long list made in parts on the shared `WorkerPool`: `elementAt` is called from several threads at
+    /// once, never twice for one index, and from the back within each part.
+    template <typename ElementAt>
+    requires std::is_nothrow_invocable_r_v<Element, ElementAt&, std::size_t>
+    static PrependableList generatedInParallel(std::size_t count, ElementAt&& elementAt) {
+        WorkerPool& pool = WorkerPool::shared();
+        const std::size_t parts = pool.partsFor(count, kElementsForOnePart);
+        if (parts <= 1) return generated(count, elementAt);
+        PrependableList list;
+        const std::size_t room = std::max(kLeastRoom, count / kRoomDivisor);
+        list.block_ = std::make_shared<Block>(room + count);
+        Element* const first = list.block_->slots + room;
+        pool.run(parts, [&](std::size_t part) {
+            for (std::size_t index = count * (part + 1) / parts; index > count * part / parts; --index) {
+                std::construct_at(first + index - 1, elementAt(index - 1));
+            }
+        });
+        list.block_->firstConstructed.store(room, std::memory_order_relaxed);
         list.first_ = room;
         return list;
     }
@@ -110,6 +142,8 @@ private:
     /// Room left in front of a new block, as a share of its elements: enough for many captures before the next copy.
     static constexpr std::size_t kRoomDivisor = 4;
     static constexpr std::size_t kLeastRoom = 16;
+    /// Below this, making or letting go of the elements costs less than waking threads for it.
+    static constexpr std::size_t kElementsForOnePart = 8'192;
 
     /// Slots [firstConstructed, capacity) hold elements; the ones in front are free.
     struct Block {
@@ -119,13 +153,27 @@ private:
         Block& operator=(const Block&) = delete;
         ~Block() {
             const std::size_t first = firstConstructed.load();
-            for (std::size_t index = capacity; index > first; --index) {
-                if (index - first > kUseCountPrefetchDistance) {
+            const std::size_t count = capacity - first;
+            WorkerPool& pool = WorkerPool::shared();
+            const std::size_t parts = pool.partsFor(count, kElementsForOnePart);
+            if (parts <= 1) {
+                destroy(first, capacity);
+            } else {
+                pool.run(parts, [&](std::size_t part) {
+                    destroy(first + count * part / parts, first + count * (part + 1) / parts);
+                });
+            }
+            std::allocator<Element>().deallocate(slots, capacity);
+        }
+
+        /// The elements in [from, to), from the back.
+        void destroy(std::size_t from, std::size_t to) {
+            for (std::size_t index = to; index > from; --index) {
+                if (index - from > kUseCountPrefetchDistance) {
                     prefetchUseCount(std::invoke(PointerOf{}, slots[index - 1 - kUseCountPrefetchDistance]));
                 }
                 std::destroy_at(slots + index - 1);
             }
-            std::allocator<Element>().deallocate(slots, capacity);
         }
 
         const std::size_t capacity;

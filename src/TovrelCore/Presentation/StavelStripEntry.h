@@ -10,7 +10,7 @@ namespace quellio {
 /// One cell of the card strip: a clip's card, or the tile that sums up a burst. Cheap to copy.
 class StavelStripEntry {
 public:
-    explicit StavelStripEntry(ClipRef item) : item_(std::move(item)) {}
+    explicit StavelStripEntry(ClipRef item) noexcept : item_(std::move(item)) {}
     static StavelStripEntry burstSummary(ClipBurst burst, bool isExpanded);
 
     /// Null for a burst's tile.

@@ -4,19 +4,18 @@
 #include <bitset>
 #include <iterator>
 #include <ranges>
-#include <thread>
 #include <unordered_set>
 
 #include "TovrelCore/Base/Locale.h"
 #include "TovrelCore/Base/TextScanning.h"
+#include "TovrelCore/Base/WorkerPool.h"
 
 namespace quellio::SearchQueryEngine {
 namespace {
 
 /// Clips lie scattered over the heap, and waiting for memory would otherwise be most of a keystroke.
 constexpr std::size_t kPrefetchDistance = 8;
-constexpr std::size_t kClipsForOneThread = 16'384;
-constexpr std::size_t kMostSearchThreads = 4;
+constexpr std::size_t kClipsForOneThread = 2'048;
 
 /// Everything of a query but its quick filter, with the work done that is the same for every clip.
 class CompiledQuery {
@@ -104,11 +103,11 @@ PartResult filterPart(const CompiledQuery& compiled, const Haystacks& haystacks,
     return result;
 }
 
-/// How many threads share a search of `clips` clips: one below tens of thousands, where taking the clips that match
-/// into the result, each raising a count somewhere in memory, becomes most of a keystroke.
+/// How many parts a search of `clips` clips is split into: one below a few thousand. Above, reading the clips' texts
+/// and raising the counts of those that match, scattered over memory, is most of a keystroke, and the waits of several
+/// threads overlap.
 std::size_t partsFor(std::size_t clips) {
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(clips / kClipsForOneThread, 1, std::min(threads, kMostSearchThreads));
+    return WorkerPool::shared().partsFor(clips, kClipsForOneThread);
 }
 
 }  // namespace
@@ -124,11 +123,7 @@ Result filter(const SearchIndex& index, const SearchQuery& query, Date now, cons
         parts[part] = filterPart(compiled, std::ranges::subrange(haystacks.begin() + from, haystacks.begin() + to),
                                  query.quickFilter);
     };
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t part = 1; part < parts.size(); ++part) others.emplace_back(filterPartOf, part);
-        filterPartOf(0);
-    }
+    WorkerPool::shared().run(parts.size(), filterPartOf);
     // The first part's clips are kept where they are; the others follow them in order.
     PartResult& joined = parts.front();
     std::size_t total = 0;

@@ -59,12 +59,11 @@ StripEntryList StripContent::entries() {
             ClipBurstGrouper::buildEntries(*visible_, kBurstRules, expandedBurstIDs_));
     } else {
         const ClipSequence& visible = *visible_;
-        entries_ = std::make_shared<const StripEntries>(StripEntries::generated(visible.size(), [&](std::size_t index) {
-            if (index >= kUseCountPrefetchDistance) {
-                prefetchUseCount(visible[index - kUseCountPrefetchDistance]);
-            }
-            return StavelStripEntry(visible[index]);
-        }));
+        entries_ = std::make_shared<const StripEntries>(
+            StripEntries::generatedInParallel(visible.size(), [&](std::size_t index) noexcept {
+                if (index >= kUseCountPrefetchDistance) prefetchUseCount(visible[index - kUseCountPrefetchDistance]);
+                return StavelStripEntry(visible[index]);
+            }));
     }
     return entries_;
 }

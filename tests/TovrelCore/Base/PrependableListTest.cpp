@@ -58,5 +58,27 @@ TEST(PrependableList, GrowsPastItsRoomAndLetsGoOfEveryElement) {
     EXPECT_EQ(Numbers(numbers({})).size(), 0u);
 }
 
+/// Long enough to be made and let go of in parts on several threads.
+TEST(PrependableList, MakesAndLetsGoOfALongListInPartsKeepingItsOrder) {
+    constexpr int kCount = 100'000;
+    std::vector<std::shared_ptr<int>> made;
+    for (int value = 0; value < kCount; ++value) made.push_back(std::make_shared<int>(value));
+    const std::vector<std::shared_ptr<int>> kept = made;
+    {
+        const Numbers moved(std::move(made));
+        const Numbers copied =
+            Numbers::generatedInParallel(kCount, [&](std::size_t index) noexcept { return kept[kCount - 1 - index]; });
+        ASSERT_EQ(moved.size(), std::size_t{kCount});
+        ASSERT_EQ(copied.size(), std::size_t{kCount});
+        for (int index = 0; index < kCount; ++index) {
+            ASSERT_EQ(moved[index], kept[index]);
+            ASSERT_EQ(copied[index], kept[kCount - 1 - index]);
+        }
+        EXPECT_EQ(kept.front().use_count(), 3);
+        EXPECT_EQ(moved.prepending(numbers({-1})).size(), std::size_t{kCount + 1});
+    }
+    EXPECT_TRUE(std::ranges::all_of(kept, [](const auto& number) { return number.use_count() == 1; }));
+}
+
 }  // namespace
 }  // namespace quellio

@@ -137,8 +137,8 @@ TEST(Search, FindsExactlyThePlantedWordsOfALargeHistory) {
     EXPECT_EQ(std::ssize(search(index, {.text = "zephyr"}).clips), summary.zephyrHits);
 }
 
-/// A history large enough to be searched on several threads gives what its thirds, each searched on one, give one
-/// after the other.
+/// A history large enough to be searched on several threads gives what its thirds give one after the other, each of
+/// them split into other parts.
 TEST(Search, ALargeHistoryGivesWhatItsPartsGiveInTheirOrder) {
     auto [items, summary] = SyntheticLargeHistory::makeItems(36'000, Date::now(), 11);
     const ClipList clips = makeClipList(std::move(items));

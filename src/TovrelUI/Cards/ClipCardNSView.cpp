@@ -11,6 +11,7 @@
 #include "TovrelUI/Cards/CardMedia.h"
 #include "TovrelUI/Cards/CardOutline.h"
 #include "TovrelUI/Cards/ClipCardRenderer.h"
+#include "TovrelUI/Kit/BitmapCache.h"
 #include "TovrelUI/Kit/SystemColors.h"
 #include "TovrelUI/Kit/TovrelTokens.h"
 
@@ -154,9 +155,21 @@ QRectF ClipCardNSView::shadowBounds() const {
     return shadow().bounds(metrics().bounds());
 }
 
-void ClipCardNSView::paintContent(QPainter& painter) {
+std::optional<std::string> ClipCardNSView::backdropKey() const {
+    if (surfaceColor_.isAnimating()) return std::nullopt;  // every step would be kept
+    const CardMetrics card = metrics();
+    const Shadow cast = shadow();
+    return bitmapKey(card.size.width(), card.size.height(), card.cornerRadius, cast.color.rgba64(), cast.radius,
+                     cast.offsetY, surfaceColor_.value().rgba64());
+}
+
+void ClipCardNSView::paintSurface(QPainter& painter) const {
     const CardMetrics card = metrics();
     fillRounded(painter, card.bounds(), card.cornerRadius, surfaceColor_.value());
+}
+
+void ClipCardNSView::paintContent(QPainter& painter) {
+    const CardMetrics card = metrics();
     CardMedia::paint(painter, *config_, card, media_.image(), media_.hasTransparency());
     drawBitmap(painter, {0, 0}, face(deviceScale(painter)));
     ClipCardRenderer::paintQuickPasteKey(painter, *config_, card.size);

@@ -42,8 +42,10 @@ private:
     void paintShadow(QPainter& painter) const override;
     QRectF shadowBounds() const override;
     Shadow shadow() const;
+    void paintSurface(QPainter& painter) const override;
     void paintContent(QPainter& painter) override;
     std::size_t outsideLookKey() const override;
+    std::optional<std::string> backdropKey() const override;
 
     CardMetrics metrics() const;
     void applyInteractiveState(bool animated);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "TovrelUI/Cards/CardOutline.h"
+#include "TovrelUI/Kit/BitmapCache.h"
 #include "TovrelUI/Kit/Shapes.h"
 
 namespace quellio {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr StavelPressButtonStyle kPressStyle{
     .pressedScale = 0.985, .pressedOpacity = 0.96, .reducedMotionOpacity = 0.93};
+
+/// Cards at rest share a few: resting, hovered and selected, light or dark.
+constexpr BitmapCache::Limits kBackdropLimits{.count = 8, .bytes = 16 << 20};
 
 /// The smallest rectangle of whole device pixels that holds `rect`.
 QRectF onWholeDevicePixels(const QRectF& rect, qreal scale) {
@@ -44,15 +48,40 @@ void StripCell::paint(QPainter& painter) {
     painter.restore();
 }
 
+void StripCell::paintShapeByShape(QPainter& painter) {
+    if (!isConfigured()) return;
+    painter.save();
+    painter.translate(snappedToPixels(painter, frame_.topLeft()));
+    paintLook(painter);
+    painter.restore();
+}
+
 std::optional<qint64> StripCell::pictureKey(qreal scale) {
     if (!isConfigured() || !press_.isAtRest()) return std::nullopt;
     return picture(scale).cacheKey();
 }
 
-void StripCell::paintLook(QPainter& painter) {
-    paintShadow(painter);
+void StripCell::paintLook(QPainter& painter, bool inBackdrop) {
+    if (!inBackdrop) paintShadow(painter);
     press_.apply(painter, {{0, 0}, frame_.size()});
+    if (!inBackdrop) paintSurface(painter);
     paintContent(painter);
+}
+
+QImage StripCell::backdrop(const QRectF& area, qreal scale) {
+    const std::optional<std::string> name = press_.isAtRest() ? backdropKey() : std::nullopt;
+    if (!name) return {};
+    static BitmapCache backdrops(kBackdropLimits);
+    const std::string key = *name + bitmapKey(area.left(), area.top(), area.width(), area.height(), scale);
+    return backdrops.findOrMake(key, [&] {
+        QImage bitmap = makeBitmap(area.size(), scale);
+        QPainter painter(&bitmap);
+        painter.translate(-area.topLeft());
+        paintShadow(painter);
+        press_.apply(painter, {{0, 0}, frame_.size()});
+        paintSurface(painter);
+        return bitmap;
+    });
 }
 
 const QImage& StripCell::picture(qreal scale) {
@@ -63,14 +92,17 @@ const QImage& StripCell::picture(qreal scale) {
     const std::size_t lookKey = outsideLookKey();
     if (picture_.bitmap.isNull() || picture_.generation != lookGeneration_ ||
         picture_.bitmap.devicePixelRatio() != scale || picture_.area != area || picture_.outsideLookKey != lookKey) {
-        // Painting may itself ask for display, and the picture is then out of date at once.
-        Picture fresh{.bitmap = makeBitmap(area.size(), scale),
+        // Painting may itself ask for display, and the picture is then out of date at once. Copying the backdrop costs
+        // one pass over the pixels, where clearing the bitmap and blending the shadow and the surface onto it take
+        // three.
+        const QImage base = backdrop(area, scale);
+        Picture fresh{.bitmap = base.isNull() ? makeBitmap(area.size(), scale) : base.copy(),
                       .area = area,
                       .outsideLookKey = lookKey,
                       .generation = lookGeneration_};
         QPainter painter(&fresh.bitmap);
         painter.translate(-area.topLeft());
-        paintLook(painter);
+        paintLook(painter, !base.isNull());
         painter.end();
         picture_ = std::move(fresh);
         stalePart_.reset();

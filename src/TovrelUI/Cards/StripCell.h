@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QImage>
 #include <QRectF>
@@ -42,6 +43,9 @@ public:
     /// At rest and on whole device pixels the cell paints a picture of itself that it keeps until it next needs
     /// display, so that an unchanged strip costs one bitmap for each cell, however many shapes a cell is made of.
     void paint(QPainter& painter);
+    /// Paints at `frame()` as `paint` does, but shape by shape: never from a kept picture or backdrop. The pictures
+    /// must give the same pixels.
+    void paintShapeByShape(QPainter& painter);
 
     /// Forgets the configuration, the pictures, their pending loads and the press.
     virtual void prepareForReuse();
@@ -61,12 +65,23 @@ private:
     virtual void paintShadow(QPainter& painter) const = 0;
     /// What the shadow covers, from the same corner.
     virtual QRectF shadowBounds() const = 0;
+    /// Paints what lies under the content, such as the surface, after the press has been applied. A picture may start
+    /// from a copy of the shadow and the surface instead, so the content must not rely on the state that either
+    /// leaves the painter in.
+    virtual void paintSurface(QPainter& /*painter*/) const {}
     virtual void paintContent(QPainter& painter) = 0;
     /// What the look depends on besides the cell's own state, which does not ask for display when it changes.
     virtual std::size_t outsideLookKey() const { return 0; }
+    /// Names all that `paintShadow` and `paintSurface` paint from at rest, the cell's size included, so that cells of
+    /// the same name share one backdrop. Absent when the backdrop is not worth keeping, as while a colour moves.
+    virtual std::optional<std::string> backdropKey() const { return std::nullopt; }
 
-    void paintLook(QPainter& painter);
+    /// From the cell's top left corner; without the shadow and the surface when they are `inBackdrop`.
+    void paintLook(QPainter& painter, bool inBackdrop = false);
     const QImage& picture(qreal scale);
+    /// The shadow and the surface at rest, as `paintLook` paints them first into a transparent bitmap of `area`: the
+    /// kept bitmap that a new picture starts as a copy of. Null when the cell names none.
+    QImage backdrop(const QRectF& area, qreal scale);
 
     /// The cell as `paintLook` paints it at rest, from the top left corner of `area`, and what it was painted from.
     struct Picture {

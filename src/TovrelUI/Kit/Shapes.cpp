@@ -4,7 +4,9 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QCache>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -95,6 +97,17 @@ QPainterPath roundedShape(QSizeF size, qreal radius, qreal ringWidth) {
     return ringWidth > 0 ? ringPath(rect, radius, ringWidth) : roundedPath(rect, radius);
 }
 
+/// A kept shape in the pieces that hold all of its visible pixels, each a bitmap of its own, since Qt blends a whole
+/// bitmap far faster than part of one: a ring leaves all but its edges clear.
+struct KeptShape {
+    struct Piece {
+        QPoint place;  ///< in device pixels, from the shape's top left corner
+        QImage bitmap;
+    };
+    std::vector<Piece> pieces;
+    qsizetype bytes = 0;
+};
+
 /// Cards paint the same few rounded shapes again and again, and filling an outline costs far more than copying a
 /// picture of it. A shape of one colour painted plainly onto whole device pixels comes from a kept picture: its pixels
 /// are the colour at the shape's coverage, which the copy blends as the fill itself would.
@@ -110,17 +123,29 @@ bool paintKeptShape(QPainter& painter, const QRectF& rect, qreal radius, qreal r
                          toDevice.type() <= QTransform::TxScale && toDevice.m11() == scale && toDevice.m22() == scale &&
                          isOnWholeDevicePixels(painter, rect.topLeft());
     if (!isPlain) return false;
-    static BitmapCache cache(kKeptShapeLimits);
+    // Charging every shape at least its share of the bytes bounds their number too.
+    static QCache<std::string, KeptShape> cache(kKeptShapeLimits.bytes);
     const std::string key = bitmapKey(rect.width(), rect.height(), radius, ringWidth, scale, color.rgba64());
-    const QImage picture = cache.findOrMake(key, [&] {
+    const KeptShape* shape = cache.object(key);
+    if (!shape) {
         QImage bitmap = makeBitmap(
             QSizeF(std::ceil(rect.width() * scale) + 1, std::ceil(rect.height() * scale) + 1) / scale, scale);
         QPainter shapePainter(&bitmap);
         shapePainter.setRenderHint(QPainter::Antialiasing);
         shapePainter.fillPath(roundedShape(rect.size(), radius, ringWidth), color);
-        return bitmap;
-    });
-    drawUnscaledBitmap(painter, rect.topLeft(), picture);
+        shapePainter.end();
+        auto* made = new KeptShape;
+        for (const QRect& part : visibleParts(bitmap)) {
+            made->pieces.push_back({.place = part.topLeft(), .bitmap = bitmap.copy(part)});
+            made->bytes += made->pieces.back().bitmap.sizeInBytes();
+        }
+        const qsizetype cost = std::max(made->bytes, qsizetype{kKeptShapeLimits.bytes / kKeptShapeLimits.count});
+        if (!cache.insert(key, made, cost)) return false;
+        shape = made;
+    }
+    for (const KeptShape::Piece& piece : shape->pieces) {
+        drawUnscaledBitmap(painter, rect.topLeft() + QPointF(piece.place) / scale, piece.bitmap);
+    }
     return true;
 }
 
@@ -198,6 +223,48 @@ void drawUnscaledBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(topLeft, bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooths);
+}
+
+std::vector<QRect> visibleParts(const QImage& bitmap) {
+    // Blocks of 8 × 8 pixels: whole runs of them across a row, grown downwards over the rows whose runs are the same.
+    constexpr int kBlock = 8;
+    const int width = bitmap.width();
+    const int columns = (width + kBlock - 1) / kBlock;
+    std::vector<QRect> parts;
+    std::vector<QRect> growing;
+    std::vector<QRect> runs;
+    std::vector<char> isVisible(static_cast<std::size_t>(columns));
+    for (int top = 0; top < bitmap.height(); top += kBlock) {
+        const int height = std::min(kBlock, bitmap.height() - top);
+        std::ranges::fill(isVisible, 0);
+        for (int y = top; y < top + height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (line[x] != 0) isVisible[static_cast<std::size_t>(x / kBlock)] = 1;
+            }
+        }
+        runs.clear();
+        for (int column = 0; column < columns;) {
+            if (!isVisible[static_cast<std::size_t>(column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && isVisible[static_cast<std::size_t>(column)]) ++column;
+            runs.emplace_back(first * kBlock, top, std::min(column * kBlock, width) - first * kBlock, height);
+        }
+        const auto sameColumns = [](const QRect& one, const QRect& other) {
+            return one.left() == other.left() && one.width() == other.width();
+        };
+        if (std::ranges::equal(runs, growing, sameColumns)) {
+            for (QRect& part : growing) part.setBottom(top + height - 1);
+        } else {
+            parts.insert(parts.end(), growing.begin(), growing.end());
+            growing = runs;
+        }
+    }
+    parts.insert(parts.end(), growing.begin(), growing.end());
+    return parts;
 }
 
 QImage makeBitmap(QSizeF size, qreal scale) {

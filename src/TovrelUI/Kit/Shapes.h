@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 #include <QBrush>
 #include <QImage>
@@ -34,6 +35,10 @@ void drawRoundedImage(QPainter& painter, const QRectF& rect, qreal radius, const
 void drawBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap);
 /// Draws a bitmap at a point where `isOnWholeDevicePixels`, blending its pixels onto the device one to one.
 void drawUnscaledBitmap(QPainter& painter, QPointF topLeft, const QImage& bitmap);
+
+/// Rectangles of the bitmap's own pixels that hold all of those that are not transparent, in few pieces: blending the
+/// others changes nothing.
+std::vector<QRect> visibleParts(const QImage& bitmap);
 
 /// A transparent bitmap of `size` logical pixels, of at least one device pixel, to be painted in logical pixels.
 QImage makeBitmap(QSizeF size, qreal scale);

@@ -41,5 +41,23 @@ TEST(ProcessMemory, GivesBackThePagesOfFreedBlocksAmidThoseStillInUse) {
     EXPECT_EQ(kept.size(), 256u);
 }
 
+TEST(ProcessMemory, KeepsTheFreedTopOfTheHeapForTheNextBlocksUntilToldToGiveItBack) {
+    processMemory::returnLargeBlocksWhenFreed();
+    processMemory::returnFreedMemory();
+    constexpr std::size_t kBlockBytes = 1 << 20;  // below the size that has a block of its own
+    std::vector<std::unique_ptr<char[]>> blocks(16);
+    for (auto& block : blocks) {
+        block = std::make_unique<char[]>(kBlockBytes);
+        auto* bytes = static_cast<volatile char*>(block.get());
+        for (std::size_t offset = 0; offset < kBlockBytes; offset += 512) bytes[offset] = 1;
+    }
+    const std::int64_t held = residentAnonymousKiB();
+    while (!blocks.empty()) blocks.pop_back();  // the newest first, as painting drops its bitmaps
+    EXPECT_GT(residentAnonymousKiB(), held - 4 * 1024) << "the pages went back and will be faulted in again";
+
+    processMemory::returnFreedMemory();
+    EXPECT_LT(residentAnonymousKiB(), held - 12 * 1024);
+}
+
 }  // namespace
 }  // namespace quellio

@@ -166,6 +166,66 @@ TEST_F(CardFace, AMovedKeyCapPaintsWhatAWholeNewCardPaints) {
     }
 }
 
+TEST_F(CardFace, TheKeptPictureIsWhatTheShapesPaint) {
+    const std::vector<ClipRef> clips = {
+        capture("Budget for the meeting, and the invoice"),
+        captureImage(noiseImage({400, 300})),
+        capture(ClipItem{.kind = ClipKind::file, .plainText = "a.txt", .filePaths = {folder / "a.txt"}}),
+        capture(ClipItem{.kind = ClipKind::color, .plainText = "#E11D48", .hexColor = "#E11D48"}),
+        capture(
+            ClipItem{.kind = ClipKind::link, .plainText = "https://example.org", .urlString = "https://example.org"}),
+    };
+    enum class State { resting, hovered, selected, primary };
+    // On a transparent canvas with room for the shadow: a picture blended there is a copy of itself.
+    const auto bothWays = [&](ClipCardNSView& card, qreal scale) {
+        waitForWorkers();
+        drainEvents();
+        std::pair<QImage, QImage> images;
+        for (QImage* image : {&images.first, &images.second}) {
+            *image = QImage(QSize(340, 300) * scale, QImage::Format_ARGB32_Premultiplied);
+            image->setDevicePixelRatio(scale);
+            image->fill(Qt::transparent);
+            QPainter painter(image);
+            image == &images.first ? card.paint(painter) : card.paintShapeByShape(painter);
+        }
+        return images;
+    };
+    // A new card takes its colours at once, and one that stays goes through every state, so that a picture is also
+    // made where that of another card or state was kept.
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const bool isDark : {false, true}) {
+            for (const bool isCompact : {false, true}) {
+                for (const ClipRef& clip : clips) {
+                    const QRectF frame(40, 30, isCompact ? 216 : 256, isCompact ? 140 : 224);
+                    ClipCardNSView staying;
+                    staying.setFrame(frame);
+                    for (const State state :
+                         {State::resting, State::hovered, State::selected, State::primary, State::resting}) {
+                        ClipCardConfiguration config = configOf(clip);
+                        config.isDark = isDark;
+                        config.isCompact = isCompact;
+                        config.searchHighlightQuery = "the";
+                        config.quickPasteLabel = "Ctrl+2";
+                        config.isHovered = state == State::hovered;
+                        config.isSelected = state == State::selected || state == State::primary;
+                        config.isPrimary = state == State::primary;
+                        ClipCardNSView fresh;
+                        fresh.setFrame(frame);
+                        for (ClipCardNSView* card : {&fresh, &staying}) {
+                            card->configure(config, store);
+                            const auto [picture, shapes] = bothWays(*card, scale);
+                            EXPECT_TRUE(picture == shapes)
+                                << displayName(clip->kind) << (isDark ? " dark" : " light")
+                                << (isCompact ? " compact" : "") << " state " << static_cast<int>(state)
+                                << (card == &fresh ? " new" : " staying") << " at " << scale;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CardFace, TheCacheIsBoundedByCountAndBytes) {
     const ClipRef clip = capture("Hello");
     ClipCardConfiguration config = configOf(clip);

@@ -234,6 +234,9 @@ TEST(Shapes, AKeptRoundedShapePaintsWhatItsOutlineFills) {
     } shapes[] = {{{2, 3, 256, 224}, 14, QColor(250, 250, 252)},
                   {{4, 4, 255.5, 223.25}, 13, QColor(10, 132, 255, 200)},
                   {{0, 0, 40.75, 18.5}, 9, QColor(0, 0, 0, 30)}};
+    // A clip over everything turns the kept picture off, unless it is a plain rectangle.
+    QPainterPath everything;
+    everything.addPolygon(QPolygonF({{0, 0}, {270, 0}, {270, 240}, {0, 240}, {0, 120}}));
     for (const qreal scale : {1.0, 1.5, 2.0}) {
         for (const auto& [rect, radius, color] : shapes) {
             for (const qreal ring : {0.0, 1.0, 1.5}) {
@@ -241,8 +244,7 @@ TEST(Shapes, AKeptRoundedShapePaintsWhatItsOutlineFills) {
                     QImage image = makeBitmap({270, 240}, scale);
                     image.fill(QColor(30, 60, 90, 120));
                     QPainter painter(&image);
-                    // A clip over everything turns the kept picture off.
-                    if (!plainly) painter.setClipRect(QRectF(0, 0, 270, 240));
+                    if (!plainly) painter.setClipPath(everything);
                     ring > 0 ? strokeRounded(painter, rect, radius, color, ring)
                              : fillRounded(painter, rect, radius, color);
                     painter.end();
@@ -253,6 +255,35 @@ TEST(Shapes, AKeptRoundedShapePaintsWhatItsOutlineFills) {
             }
         }
     }
+}
+
+TEST(Shapes, TheVisiblePartsOfABitmapHoldEachOfItsPixelsThatIsNotClearOnce) {
+    const auto withPixels = [](QSize size, std::initializer_list<QPoint> pixels) {
+        QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
+        bitmap.fill(Qt::transparent);
+        for (const QPoint pixel : pixels) bitmap.setPixel(pixel, qRgba(0, 0, 0, 1));
+        return bitmap;
+    };
+    QImage ring = makeBitmap({257, 225}, 1);
+    QPainter painter(&ring);
+    strokeRounded(painter, {0.5, 0, 256, 224.5}, 16, QColor(0, 0, 0, 30), 0.75);
+    painter.end();
+    const QImage bitmaps[] = {withPixels({1, 1}, {{0, 0}}),
+                              withPixels({13, 9}, {{12, 8}, {12, 0}, {0, 8}, {7, 7}, {8, 8}}),
+                              withPixels({300, 17}, {{299, 16}, {150, 3}, {151, 12}}), ring};
+    for (const QImage& bitmap : bitmaps) {
+        const std::vector<QRect> parts = visibleParts(bitmap);
+        for (int y = 0; y < bitmap.height(); ++y) {
+            for (int x = 0; x < bitmap.width(); ++x) {
+                if (bitmap.pixel(x, y) == 0) continue;
+                EXPECT_EQ(std::ranges::count_if(parts, [&](const QRect& part) { return part.contains(x, y); }), 1)
+                    << x << "," << y << " of " << bitmap.width();
+            }
+        }
+        for (const QRect& part : parts) EXPECT_TRUE(bitmap.rect().contains(part)) << part.x() << "," << part.y();
+    }
+    EXPECT_TRUE(visibleParts(withPixels({20, 20}, {})).empty());
+    EXPECT_LT(visibleParts(ring).size(), 8u);
 }
 
 TEST(Motion, ScalesAboutTheMiddle) {

@@ -40,8 +40,9 @@ void paintIntoStrip(ClipCardNSView& card, QImage& strip) {
     card.paint(painter);
 }
 
-/// The face stays; selection alone changes, so the picture is composed again.
-void composeWithKeptFace(benchmark::State& state) {
+/// A card painted into a strip-sized bitmap once, then again after each `change` of its configuration.
+template <typename Change>
+void compose(benchmark::State& state, Change&& change) {
     const qreal scale = static_cast<qreal>(state.range(0));
     QImage strip(QSize(1280, 328) * scale, QImage::Format_ARGB32_Premultiplied);
     strip.setDevicePixelRatio(scale);
@@ -52,31 +53,25 @@ void composeWithKeptFace(benchmark::State& state) {
     card.configure(config, benchStore());
     paintIntoStrip(card, strip);
     for (auto _ : state) {
-        config.isSelected = !config.isSelected;
+        change(config);
         card.configure(config, benchStore());
         paintIntoStrip(card, strip);
     }
 }
 
+/// The face stays; selection alone changes, so the picture is composed again.
+void composeWithKeptFace(benchmark::State& state) {
+    compose(state, [](ClipCardConfiguration& config) { config.isSelected = !config.isSelected; });
+}
+
 /// A new query: a new face, as on every keystroke.
 void composeWithNewFace(benchmark::State& state) {
-    const qreal scale = static_cast<qreal>(state.range(0));
-    QImage strip(QSize(1280, 328) * scale, QImage::Format_ARGB32_Premultiplied);
-    strip.setDevicePixelRatio(scale);
-    strip.fill(Qt::transparent);
-    ClipCardNSView card;
-    card.setFrame({40, 40, 256, 224});
-    ClipCardConfiguration config = configOf("The quick brown fox jumps over the lazy dog. Budget meeting at noon.");
-    card.configure(config, benchStore());
-    paintIntoStrip(card, strip);
     const std::string queries[] = {"b", "bu", "bud", "budg"};
     std::size_t next = 0;
-    for (auto _ : state) {
+    compose(state, [&](ClipCardConfiguration& config) {
         ClipCardRenderer::cache().removeAll();
         config.searchHighlightQuery = queries[next++ % 4];
-        card.configure(config, benchStore());
-        paintIntoStrip(card, strip);
-    }
+    });
 }
 
 BENCHMARK(composeWithKeptFace)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

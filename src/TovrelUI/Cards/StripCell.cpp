@@ -62,10 +62,18 @@ std::optional<qint64> StripCell::pictureKey(qreal scale) {
 }
 
 void StripCell::paintLook(QPainter& painter, bool inBackdrop) {
-    if (!inBackdrop) paintShadow(painter);
-    press_.apply(painter, {{0, 0}, frame_.size()});
-    if (!inBackdrop) paintSurface(painter);
+    if (inBackdrop) {
+        press_.apply(painter, {{0, 0}, frame_.size()});
+    } else {
+        paintUnderContent(painter);
+    }
     paintContent(painter);
+}
+
+void StripCell::paintUnderContent(QPainter& painter) const {
+    paintShadow(painter);
+    press_.apply(painter, {{0, 0}, frame_.size()});
+    paintSurface(painter);
 }
 
 QImage StripCell::backdrop(const QRectF& area, qreal scale) {
@@ -77,9 +85,7 @@ QImage StripCell::backdrop(const QRectF& area, qreal scale) {
         QImage bitmap = makeBitmap(area.size(), scale);
         QPainter painter(&bitmap);
         painter.translate(-area.topLeft());
-        paintShadow(painter);
-        press_.apply(painter, {{0, 0}, frame_.size()});
-        paintSurface(painter);
+        paintUnderContent(painter);
         return bitmap;
     });
 }

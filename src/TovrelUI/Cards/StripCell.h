@@ -78,6 +78,8 @@ private:
 
     /// From the cell's top left corner; without the shadow and the surface when they are `inBackdrop`.
     void paintLook(QPainter& painter, bool inBackdrop = false);
+    /// The shadow, the press and the surface: all that a backdrop holds.
+    void paintUnderContent(QPainter& painter) const;
     const QImage& picture(qreal scale);
     /// The shadow and the surface at rest, as `paintLook` paints them first into a transparent bitmap of `area`: the
     /// kept bitmap that a new picture starts as a copy of. Null when the cell names none.
